@@ -1,0 +1,1 @@
+// Game scene assembly lands here.

@@ -1,0 +1,48 @@
+#include "platform/ad_service.h"
+
+namespace platform {
+
+void AdService::initialize(const std::string& gameId, bool testMode) {
+  initialized_ = true;
+  gameId_ = gameId;
+  testMode_ = testMode;
+  initializedAt_ = now_();
+  readyAt_.clear();
+}
+
+bool AdService::isReady(const std::string& placement) const {
+  if (!initialized_ || placement.empty() || showing()) return false;
+  double t = now_();
+  if (t < initializedAt_ + settings_.firstLoadSeconds) return false;
+  auto it = readyAt_.find(placement);
+  return it == readyAt_.end() || t >= it->second;
+}
+
+std::optional<AdContent> AdService::content(const std::string& placement) const {
+  if (!isReady(placement)) return std::nullopt;
+  return AdContent{AdContent::Kind::ShowAdvert, placement};
+}
+
+void AdService::show(const AdContent& content) {
+  if (content.kind != AdContent::Kind::ShowAdvert || !isReady(content.placement)) return;
+  showingPlacement_ = content.placement;
+  shownAt_ = now_();
+  cardUp_ = true;
+  ++shownCount_;
+  readyAt_[content.placement] = shownAt_ + settings_.reloadSeconds;
+}
+
+bool AdService::showing() const { return cardUp_ && now_() < shownAt_ + settings_.cardSeconds; }
+
+double AdService::secondsLeft() const {
+  if (!showing()) return 0;
+  return shownAt_ + settings_.cardSeconds - now_();
+}
+
+bool AdService::closable() const { return showing() && now_() >= shownAt_ + settings_.closableAfter; }
+
+void AdService::close() {
+  if (closable()) cardUp_ = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// AdService: the video advert service as the game sees it: initialise,
+// readiness of a placement, content of a placement, show. The local stand-in
+// covers the window with a short advert card (a countdown and a close
+// button) while the game goes on; a placement is ready again after a reload
+// delay. All timings are settings; time is the frame loop's clock.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct AdContent {
+  enum class Kind { ShowAdvert, Other };
+  Kind kind = Kind::ShowAdvert;
+  std::string placement;
+};
+
+// Where the card's close button sits, in canvas reference pixels.
+struct AdCardLayout {
+  static constexpr float closeX = 1640, closeY = 900, closeW = 200, closeH = 110;
+  template <class V>
+  static bool closeButton(V p) {
+    return p.x >= closeX && p.x <= closeX + closeW && p.y >= closeY && p.y <= closeY + closeH;
+  }
+};
+
+struct AdSettings {
+  double cardSeconds = 4.0;     // how long a card stays up unless closed
+  double closableAfter = 1.5;   // the close button appears after this
+  double reloadSeconds = 20.0;  // a placement is ready again this long after a show
+  double firstLoadSeconds = 2.0;  // placements become ready this long after initialise
+};
+
+class AdService {
+ public:
+  explicit AdService(std::function<double()> now, AdSettings settings = {})
+      : now_(std::move(now)), settings_(settings) {}
+
+  void initialize(const std::string& gameId, bool testMode);
+  bool initialized() const { return initialized_; }
+  const std::string& gameId() const { return gameId_; }
+  bool testMode() const { return testMode_; }
+
+  bool isReady(const std::string& placement) const;
+  std::optional<AdContent> content(const std::string& placement) const;
+  // Starts showing; returns at once. Ignored unless the content is ready.
+  void show(const AdContent& content);
+
+  // The card on screen, if any.
+  bool showing() const;
+  const std::string& showingPlacement() const { return showingPlacement_; }
+  double secondsLeft() const;
+  bool closable() const;
+  // The close button of the card; ignored until it is closable.
+  void close();
+  int shownCount() const { return shownCount_; }
+
+  const AdSettings& settings() const { return settings_; }
+  void setSettings(const AdSettings& s) { settings_ = s; }
+
+ private:
+  std::function<double()> now_;
+  AdSettings settings_;
+  bool initialized_ = false;
+  bool testMode_ = false;
+  std::string gameId_;
+  double initializedAt_ = 0;
+  std::map<std::string, double> readyAt_;  // placement -> time it is ready again
+  std::string showingPlacement_;
+  double shownAt_ = 0;
+  bool cardUp_ = false;
+  int shownCount_ = 0;
+};
+
+}  // namespace platform

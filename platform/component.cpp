@@ -1,0 +1,27 @@
+#include "platform/component.h"
+
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+
+namespace platform {
+
+Scene& Component::scene() const { return object_->scene(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!object_ || !object_->scene().started() || !object_->activeInHierarchy()) return;
+  if (on) {
+    object_->wake();  // runs onCreate/onActivate for this (and only not-yet-run) steps
+  } else if (activated_) {
+    activated_ = false;
+    onDeactivate();
+  }
+}
+
+SequenceHandle Component::startSequence(Sequence s) { return object_->startSequence(std::move(s)); }
+void Component::stopSequence(const SequenceHandle& h) { object_->stopSequence(h); }
+
+}  // namespace platform

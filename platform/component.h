@@ -1,0 +1,79 @@
+// Component: the base of every behaviour attached to a scene object.
+//
+// Lifecycle, driven by the scene and its frame loop:
+//   onCreate       once, when the object is first active in a running scene
+//                  (at scene start, on activation, or when copied/added);
+//   onActivate     each time the object becomes active (and the component is
+//                  enabled), right after onCreate the first time;
+//   onFirstEnable  once, before the component's first fixed or frame tick;
+//   fixedTick / frameTick while active and enabled;
+//   onDeactivate   when the object stops being active;
+//   pointerPressed / pointerReleased  when the pointer goes down / up on the
+//                  object's UI picture.
+#pragma once
+
+#include <memory>
+
+#include "platform/sequence.h"
+
+namespace platform {
+
+class SceneObject;
+class Scene;
+
+class Component {
+ public:
+  virtual ~Component() = default;
+
+  SceneObject& object() const { return *object_; }
+  Scene& scene() const;
+
+  bool enabled() const { return enabled_; }
+  // Enabling an active object's component runs onActivate (and onCreate the
+  // first time); the first-enabled step follows before its next tick.
+  void setEnabled(bool on);
+  // Active in the hierarchy and enabled.
+  bool isActiveAndEnabled() const;
+
+  virtual void onCreate() {}
+  virtual void onActivate() {}
+  virtual void onFirstEnable() {}
+  virtual void onDeactivate() {}
+  virtual void fixedTick() {}
+  virtual void frameTick() {}
+  virtual void pointerPressed() {}
+  virtual void pointerReleased() {}
+
+  // A copy of this component for a copied object (see SceneObject::instantiate).
+  // The lifecycle state is not copied: the copy is created afresh.
+  virtual std::unique_ptr<Component> clone() const = 0;
+
+  // Starts a sequence owned by this component's object.
+  SequenceHandle startSequence(Sequence s);
+  void stopSequence(const SequenceHandle& h);
+
+ protected:
+  Component() = default;
+  Component(const Component&) = default;
+  Component& operator=(const Component&) = default;
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool activated_ = false;  // onActivate ran and onDeactivate has not
+};
+
+// Gives a component class its clone() by copy construction.
+template <class Derived>
+class ComponentOf : public Component {
+ public:
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/frame_loop.h"
+
+#include "platform/scene.h"
+#include "platform/ui_event_system.h"
+
+namespace platform {
+
+// Slack for the fixed-step accumulator: a frame clock summed from 1/60 steps
+// must still reach 1.0 after 60 frames.
+constexpr double kTickSlack = 1e-9;
+
+void FrameLoop::runFrame(double elapsed) {
+  if (!scene_.started()) scene_.start();
+  if (!(elapsed >= 0)) elapsed = 0;
+  if (elapsed > maxElapsed_) elapsed = maxElapsed_;
+  ++frames_;
+  delta_ = elapsed;
+  double y = elapsed - frameTimeCarry_;
+  double t = frameTime_ + y;
+  frameTimeCarry_ = (t - frameTime_) - y;
+  frameTime_ = t;
+
+  while (double(fixedTicks_ + 1) * fixedStep_ <= frameTime_ + kTickSlack) fixedTick();
+
+  Input& input = scene_.input();
+  if (hooks_) hooks_->readInput(input);
+  input.beginFrame();
+  scene_.ui().dispatch(input);
+
+  scene_.runFirstEnables();
+  scene_.collectActive(work_);
+  for (Component* c : work_)
+    if (c->isActiveAndEnabled()) c->frameTick();
+
+  scene_.sequences().resumeFrameWaiters();
+  if (hooks_) hooks_->draw(scene_);
+  scene_.sequences().resumeEndOfFrameWaiters();
+}
+
+void FrameLoop::fixedTick() {
+  scene_.runFirstEnables();
+  ++fixedTicks_;
+  inFixedTick_ = true;
+  scene_.collectActive(work_);
+  for (Component* c : work_)
+    if (c->isActiveAndEnabled()) c->fixedTick();
+  scene_.sequences().resumeFixedTickWaiters();
+  inFixedTick_ = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#include "platform/scene.h"
+
+#include "platform/ui_event_system.h"
+
+namespace platform {
+
+Scene::Scene(uint64_t seed, std::shared_ptr<AppServices> app)
+    : app_(app ? std::move(app) : std::make_shared<AppServices>()),
+      random_(seed),
+      loop_(*this),
+      sequences_([this] { return loop_.time(); }),
+      audio_(&recorder_),
+      ads_([this] { return loop_.time(); }),
+      ui_(std::make_unique<UIEventSystem>(*this)),
+      root_(std::make_unique<SceneObject>(*this, "Scene")) {
+  recorder_.setClock([this] { return std::pair<uint64_t, double>{loop_.frameCount(), loop_.time()}; });
+}
+
+Scene::~Scene() = default;
+
+SceneObject* Scene::find(const std::string& name) const {
+  if (root_->name() == name) return root_.get();
+  return root_->find(name);
+}
+
+void Scene::start() {
+  if (started_) return;
+  started_ = true;
+  if (root_->activeSelf()) root_->wake();
+}
+
+void Scene::collectActive(std::vector<Component*>& out) {
+  out.clear();
+  auto walk = [&](auto&& self, SceneObject& o) -> void {
+    if (!o.activeSelf()) return;
+    for (std::size_t i = 0; i < o.componentCount(); ++i) {
+      Component& c = o.component(i);
+      if (c.enabled_ && c.started_) out.push_back(&c);
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i));
+  };
+  walk(walk, *root_);
+}
+
+void Scene::runFirstEnables() {
+  // A first-enabled step may activate more objects; keep going until none wait.
+  std::size_t i = 0;
+  while (i < pending_.size()) {
+    Component* c = pending_[i++];
+    if (!c->started_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->onFirstEnable();
+    }
+  }
+  pending_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+// Scene: the one scene of the game. Owns the root object, the frame loop, the
+// sequence scheduler and the services every component may reach: random
+// numbers, input, audio output, app services and the advert service.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ad_service.h"
+#include "platform/app_services.h"
+#include "platform/audio.h"
+#include "platform/frame_loop.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/scene_object.h"
+#include "platform/sequence_scheduler.h"
+
+namespace platform {
+
+class UIEventSystem;
+
+class Scene {
+ public:
+  // `app` may be null: a scene of its own then uses the default data dir.
+  explicit Scene(uint64_t seed = 1, std::shared_ptr<AppServices> app = nullptr);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  SceneObject& root() { return *root_; }
+  // A new object as the last child of the root.
+  SceneObject& createObject(std::string name) { return root_->addChild(std::move(name)); }
+  // First object of that name in scene order (root included, inactive too).
+  SceneObject* find(const std::string& name) const;
+  // First component of type T in scene order (inactive objects included).
+  template <class T>
+  T* findObjectOfType() const {
+    T* found = nullptr;
+    visit(*root_, [&](SceneObject& o) {
+      if (!found) found = o.getComponent<T>();
+      return !found;
+    });
+    return found;
+  }
+
+  FrameLoop& loop() { return loop_; }
+  const FrameLoop& loop() const { return loop_; }
+  SequenceScheduler& sequences() { return sequences_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  AudioOutput& audio() { return *audio_; }
+  // Null restores the built-in recording output.
+  void setAudio(AudioOutput* out) { audio_ = out ? out : &recorder_; }
+  RecordingAudioOutput& audioRecord() { return recorder_; }
+  AppServices& app() { return *app_; }
+  AdService& ads() { return ads_; }
+  UIEventSystem& ui() { return *ui_; }
+
+  // Runs the creation and activation steps of everything active. Called by
+  // the frame loop before the first frame; objects built before it only get
+  // their lifecycle calls here.
+  void start();
+  bool started() const { return started_; }
+
+  // Scene-order walk; `fn` returns false to stop. Inactive subtrees included.
+  template <class Fn>
+  static bool visit(SceneObject& o, Fn&& fn) {
+    if (!fn(o)) return false;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+      if (!visit(o.child(i), fn)) return false;
+    return true;
+  }
+
+  // ---- frame loop internals ----
+  // Active and enabled components in scene order.
+  void collectActive(std::vector<Component*>& out);
+  void runFirstEnables();
+
+ private:
+  friend class SceneObject;
+  std::shared_ptr<AppServices> app_;
+  Random random_;
+  FrameLoop loop_;
+  SequenceScheduler sequences_;
+  Input input_;
+  RecordingAudioOutput recorder_;
+  AudioOutput* audio_;
+  AdService ads_;
+  std::unique_ptr<UIEventSystem> ui_;
+  std::unique_ptr<SceneObject> root_;
+  bool started_ = false;
+  std::vector<Component*> pending_;
+};
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+#include "platform/scene_object.h"
+
+#include <cmath>
+
+#include "platform/scene.h"
+
+namespace platform {
+
+namespace {
+constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
+float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+}  // namespace
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+SceneObject& SceneObject::addChild(std::string name) {
+  children_.push_back(std::make_unique<SceneObject>(*scene_, std::move(name)));
+  children_.back()->parent_ = this;
+  return *children_.back();
+}
+
+std::size_t SceneObject::siblingIndex() const {
+  if (!parent_) return 0;
+  for (std::size_t i = 0; i < parent_->children_.size(); ++i)
+    if (parent_->children_[i].get() == this) return i;
+  return 0;
+}
+
+SceneObject* SceneObject::find(const std::string& name) const {
+  for (auto& c : children_) {
+    if (c->name_ == name) return c.get();
+    if (SceneObject* f = c->find(name)) return f;
+  }
+  return nullptr;
+}
+
+bool SceneObject::isSelfOrDescendantOf(const SceneObject& other) const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (o == &other) return true;
+  return false;
+}
+
+bool SceneObject::activeInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void SceneObject::setActive(bool on) {
+  if (active_ == on) return;
+  bool was = activeInHierarchy();
+  active_ = on;
+  bool now = activeInHierarchy();
+  if (!scene_->started() || was == now) return;
+  if (now)
+    wake();
+  else
+    sleep();
+}
+
+void SceneObject::wake() {
+  // Index loops: onCreate may add components or children.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (!c->created_) {
+      c->created_ = true;
+      c->onCreate();
+    }
+    if (c->enabled_ && !c->activated_ && activeInHierarchy()) {
+      c->activated_ = true;
+      c->onActivate();
+      if (!c->started_) scene_->pending_.push_back(c);
+    }
+  }
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    if (children_[i]->active_ && activeInHierarchy()) children_[i]->wake();
+}
+
+void SceneObject::sleep() {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->activated_) {
+      c->activated_ = false;
+      c->onDeactivate();
+    }
+  }
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    if (children_[i]->active_) children_[i]->sleep();
+  if (!parent_ || parent_->activeInHierarchy()) {
+    // Only the top of the deactivated subtree stops sequences, once for all.
+    scene_->sequences().stopIf(
+        [this](const SceneObject* owner) { return owner && owner->isSelfOrDescendantOf(*this); });
+  }
+}
+
+void SceneObject::attach(std::unique_ptr<Component> c) {
+  c->object_ = this;
+  components_.push_back(std::move(c));
+  if (scene_->started() && activeInHierarchy()) wake();
+}
+
+void SceneObject::copyInto(SceneObject& target) const {
+  target.active_ = active_;
+  target.localPosition_ = localPosition_;
+  target.localRotation_ = localRotation_;
+  target.localScale_ = localScale_;
+  for (auto& c : components_) {
+    std::unique_ptr<Component> copy = c->clone();
+    copy->object_ = &target;
+    copy->created_ = copy->started_ = copy->activated_ = false;
+    target.components_.push_back(std::move(copy));
+  }
+  for (auto& child : children_) child->copyInto(target.addChild(child->name_));
+}
+
+SceneObject& SceneObject::instantiate(const SceneObject& templ, SceneObject& parent) {
+  SceneObject& copy = parent.addChild(templ.name_);
+  templ.copyInto(copy);
+  if (copy.scene_->started() && copy.activeInHierarchy()) copy.wake();
+  return copy;
+}
+
+// ---- transform ----
+
+Vec3 SceneObject::lossyScale() const {
+  return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
+}
+
+Quat SceneObject::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void SceneObject::setRotation(Quat world) {
+  localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
+}
+
+Vec3 SceneObject::transformPoint(Vec3 local) const {
+  return position() + rotation().rotate(local.scaled(lossyScale()));
+}
+
+Vec3 SceneObject::position() const {
+  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+void SceneObject::setPosition(Vec3 world) {
+  if (!parent_) {
+    localPosition_ = world;
+    return;
+  }
+  Vec3 d = parent_->rotation().inverse().rotate(world - parent_->position());
+  Vec3 s = parent_->lossyScale();
+  localPosition_ = {safeDiv(d.x, s.x), safeDiv(d.y, s.y), safeDiv(d.z, s.z)};
+}
+
+void SceneObject::rotate(Vec3 eulerDegrees) {
+  localRotation_ = (localRotation_ * Quat::euler(eulerDegrees)).normalized();
+}
+
+void SceneObject::rotateAround(Vec3 point, Vec3 axis, float radians) {
+  Quat q = Quat::angleAxis(radians * kRadToDeg, axis);
+  setPosition(point + q.rotate(position() - point));
+  setRotation((q * rotation()).normalized());
+}
+
+// ---- sequences ----
+
+SequenceHandle SceneObject::startSequence(Sequence s) {
+  if (!activeInHierarchy()) return {};  // an inactive owner cannot run a sequence
+  return scene_->sequences().start(this, std::move(s));
+}
+
+void SceneObject::stopSequence(const SequenceHandle& h) { scene_->sequences().stop(h); }
+
+}  // namespace platform

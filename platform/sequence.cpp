@@ -1,0 +1,279 @@
+// Sequence frames, waits and the scheduler.
+#include "platform/sequence.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "platform/sequence_scheduler.h"
+
+namespace platform {
+
+namespace {
+
+// Coroutine frames are recycled by size class: the machine starts a request
+// check every fixed tick, and that must not go through malloc each time.
+class FramePool {
+ public:
+  static constexpr std::size_t kGranule = 64;
+  static constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are pooled
+
+  void* allocate(std::size_t size) {
+    std::size_t c = (size + kGranule - 1) / kGranule;
+    if (c >= kClasses) return ::operator new(size);
+    if (FreeBlock* b = heads_[c]) {
+      heads_[c] = b->next;
+      return b;
+    }
+    return ::operator new(c * kGranule);
+  }
+  void release(void* p, std::size_t size) noexcept {
+    std::size_t c = (size + kGranule - 1) / kGranule;
+    if (c >= kClasses) {
+      ::operator delete(p);
+      return;
+    }
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = heads_[c];
+    heads_[c] = b;
+  }
+  ~FramePool() {
+    for (auto*& head : heads_) {
+      while (head) {
+        FreeBlock* next = head->next;
+        ::operator delete(head);
+        head = next;
+      }
+    }
+  }
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  FreeBlock* heads_[kClasses] = {};
+};
+
+FramePool& pool() {
+  static FramePool p;
+  return p;
+}
+
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) { return pool().allocate(size); }
+void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept {
+  pool().release(p, size);
+}
+void Sequence::promise_type::unhandled_exception() noexcept {
+  std::fputs("sequence: unhandled exception\n", stderr);
+  std::abort();
+}
+
+bool SequenceHandle::running() const { return scheduler && scheduler->running(*this); }
+
+void NextFrame::await_suspend(Sequence::Handle h) const {
+  h.promise().scheduler->waitNextFrame(h.promise().slot);
+}
+void WaitSeconds::await_suspend(Sequence::Handle h) const {
+  h.promise().scheduler->waitSeconds(h.promise().slot, seconds);
+}
+void NextFixedTick::await_suspend(Sequence::Handle h) const {
+  h.promise().scheduler->waitFixedTick(h.promise().slot);
+}
+void EndOfFrame::await_suspend(Sequence::Handle h) const {
+  h.promise().scheduler->waitEndOfFrame(h.promise().slot);
+}
+void WaitUntil::await_suspend(Sequence::Handle h) {
+  h.promise().scheduler->waitUntil(h.promise().slot, std::move(condition));
+}
+void WaitForSequence(const SequenceHandle& child, Sequence::Handle parent) {
+  parent.promise().scheduler->waitFor(child, parent.promise().slot);
+}
+
+// ---- scheduler --------------------------------------------------------------
+
+// Timed waits compare against a clock summed from frame lengths; the slack
+// keeps a wait of exactly three frames from slipping to a fourth by rounding.
+constexpr double kTimeSlack = 1e-7;
+
+SequenceScheduler::SequenceScheduler(std::function<double()> now) : now_(std::move(now)) {}
+
+SequenceScheduler::~SequenceScheduler() {
+  for (auto& s : slots_)
+    if (s.live && s.coroutine) s.coroutine.destroy();
+}
+
+SequenceHandle SequenceScheduler::start(SceneObject* owner, Sequence sequence) {
+  Sequence::Handle h = sequence.release();
+  assert(h && "starting an empty sequence");
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[slot];
+  s.coroutine = h;
+  s.owner = owner;
+  s.parent = UINT32_MAX;
+  s.wait = Wait::None;
+  s.live = true;
+  s.stopRequested = false;
+  h.promise().scheduler = this;
+  h.promise().slot = slot;
+  ++live_;
+  SequenceHandle handle{slot, s.generation, this};
+  resume(slot);
+  return handle;
+}
+
+bool SequenceScheduler::running(const SequenceHandle& handle) const {
+  if (handle.scheduler != this || handle.slot >= slots_.size()) return false;
+  const Slot& s = slots_[handle.slot];
+  return s.live && s.generation == handle.generation && !s.stopRequested;
+}
+
+void SequenceScheduler::resume(uint32_t slot) {
+  Slot& s = slots_[slot];
+  s.wait = Wait::None;
+  s.condition = nullptr;
+  s.resuming = true;
+  Sequence::Handle h = s.coroutine;
+  h.resume();
+  // `slots_` may have grown while the sequence ran; look the slot up again.
+  Slot& after = slots_[slot];
+  after.resuming = false;
+  if (h.done() || after.stopRequested) finish(slot);
+}
+
+// Frees the slot and wakes a parent that waited for this sequence.
+void SequenceScheduler::finish(uint32_t slot) {
+  uint32_t parent = slots_[slot].parent;
+  uint32_t parentGeneration = slots_[slot].parentGeneration;
+  release(slot);
+  if (parent != UINT32_MAX && parent < slots_.size()) {
+    Slot& p = slots_[parent];
+    if (p.live && p.generation == parentGeneration && p.wait == Wait::Child && !p.stopRequested)
+      resume(parent);
+  }
+}
+
+void SequenceScheduler::release(uint32_t slot) {
+  Slot& s = slots_[slot];
+  Sequence::Handle h = s.coroutine;
+  s.coroutine = {};
+  s.live = false;
+  s.wait = Wait::None;
+  s.condition = nullptr;
+  s.owner = nullptr;
+  s.parent = UINT32_MAX;
+  ++s.generation;
+  free_.push_back(slot);
+  --live_;
+  if (h) h.destroy();
+}
+
+void SequenceScheduler::stop(const SequenceHandle& handle) {
+  if (!running(handle)) return;
+  Slot& s = slots_[handle.slot];
+  if (s.resuming) {
+    // Stopping itself (or an ancestor still on the stack): finish when it yields.
+    s.stopRequested = true;
+    return;
+  }
+  finish(handle.slot);
+}
+
+void SequenceScheduler::stopIf(const std::function<bool(const SceneObject*)>& predicate) {
+  std::vector<Entry> orphans;  // parents, owned elsewhere, that waited on a stopped child
+  for (uint32_t i = 0; i < slots_.size(); ++i) {
+    Slot& s = slots_[i];
+    if (s.live && !s.stopRequested && predicate(s.owner)) {
+      if (s.resuming) {
+        s.stopRequested = true;
+      } else {
+        if (s.parent != UINT32_MAX) orphans.push_back({s.parent, s.parentGeneration});
+        release(i);
+      }
+    }
+  }
+  for (const Entry& e : orphans)
+    if (current(e, Wait::Child)) resume(e.slot);
+}
+
+void SequenceScheduler::stopOwnedBy(const SceneObject* owner) {
+  stopIf([owner](const SceneObject* o) { return o == owner; });
+}
+
+void SequenceScheduler::push(std::vector<Entry>& list, uint32_t slot, Wait kind) {
+  slots_[slot].wait = kind;
+  list.push_back({slot, slots_[slot].generation});
+}
+
+void SequenceScheduler::waitNextFrame(uint32_t slot) { push(frameWaiters_, slot, Wait::Frame); }
+void SequenceScheduler::waitSeconds(uint32_t slot, double seconds) {
+  slots_[slot].resumeAt = now_() + seconds;
+  push(frameWaiters_, slot, Wait::Seconds);
+}
+void SequenceScheduler::waitFixedTick(uint32_t slot) { push(fixedWaiters_, slot, Wait::FixedTick); }
+void SequenceScheduler::waitEndOfFrame(uint32_t slot) { push(endWaiters_, slot, Wait::EndOfFrame); }
+void SequenceScheduler::waitUntil(uint32_t slot, std::function<bool()> condition) {
+  slots_[slot].condition = std::move(condition);
+  push(frameWaiters_, slot, Wait::Condition);
+}
+void SequenceScheduler::waitFor(const SequenceHandle& child, uint32_t parentSlot) {
+  Slot& p = slots_[parentSlot];
+  p.wait = Wait::Child;
+  Slot& c = slots_[child.slot];
+  c.parent = parentSlot;
+  c.parentGeneration = p.generation;
+}
+
+bool SequenceScheduler::current(const Entry& e, Wait kind) const {
+  const Slot& s = slots_[e.slot];
+  return s.live && s.generation == e.generation && s.wait == kind && !s.stopRequested;
+}
+
+// Resumes the entries of `list` whose wait is over. Entries added while this
+// runs land in the fresh list and wait for the next pass.
+void SequenceScheduler::resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind) {
+  spare.clear();
+  std::swap(list, spare);
+  double now = now_();
+  for (const Entry& e : spare) {
+    const Slot& s = slots_[e.slot];
+    if (!s.live || s.generation != e.generation || s.stopRequested) continue;
+    bool ready;
+    switch (s.wait) {
+      case Wait::Frame:
+      case Wait::FixedTick:
+      case Wait::EndOfFrame:
+        ready = s.wait == kind || kind == Wait::Frame;
+        break;
+      case Wait::Seconds:
+        ready = now + kTimeSlack >= s.resumeAt;
+        break;
+      case Wait::Condition:
+        ready = s.condition && s.condition();
+        break;
+      default:
+        continue;  // no longer waiting on this list
+    }
+    if (!current(e, s.wait)) continue;  // the condition may have stopped it
+    if (ready)
+      resume(e.slot);
+    else
+      list.push_back(e);
+  }
+  spare.clear();
+}
+
+void SequenceScheduler::resumeFixedTickWaiters() { resumeList(fixedWaiters_, fixedSpare_, Wait::FixedTick); }
+void SequenceScheduler::resumeFrameWaiters() { resumeList(frameWaiters_, frameSpare_, Wait::Frame); }
+void SequenceScheduler::resumeEndOfFrameWaiters() { resumeList(endWaiters_, endSpare_, Wait::EndOfFrame); }
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// The sequence scheduler: owns every live sequence, keeps the wait lists and
+// resumes sequences when the frame loop reaches their waits.
+//
+// Depends on sequence.h. The owner of a sequence is an opaque pointer here;
+// the scene uses it to stop the sequences of deactivated objects.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/sequence.h"
+
+namespace platform {
+
+class SceneObject;
+
+class SequenceScheduler {
+ public:
+  // `now` returns the clock that timed waits are measured against.
+  explicit SequenceScheduler(std::function<double()> now);
+  ~SequenceScheduler();
+  SequenceScheduler(const SequenceScheduler&) = delete;
+  SequenceScheduler& operator=(const SequenceScheduler&) = delete;
+
+  // Runs the sequence at once up to its first wait. Returns its handle (which
+  // already reports "ended" if it finished without waiting).
+  SequenceHandle start(SceneObject* owner, Sequence sequence);
+  // Stops the sequence and frees its frame. No effect on an ended one.
+  void stop(const SequenceHandle& handle);
+  // Stops every live sequence whose owner satisfies the predicate.
+  void stopIf(const std::function<bool(const SceneObject*)>& predicate);
+  // Stops every live sequence owned by `owner`.
+  void stopOwnedBy(const SceneObject* owner);
+  bool running(const SequenceHandle& handle) const;
+  // Number of sequences that have started and neither finished nor stopped.
+  std::size_t liveCount() const { return live_; }
+
+  // Frame loop entry points.
+  void resumeFixedTickWaiters();
+  void resumeFrameWaiters();  // next frame, seconds, conditions
+  void resumeEndOfFrameWaiters();
+
+  // Called by the waits.
+  void waitNextFrame(uint32_t slot);
+  void waitSeconds(uint32_t slot, double seconds);
+  void waitFixedTick(uint32_t slot);
+  void waitEndOfFrame(uint32_t slot);
+  void waitUntil(uint32_t slot, std::function<bool()> condition);
+  void waitFor(const SequenceHandle& child, uint32_t parentSlot);
+
+ private:
+  enum class Wait : uint8_t { None, Frame, Seconds, Condition, FixedTick, EndOfFrame, Child };
+  struct Slot {
+    Sequence::Handle coroutine{};
+    SceneObject* owner = nullptr;
+    uint32_t generation = 1;
+    uint32_t parent = UINT32_MAX;  // slot of a sequence waiting for this one
+    uint32_t parentGeneration = 0;
+    Wait wait = Wait::None;
+    bool live = false;
+    bool resuming = false;
+    bool stopRequested = false;
+    double resumeAt = 0;
+    std::function<bool()> condition;
+  };
+  struct Entry {
+    uint32_t slot;
+    uint32_t generation;
+  };
+
+  void resume(uint32_t slot);
+  void finish(uint32_t slot);
+  void release(uint32_t slot);
+  bool current(const Entry& e, Wait kind) const;
+  void push(std::vector<Entry>& list, uint32_t slot, Wait kind);
+  void resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind);
+
+  std::function<double()> now_;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+  std::vector<Entry> frameWaiters_, frameSpare_;
+  std::vector<Entry> fixedWaiters_, fixedSpare_;
+  std::vector<Entry> endWaiters_, endSpare_;
+  std::size_t live_ = 0;
+};
+
+}  // namespace platform

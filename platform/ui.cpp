@@ -1,0 +1,117 @@
+#include <cmath>
+
+#include "platform/ad_service.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "platform/ui_event_system.h"
+
+namespace platform {
+
+namespace {
+
+Rect canvasRectOf(const SceneObject& o);
+
+Rect parentRectOf(const SceneObject& o) {
+  const SceneObject* p = o.parent();
+  if (!p) return {};
+  if (const Canvas* c = p->getComponent<Canvas>()) return {0, 0, c->referenceWidth, c->referenceHeight};
+  if (p->getComponent<UIRect>()) return canvasRectOf(*p);
+  return parentRectOf(*p);  // plain grouping objects pass their parent's rect through
+}
+
+Rect canvasRectOf(const SceneObject& o) {
+  const UIRect* r = o.getComponent<UIRect>();
+  Rect parent = parentRectOf(o);
+  if (!r) return parent;
+  float ax = parent.x + r->anchor.x * parent.w + r->anchoredPosition.x;
+  float ay = parent.y + r->anchor.y * parent.h + r->anchoredPosition.y;
+  return {ax - r->pivot.x * r->size.x, ay - r->pivot.y * r->size.y, r->size.x, r->size.y};
+}
+
+Rect scaleAbout(Rect r, Vec2 pivot, Vec3 s) {
+  float x0 = pivot.x + (r.x - pivot.x) * s.x;
+  float y0 = pivot.y + (r.y - pivot.y) * s.y;
+  float w = r.w * s.x, h = r.h * s.y;
+  if (w < 0) { x0 += w; w = -w; }
+  if (h < 0) { y0 += h; h = -h; }
+  return {x0, y0, w, h};
+}
+
+Vec2 pivotOf(const SceneObject& o) {
+  Rect r = canvasRectOf(o);
+  const UIRect* u = o.getComponent<UIRect>();
+  Vec2 pv = u ? u->pivot : Vec2{0.5f, 0.5f};
+  return {r.x + pv.x * r.w, r.y + pv.y * r.h};
+}
+
+}  // namespace
+
+Rect UIRect::canvasRect() const { return canvasRectOf(object()); }
+
+Vec2 UIRect::canvasPivot() const { return pivotOf(object()); }
+
+Rect UIRect::scaledCanvasRect() const {
+  Rect r = canvasRectOf(object());
+  for (const SceneObject* o = &object(); o && !o->getComponent<Canvas>(); o = o->parent())
+    r = scaleAbout(r, pivotOf(*o), o->localScale());
+  return r;
+}
+
+bool UIButton::press() {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  if (onClick) onClick();
+  return true;
+}
+
+// ---- events ----
+
+SceneObject* UIEventSystem::hit(Vec2 p) const {
+  SceneObject* top = nullptr;
+  // Later in scene order draws on top, so the last hit wins.
+  auto walk = [&](auto&& self, SceneObject& o, bool inCanvas) -> void {
+    if (!o.activeSelf()) return;
+    inCanvas = inCanvas || o.getComponent<Canvas>();
+    if (inCanvas) {
+      const UIImage* img = o.getComponent<UIImage>();
+      const UIButton* btn = o.getComponent<UIButton>();
+      const UIRect* r = o.getComponent<UIRect>();
+      bool target = (img && img->raycastTarget && img->enabled()) || (btn && btn->enabled());
+      if (target && r && r->scaledCanvasRect().contains(p)) top = &o;
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i), inCanvas);
+  };
+  walk(walk, scene_.root(), false);
+  return top;
+}
+
+void UIEventSystem::dispatch(const Input& input) {
+  AdService& ads = scene_.ads();
+  for (const InputEvent& e : input.events()) {
+    if (ads.showing()) {
+      // The card covers everything; only its close button answers.
+      if (e.kind == InputEvent::Kind::PointerUp && AdCardLayout::closeButton(e.canvas)) ads.close();
+      pressed_ = nullptr;
+      continue;
+    }
+    if (e.kind == InputEvent::Kind::PointerDown) {
+      pressed_ = hit(e.canvas);
+      if (pressed_)
+        for (std::size_t i = 0; i < pressed_->componentCount(); ++i) {
+          Component& c = pressed_->component(i);
+          if (c.isActiveAndEnabled()) c.pointerPressed();
+        }
+    } else if (e.kind == InputEvent::Kind::PointerUp && pressed_) {
+      SceneObject* o = pressed_;
+      pressed_ = nullptr;
+      for (std::size_t i = 0; i < o->componentCount(); ++i) {
+        Component& c = o->component(i);
+        if (c.isActiveAndEnabled()) c.pointerReleased();
+      }
+      if (UIButton* b = o->getComponent<UIButton>())
+        if (hit(e.canvas) == o) b->press();
+    }
+  }
+}
+
+}  // namespace platform

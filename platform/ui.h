@@ -1,0 +1,95 @@
+// UI controls on a canvas of reference pixels (1920x1080, origin bottom left,
+// y up) scaled to the window. Each control's logic is apart from its drawing:
+// tests press buttons and read labels without a window.
+//
+// A UI object carries a UIRect (its place in the parent's rectangle); its
+// transform's scale and z rotation apply about the rect's pivot.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/picture.h"
+#include "platform/world_renderers.h"
+
+namespace platform {
+
+// The root of a UI tree. Objects below it are drawn over the world.
+class Canvas : public ComponentOf<Canvas> {
+ public:
+  float referenceWidth = 1920;
+  float referenceHeight = 1080;
+};
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;  // x, y: bottom left corner
+  bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+};
+
+// Place of a UI object: `anchor` is a point of the parent's rectangle
+// (0..1 on each axis), `anchoredPosition` the offset of this rect's `pivot`
+// from it in reference pixels, `size` its width and height.
+class UIRect : public ComponentOf<UIRect> {
+ public:
+  Vec2 anchor{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{};
+  Vec2 size{100, 100};
+
+  float width() const { return size.x; }
+  void setWidth(float w) { size.x = w; }
+  // The rectangle in canvas pixels before this object's own scale.
+  Rect canvasRect() const;
+  // The rectangle in canvas pixels with the scales of this object and its
+  // parents applied about their pivots (what the pointer hits).
+  Rect scaledCanvasRect() const;
+  // The pivot point in canvas pixels.
+  Vec2 canvasPivot() const;
+};
+
+// A picture with a colour, filling its rect.
+class UIImage : public ComponentOf<UIImage> {
+ public:
+  Picture picture;
+  Color color{1, 1, 1, 1};
+  // Receives the pointer (buttons, the chest). Off for decoration.
+  bool raycastTarget = true;
+};
+
+class UIText : public ComponentOf<UIText> {
+ public:
+  std::string text;
+  Color color{1, 1, 1, 1};
+  float fontSize = 40;  // reference pixels per line
+  bool bold = false;
+  TextAlign align = TextAlign::Center;
+};
+
+// A button bound to an operation. When not interactable it is dimmed and deaf.
+class UIButton : public ComponentOf<UIButton> {
+ public:
+  std::function<void()> onClick;
+  bool interactable = true;
+  Color disabledTint{0.55f, 0.55f, 0.55f, 0.75f};
+
+  // Presses the button as the player would: does nothing unless it is
+  // interactable, enabled and active in the hierarchy. Returns whether it ran.
+  bool press();
+};
+
+// A scroll bar used as a fill bar: `size` is the filled part, kept in 0..1.
+class UIScrollBar : public ComponentOf<UIScrollBar> {
+ public:
+  float size() const { return size_; }
+  void setSize(float s) { size_ = s >= 0 ? std::min(s, 1.0f) : 0.0f; }  // NaN counts as empty
+  Color track{0.1f, 0.1f, 0.15f, 0.9f};
+  Color fill{0.3f, 0.85f, 0.35f, 1.0f};
+
+ private:
+  float size_ = 0;
+};
+
+}  // namespace platform
