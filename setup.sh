@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   nlohmann-json3-dev
   fonts-dejavu-core fonts-noto-color-emoji
-  xvfb xauth sox
+  xvfb xauth sox python3
 )
 
 missing=()

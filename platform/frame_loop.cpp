@@ -22,9 +22,13 @@ void FrameLoop::runFrame(double elapsed) {
 
   while (double(fixedTicks_ + 1) * fixedStep_ <= frameTime_ + kTickSlack) fixedTick();
 
+  scene_.sequences().beginFrameUpdate();
   Input& input = scene_.input();
   if (hooks_) hooks_->readInput(input);
   input.beginFrame();
+  // An object shown in the last frame tick is first enabled before the
+  // pointer can reach it, even in a frame without a fixed tick.
+  scene_.runFirstEnables();
   scene_.ui().dispatch(input);
 
   scene_.runFirstEnables();

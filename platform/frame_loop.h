@@ -10,7 +10,9 @@
 //   5. resume the sequences whose wait is over (next frame, seconds, conditions);
 //   6. draw;
 //   7. resume the sequences waiting for the end of the frame.
-// First-enabled steps run before each fixed tick and before the frame ticks.
+// First-enabled steps run before each fixed tick, before the pointer events
+// and before the frame ticks. A frame wait begun in steps 3 to 7 is first
+// tested in the next frame; one begun in a fixed tick, in this frame.
 // Time is kept in double precision; the fixed time is a whole number of steps.
 #pragma once
 

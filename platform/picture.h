@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -17,12 +18,15 @@ struct PictureLook {
     Ring,       // a circle outline in `fill`
     Disc,       // a filled circle in `fill`
     Frame,      // a rectangle outline in `fill`, `corner` as for Box
+    Path,       // a thick polyline through `points` (0..1 of the drawn box, y up) in `fill`
   };
   Kind kind = Kind::Box;
   std::string text;
   Color fill{1, 1, 1, 1};
   Color ink{1, 1, 1, 1};
   float corner = 0;
+  std::vector<Vec2> points;  // Path only
+  float thickness = 0.04f;   // Path and outlines: fraction of the box's short side
 };
 
 class Picture {

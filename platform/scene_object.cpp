@@ -51,7 +51,12 @@ void SceneObject::setActive(bool on) {
   bool was = activeInHierarchy();
   active_ = on;
   bool now = activeInHierarchy();
-  if (!scene_->started() || was == now) return;
+  if (was == now) return;
+  if (!scene_->started()) {
+    // No lifecycle steps before the scene starts, but a hidden owner's sequences still end.
+    if (!now) stopSubtreeSequences();
+    return;
+  }
   if (now)
     wake();
   else
@@ -86,11 +91,13 @@ void SceneObject::sleep() {
   }
   for (std::size_t i = 0; i < children_.size(); ++i)
     if (children_[i]->active_) children_[i]->sleep();
-  if (!parent_ || parent_->activeInHierarchy()) {
-    // Only the top of the deactivated subtree stops sequences, once for all.
-    scene_->sequences().stopIf(
-        [this](const SceneObject* owner) { return owner && owner->isSelfOrDescendantOf(*this); });
-  }
+  // Only the top of the deactivated subtree stops sequences, once for all.
+  if (!parent_ || parent_->activeInHierarchy()) stopSubtreeSequences();
+}
+
+void SceneObject::stopSubtreeSequences() {
+  scene_->sequences().stopIf(
+      [this](const SceneObject* owner) { return owner && owner->isSelfOrDescendantOf(*this); });
 }
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
@@ -114,8 +121,13 @@ void SceneObject::copyInto(SceneObject& target) const {
 }
 
 SceneObject& SceneObject::instantiate(const SceneObject& templ, SceneObject& parent) {
-  SceneObject& copy = parent.addChild(templ.name_);
-  templ.copyInto(copy);
+  // Built apart and hung in afterwards, so a template copied into its own
+  // subtree is copied as it was, not chasing its growing children.
+  auto built = std::make_unique<SceneObject>(*parent.scene_, templ.name_);
+  templ.copyInto(*built);
+  built->parent_ = &parent;
+  parent.children_.push_back(std::move(built));
+  SceneObject& copy = *parent.children_.back();
   if (copy.scene_->started() && copy.activeInHierarchy()) copy.wake();
   return copy;
 }
@@ -134,8 +146,17 @@ void SceneObject::setRotation(Quat world) {
   localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
 }
 
+// Each level applies its own scale, then rotation, then offset, so a
+// stretched parent above a turned child bends the child's frame as drawn.
 Vec3 SceneObject::transformPoint(Vec3 local) const {
-  return position() + rotation().rotate(local.scaled(lossyScale()));
+  Vec3 p = localPosition_ + localRotation_.rotate(local.scaled(localScale_));
+  return parent_ ? parent_->transformPoint(p) : p;
+}
+
+Vec3 SceneObject::inverseTransformPoint(Vec3 world) const {
+  Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+  Vec3 d = localRotation_.inverse().rotate(p - localPosition_);
+  return {safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z)};
 }
 
 Vec3 SceneObject::position() const {
@@ -143,13 +164,7 @@ Vec3 SceneObject::position() const {
 }
 
 void SceneObject::setPosition(Vec3 world) {
-  if (!parent_) {
-    localPosition_ = world;
-    return;
-  }
-  Vec3 d = parent_->rotation().inverse().rotate(world - parent_->position());
-  Vec3 s = parent_->lossyScale();
-  localPosition_ = {safeDiv(d.x, s.x), safeDiv(d.y, s.y), safeDiv(d.z, s.z)};
+  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
 }
 
 void SceneObject::rotate(Vec3 eulerDegrees) {

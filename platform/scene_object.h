@@ -68,6 +68,8 @@ class SceneObject {
   void rotateAround(Vec3 point, Vec3 axis, float radians);
   // Point in this object's local space to world space.
   Vec3 transformPoint(Vec3 local) const;
+  // World point to this object's local space (a zero scale maps to 0).
+  Vec3 inverseTransformPoint(Vec3 world) const;
 
   // ---- components ----
   template <class T, class... Args>
@@ -109,6 +111,8 @@ class SceneObject {
   // Lifecycle walks over the subtree, skipping inactive children.
   void wake();
   void sleep();
+  // Stops every sequence owned by this object or a descendant.
+  void stopSubtreeSequences();
 
   Scene* scene_;
   std::string name_;

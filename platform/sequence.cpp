@@ -211,6 +211,9 @@ void SequenceScheduler::stopOwnedBy(const SceneObject* owner) {
 
 void SequenceScheduler::push(std::vector<Entry>& list, uint32_t slot, Wait kind) {
   slots_[slot].wait = kind;
+  // A frame wait begun in this frame's ticks waits for the next frame; one
+  // begun in a fixed tick is over in this frame's pass, which comes after it.
+  slots_[slot].earliestPass = passes_ + (updateOpen_ ? 2 : 1);
   list.push_back({slot, slots_[slot].generation});
 }
 
@@ -239,31 +242,42 @@ bool SequenceScheduler::current(const Entry& e, Wait kind) const {
 }
 
 // Resumes the entries of `list` whose wait is over. Entries added while this
-// runs land in the fresh list and wait for the next pass.
+// runs land in the fresh list and wait for the next pass. No reference into
+// `slots_` is held across a call out: conditions and resumed sequences may
+// start sequences and so move the table.
 void SequenceScheduler::resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind) {
   spare.clear();
   std::swap(list, spare);
   double now = now_();
   for (const Entry& e : spare) {
-    const Slot& s = slots_[e.slot];
-    if (!s.live || s.generation != e.generation || s.stopRequested) continue;
+    Wait wait = slots_[e.slot].wait;
+    if (!current(e, wait)) continue;
+    if (kind == Wait::Frame && slots_[e.slot].earliestPass > passes_) {
+      list.push_back(e);
+      continue;
+    }
     bool ready;
-    switch (s.wait) {
+    switch (wait) {
       case Wait::Frame:
       case Wait::FixedTick:
       case Wait::EndOfFrame:
-        ready = s.wait == kind || kind == Wait::Frame;
+        ready = true;  // each has a list of its own
         break;
       case Wait::Seconds:
-        ready = now + kTimeSlack >= s.resumeAt;
+        ready = now + kTimeSlack >= slots_[e.slot].resumeAt;
         break;
-      case Wait::Condition:
-        ready = s.condition && s.condition();
+      case Wait::Condition: {
+        // Held here while it runs: a condition that stops its own sequence
+        // would otherwise destroy itself mid-call.
+        std::function<bool()> condition = std::move(slots_[e.slot].condition);
+        ready = condition && condition();
+        if (!current(e, wait)) continue;  // the condition stopped it
+        slots_[e.slot].condition = std::move(condition);
         break;
+      }
       default:
         continue;  // no longer waiting on this list
     }
-    if (!current(e, s.wait)) continue;  // the condition may have stopped it
     if (ready)
       resume(e.slot);
     else
@@ -273,7 +287,11 @@ void SequenceScheduler::resumeList(std::vector<Entry>& list, std::vector<Entry>&
 }
 
 void SequenceScheduler::resumeFixedTickWaiters() { resumeList(fixedWaiters_, fixedSpare_, Wait::FixedTick); }
-void SequenceScheduler::resumeFrameWaiters() { resumeList(frameWaiters_, frameSpare_, Wait::Frame); }
+void SequenceScheduler::resumeFrameWaiters() {
+  ++passes_;
+  updateOpen_ = false;
+  resumeList(frameWaiters_, frameSpare_, Wait::Frame);
+}
 void SequenceScheduler::resumeEndOfFrameWaiters() { resumeList(endWaiters_, endSpare_, Wait::EndOfFrame); }
 
 }  // namespace platform

@@ -83,7 +83,8 @@ class Sequence {
 
 // ---- waits ----------------------------------------------------------------
 
-// Resume in the next frame's sequence phase.
+// Resume in the next frame's sequence phase (begun in a fixed tick: this
+// frame's, which comes after the fixed ticks).
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const;

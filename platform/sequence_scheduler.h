@@ -37,6 +37,9 @@ class SequenceScheduler {
   std::size_t liveCount() const { return live_; }
 
   // Frame loop entry points.
+  // The frame's input and frame-tick phase begins: a frame wait (next frame,
+  // seconds, condition) begun from now on is first tested in the next frame.
+  void beginFrameUpdate() { updateOpen_ = true; }
   void resumeFixedTickWaiters();
   void resumeFrameWaiters();  // next frame, seconds, conditions
   void resumeEndOfFrameWaiters();
@@ -62,6 +65,7 @@ class SequenceScheduler {
     bool resuming = false;
     bool stopRequested = false;
     double resumeAt = 0;
+    uint64_t earliestPass = 0;  // first frame pass that may resume a frame wait
     std::function<bool()> condition;
   };
   struct Entry {
@@ -83,6 +87,8 @@ class SequenceScheduler {
   std::vector<Entry> fixedWaiters_, fixedSpare_;
   std::vector<Entry> endWaiters_, endSpare_;
   std::size_t live_ = 0;
+  uint64_t passes_ = 0;      // frame passes (resumeFrameWaiters) run so far
+  bool updateOpen_ = false;  // between beginFrameUpdate and this frame's pass
 };
 
 }  // namespace platform

@@ -1,1 +1,401 @@
-// SDL backend lands here.
+// The SDL2 window. Drawing follows the scene: world renderers first, sorted
+// by their order (ties keep scene order), then each canvas in scene order,
+// then the advert card. Everything is clipped to the 16:9 picture so nothing
+// spills onto the black bars.
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/sdl/sdl_audio_output.h"
+#include "platform/sdl/sdl_painter.h"
+#include "platform/ui.h"
+#include "platform/world_renderers.h"
+
+namespace platform {
+
+namespace {
+
+// The camera shows this many world units from the bottom to the top.
+constexpr float kWorldUnitsTall = 10.0f;
+constexpr float kCanvasWidth = 1920, kCanvasHeight = 1080;
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+PictureLook makeLook(PictureLook::Kind kind, const char* text, Color fill, float corner) {
+  PictureLook l;
+  l.kind = kind;
+  l.text = text;
+  l.fill = fill;
+  l.corner = corner;
+  return l;
+}
+
+// The object's turn about the screen's axis, in SDL's clockwise degrees.
+double screenAngle(const SceneObject& o) { return -double(o.rotation().eulerDegrees().z); }
+
+}  // namespace
+
+struct SdlBackend::WorldItem {
+  int order;
+  const SpriteRenderer* sprite;
+  const WorldText* text;
+};
+
+SdlBackend::SdlBackend(bool sound) : sound_(sound) {}
+
+SdlBackend::~SdlBackend() { close(); }
+
+SdlBackend::Viewport SdlBackend::letterbox(int w, int h) {
+  if (w <= 0 || h <= 0) return {};
+  float fw = float(w), fh = float(h);
+  if (fw * 9 > fh * 16) {
+    float vw = fh * 16 / 9;
+    return {(fw - vw) / 2, 0, vw, fh};
+  }
+  float vh = fw * 9 / 16;
+  return {0, (fh - vh) / 2, fw, vh};
+}
+
+std::string SdlBackend::open(const std::string& title, int width, int height) {
+  if (window_) return {};
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string("cannot start SDL video: ") + SDL_GetError();
+  sdlUp_ = true;
+  if (TTF_Init() != 0) {
+    std::string why = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+    close();
+    return why;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    std::string why = std::string("cannot open the window: ") + SDL_GetError();
+    close();
+    return why;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 180);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    std::string why = std::string("cannot create a renderer: ") + SDL_GetError();
+    close();
+    return why;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  painter_ = std::make_unique<SdlPainter>(renderer_);
+  if (std::string why = painter_->openFonts(); !why.empty()) {
+    close();
+    return why;
+  }
+  if (sound_) {
+    // No sound is not fatal: the game plays on silently.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      std::fprintf(stderr, "reelside: no sound: %s\n", SDL_GetError());
+    } else {
+      audio_ = std::make_unique<SdlAudioOutput>();
+      if (std::string why = audio_->open(); !why.empty()) {
+        std::fprintf(stderr, "reelside: no sound: %s\n", why.c_str());
+        audio_.reset();
+      }
+    }
+  }
+  closed_ = false;
+  return {};
+}
+
+void SdlBackend::close() {
+  audio_.reset();
+  painter_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdlUp_) {
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();
+    sdlUp_ = false;
+  }
+}
+
+AudioOutput* SdlBackend::audio() { return audio_ && audio_->isOpen() ? audio_.get() : nullptr; }
+
+double SdlBackend::nowSeconds() const {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// ---- input ----
+
+Vec2 SdlBackend::toCanvas(float windowX, float windowY) const {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  // Window coordinates and output pixels differ on high-density screens.
+  float px = windowX * float(ow) / float(std::max(ww, 1)), py = windowY * float(oh) / float(std::max(wh, 1));
+  Viewport v = letterbox(ow, oh);
+  if (v.w <= 0 || v.h <= 0) return {};
+  return {(px - v.x) / v.w * kCanvasWidth, (v.y + v.h - py) / v.h * kCanvasHeight};
+}
+
+void SdlBackend::readInput(Input& input) {
+  if (!window_) return;
+  auto pointer = [&](InputEvent::Kind kind, float x, float y) { input.push({kind, toCanvas(x, y), {x, y}}); };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input.push({InputEvent::Kind::Escape, {}, {}});
+        break;
+      // Touches also arrive as mouse events; those are skipped, the fingers are read below.
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          pointer(InputEvent::Kind::PointerDown, float(e.button.x), float(e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          pointer(InputEvent::Kind::PointerUp, float(e.button.x), float(e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          pointer(InputEvent::Kind::PointerMove, float(e.motion.x), float(e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // The first finger down is the pointer until it lifts; others are ignored.
+        if (e.type == SDL_FINGERDOWN && fingerId_ == -1) fingerId_ = e.tfinger.fingerId;
+        if (e.tfinger.fingerId != fingerId_) break;
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        float x = e.tfinger.x * float(ww), y = e.tfinger.y * float(wh);
+        auto kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::PointerDown
+                    : e.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
+                                             : InputEvent::Kind::PointerMove;
+        pointer(kind, x, y);
+        if (e.type == SDL_FINGERUP) fingerId_ = -1;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+// ---- drawing ----
+
+void SdlBackend::clipTo(const Rect* r) {
+  float x0 = view_.x, y0 = view_.y, x1 = view_.x + view_.w, y1 = view_.y + view_.h;
+  if (r) {
+    x0 = std::max(x0, r->x);
+    y0 = std::max(y0, r->y);
+    x1 = std::min(x1, r->x + r->w);
+    y1 = std::min(y1, r->y + r->h);
+  }
+  SDL_Rect clip{int(std::floor(x0)), int(std::floor(y0)), 0, 0};
+  clip.w = std::max(0, int(std::ceil(x1)) - clip.x);
+  clip.h = std::max(0, int(std::ceil(y1)) - clip.y);
+  // An empty clip rectangle would switch clipping off in SDL: clip to one
+  // pixel off the picture instead, so a collapsed mask hides its sprites.
+  if (clip.w == 0 || clip.h == 0) clip = {-2, -2, 1, 1};
+  SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void SdlBackend::draw(Scene& scene) {
+  if (!renderer_) return;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  view_ = letterbox(ow, oh);
+  pixelsPerUnit_ = view_.h / kWorldUnitsTall;
+  painter_->beginFrame();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (view_.w <= 0 || view_.h <= 0) return;
+  clipTo(nullptr);
+  drawWorld(scene);
+  for (SceneObject* c : canvases_) drawCanvas(*c);
+  drawAdvertCard(scene);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlBackend::drawWorld(Scene& scene) {
+  worldItems_.clear();
+  canvases_.clear();
+  auto walk = [&](auto&& self, SceneObject& o, bool inCanvas) -> void {
+    if (!o.activeSelf()) return;
+    if (!inCanvas && o.getComponent<Canvas>() && o.getComponent<Canvas>()->enabled()) {
+      canvases_.push_back(&o);
+      inCanvas = true;
+    }
+    for (std::size_t i = 0; i < o.componentCount(); ++i) {
+      Component& c = o.component(i);
+      if (!c.enabled()) continue;
+      if (auto* s = dynamic_cast<const SpriteRenderer*>(&c)) worldItems_.push_back({s->order, s, nullptr});
+      if (auto* t = dynamic_cast<const WorldText*>(&c)) worldItems_.push_back({t->order, nullptr, t});
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i), inCanvas);
+  };
+  walk(walk, scene.root(), false);
+  std::stable_sort(worldItems_.begin(), worldItems_.end(),
+                   [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+
+  float k = pixelsPerUnit_;
+  float midX = view_.x + view_.w / 2, midY = view_.y + view_.h / 2;
+  auto toScreen = [&](Vec3 p) { return Vec2{midX + p.x * k, midY - p.y * k}; };
+  for (const WorldItem& item : worldItems_) {
+    const Component& c = item.sprite ? static_cast<const Component&>(*item.sprite) : *item.text;
+    const SceneObject& o = c.object();
+    const SpriteMask* mask = item.sprite ? item.sprite->mask : item.text->mask;
+    if (mask) {
+      Vec2 mc = toScreen(mask->object().position());
+      Vec3 ms = mask->object().lossyScale();
+      float mw = std::fabs(mask->size.x * ms.x) * k, mh = std::fabs(mask->size.y * ms.y) * k;
+      Rect r{mc.x - mw / 2, mc.y - mh / 2, mw, mh};
+      clipTo(&r);
+    }
+    Vec2 at = toScreen(o.position());
+    Vec3 scale = o.lossyScale();
+    double angle = screenAngle(o);
+    if (item.sprite) {
+      const SpriteRenderer& s = *item.sprite;
+      float w = s.size.x * scale.x * k, h = s.size.y * scale.y * k;
+      int flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
+      w = std::fabs(w);
+      h = std::fabs(h);
+      ScreenQuad q{{at.x - w / 2, at.y - h / 2, w, h}, angle, {w / 2, h / 2}, SDL_RendererFlip(flip)};
+      if (const PictureLook* look = s.picture.look())
+        painter_->picture(*look, q, s.color);
+      else
+        painter_->fill(q, s.color);
+    } else {
+      const WorldText& t = *item.text;
+      ScreenQuad q{{at.x, at.y, 0, 0}, angle, {0, 0}, SDL_FLIP_NONE};
+      painter_->text(t.text, t.height * std::fabs(scale.y) * k, t.bold, t.align, t.color, q);
+    }
+    if (mask) clipTo(nullptr);
+  }
+}
+
+ScreenQuad SdlBackend::canvasQuad(const Rect& r, Vec2 pivot, float angle, float kx, float ky) const {
+  float w = r.w * kx, h = r.h * ky;
+  SDL_FRect rect{view_.x + r.x * kx, view_.y + view_.h - (r.y + r.h) * ky, w, h};
+  return {rect, double(angle), {pivot.x * w, (1 - pivot.y) * h}, SDL_FLIP_NONE};
+}
+
+void SdlBackend::drawCanvas(SceneObject& canvasObject) {
+  const Canvas* canvas = canvasObject.getComponent<Canvas>();
+  float kx = view_.w / (canvas->referenceWidth > 0 ? canvas->referenceWidth : kCanvasWidth);
+  float ky = view_.h / (canvas->referenceHeight > 0 ? canvas->referenceHeight : kCanvasHeight);
+  auto walk = [&](auto&& self, SceneObject& o, float x, float y) -> void {
+    if (!o.activeSelf()) return;
+    // A canvas nested inside another sets its own reference size.
+    if (const Canvas* inner = o.getComponent<Canvas>(); inner && &o != &canvasObject) {
+      if (inner->referenceWidth > 0) x = view_.w / inner->referenceWidth;
+      if (inner->referenceHeight > 0) y = view_.h / inner->referenceHeight;
+    }
+    drawUiObject(o, x, y);
+    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i), x, y);
+  };
+  walk(walk, canvasObject, kx, ky);
+}
+
+void SdlBackend::drawUiObject(SceneObject& o, float kx, float ky) {
+  const UIRect* rect = o.getComponent<UIRect>();
+  if (!rect || !rect->enabled()) return;  // grouping objects draw nothing
+  const UIImage* image = o.getComponent<UIImage>();
+  const UIScrollBar* bar = o.getComponent<UIScrollBar>();
+  const UIText* text = o.getComponent<UIText>();
+  if (image && !image->enabled()) image = nullptr;
+  if (bar && !bar->enabled()) bar = nullptr;
+  if (text && !text->enabled()) text = nullptr;
+  if (!image && !bar && !text) return;
+
+  Rect r = rect->scaledCanvasRect();
+  ScreenQuad q = canvasQuad(r, rect->pivot, float(screenAngle(o)), kx, ky);
+  Color tint{1, 1, 1, 1};
+  if (const UIButton* b = o.getComponent<UIButton>(); b && b->enabled() && !b->interactable)
+    tint = b->disabledTint;
+
+  if (image) {
+    if (const PictureLook* look = image->picture.look())
+      painter_->picture(*look, q, times(image->color, tint));
+    else
+      painter_->fill(q, times(image->color, tint));  // an image with no picture is a plain colour
+  }
+  if (bar) {
+    painter_->fill(q, bar->track);
+    SDL_FRect filled = q.rect;
+    filled.w *= bar->size();
+    painter_->fill(q.part(filled), bar->fill);
+  }
+  if (text) {
+    Rect unscaled = rect->canvasRect();
+    float scale = unscaled.h > 0 ? r.h / unscaled.h : std::fabs(o.lossyScale().y);
+    painter_->text(text->text, text->fontSize * ky * scale, text->bold, text->align, times(text->color, tint),
+                   q);
+  }
+}
+
+void SdlBackend::drawAdvertCard(Scene& scene) {
+  AdService& ads = scene.ads();
+  if (!ads.showing()) return;
+  // The card covers the whole window, bars included.
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  painter_->fill(ScreenQuad::upright({0, 0, float(ow), float(oh)}), {0.06f, 0.06f, 0.09f, 1});
+  float kx = view_.w / kCanvasWidth, ky = view_.h / kCanvasHeight;
+  auto at = [&](float x, float y, float w, float h) {
+    return canvasQuad({x, y, w, h}, {0.5f, 0.5f}, 0, kx, ky);
+  };
+
+  static const PictureLook card = makeLook(PictureLook::Kind::Box, "", {0.15f, 0.17f, 0.26f, 1}, 0.08f);
+  painter_->picture(card, at(360, 200, 1200, 640), {1, 1, 1, 1});
+  painter_->text("Advertisement", 120 * ky, true, TextAlign::Center, {1, 1, 1, 1}, at(360, 600, 1200, 160));
+  painter_->text(ads.showingPlacement(), 48 * ky, false, TextAlign::Center, {0.7f, 0.74f, 0.85f, 1},
+                 at(360, 500, 1200, 80));
+  int left = int(std::ceil(ads.secondsLeft()));
+  painter_->text("Ends in " + std::to_string(left), 72 * ky, false, TextAlign::Center, {1, 0.85f, 0.3f, 1},
+                 at(360, 330, 1200, 120));
+  if (ads.closable()) {
+    static const PictureLook close =
+        makeLook(PictureLook::Kind::Badge, "Close", {0.85f, 0.22f, 0.27f, 1}, 0.3f);
+    painter_->picture(
+        close, at(AdCardLayout::closeX, AdCardLayout::closeY, AdCardLayout::closeW, AdCardLayout::closeH),
+        {1, 1, 1, 1});
+  }
+}
+
+void SdlBackend::present() {
+  if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+std::string SdlBackend::saveScreenshot(const std::string& path) {
+  if (!renderer_) return "cannot save " + path + ": no window is open";
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  if (!s) return "cannot save " + path + ": " + SDL_GetError();
+  std::string why;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) != 0)
+    why = "cannot save " + path + ": cannot read the window: " + SDL_GetError();
+  else if (IMG_SavePNG(s, path.c_str()) != 0)
+    why = "cannot save " + path + ": " + IMG_GetError();
+  SDL_FreeSurface(s);
+  return why;
+}
+
+}  // namespace platform

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 using namespace platform;
 
@@ -111,4 +114,112 @@ TEST(FrameLoop, ClockStaysExactOverHoursOfPlay) {
   for (int i = 0; i < 60 * 60 * 60 * 2; ++i) scene.loop().runFrame(1.0 / 60);  // two hours
   EXPECT_NEAR(scene.loop().frameTime(), 7200.0, 1e-6);
   EXPECT_EQ(scene.loop().fixedTickCount(), 360000u);
+}
+
+namespace {
+
+// Shows `target` in the frame tick of frame `frame`.
+struct Shower : ComponentOf<Shower> {
+  SceneObject* target = nullptr;
+  uint64_t frame = 0;
+  void frameTick() override {
+    if (scene().loop().frameCount() == frame) target->setActive(true);
+  }
+};
+
+// Shows `next` when first enabled: a chain of screens opening one another.
+struct ChainLink : ComponentOf<ChainLink> {
+  std::vector<std::string>* log = nullptr;
+  SceneObject* next = nullptr;
+  void onFirstEnable() override {
+    log->push_back(object().name() + ":first");
+    if (next) next->setActive(true);
+  }
+  void fixedTick() override { log->push_back(object().name() + ":fixed"); }
+  void frameTick() override { log->push_back(object().name() + ":frame"); }
+  void pointerPressed() override { log->push_back(object().name() + ":pointer"); }
+};
+
+}  // namespace
+
+TEST(FrameLoop, ShownDuringAFrameTickFirstEnabledBeforeItsFirstFixedTick) {
+  Scene scene;
+  std::vector<std::string> log;
+  SceneObject& screen = scene.createObject("screen");
+  screen.setActive(false);
+  auto& r = screen.addComponent<Recorder>();
+  r.log = &log;
+  r.tag = "s";
+  auto& shower = scene.createObject("nav").addComponent<Shower>();
+  shower.target = &screen;
+  shower.frame = 2;
+  for (int i = 0; i < 3; ++i) scene.loop().runSimulatedFrame();
+  // Shown in frame 2's frame tick; frame 3 begins with a fixed tick.
+  EXPECT_EQ(log, (std::vector<std::string>{"s:create", "s:activate", "s:first", "s:fixed", "s:frame"}));
+}
+
+TEST(FrameLoop, FirstEnabledStepsThatShowMoreObjectsAllRunBeforeTheTicks) {
+  Scene scene;
+  std::vector<std::string> log;
+  SceneObject* objects[3];
+  for (int i = 0; i < 3; ++i) {
+    objects[i] = &scene.createObject(std::string(1, char('a' + i)));
+    objects[i]->addComponent<ChainLink>().log = &log;
+    if (i > 0) objects[i]->setActive(false);
+  }
+  objects[0]->getComponent<ChainLink>()->next = objects[1];
+  objects[1]->getComponent<ChainLink>()->next = objects[2];
+  scene.loop().runSimulatedFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a:first", "b:first", "c:first", "a:frame", "b:frame", "c:frame"}));
+}
+
+TEST(FrameLoop, FirstEnabledAlsoComesBeforeTheFirstPointerEvent) {
+  // Frame 7 has no fixed tick (five ticks in six frames), so only the input
+  // phase stands between the frame that shows the chest and its first press.
+  Scene scene;
+  std::vector<std::string> log;
+  SceneObject& canvas = scene.createObject("canvas");
+  canvas.addComponent<Canvas>();
+  SceneObject& chest = canvas.addChild("chest");
+  chest.setActive(false);
+  chest.addComponent<UIRect>().size = {1920, 1080};
+  chest.addComponent<UIImage>();
+  chest.addComponent<ChainLink>().log = &log;
+  auto& shower = scene.createObject("nav").addComponent<Shower>();
+  shower.target = &chest;
+  shower.frame = 6;
+  for (int i = 0; i < 6; ++i) scene.loop().runSimulatedFrame();
+  scene.input().push({InputEvent::Kind::PointerDown, {960, 540}, {}});
+  uint64_t ticksBefore = scene.loop().fixedTickCount();
+  scene.loop().runSimulatedFrame();
+  ASSERT_EQ(scene.loop().fixedTickCount(), ticksBefore);
+  EXPECT_EQ(log, (std::vector<std::string>{"chest:first", "chest:pointer", "chest:frame"}));
+}
+
+TEST(FrameLoop, ComponentsTickInSceneOrder) {
+  Scene scene;
+  std::vector<std::string> log;
+  SceneObject& a = scene.createObject("a");
+  SceneObject& b = scene.createObject("b");
+  for (auto [o, tag] : {std::pair{&a.addChild("a1"), "a1"}, std::pair{&b, "b"}, std::pair{&a, "a"}}) {
+    auto& r = o->addComponent<Recorder>();
+    r.log = &log;
+    r.tag = tag;
+  }
+  scene.loop().runSimulatedFrame();
+  std::vector<std::string> frames;
+  for (const auto& e : log)
+    if (e.ends_with(":frame")) frames.push_back(e);
+  EXPECT_EQ(frames, (std::vector<std::string>{"a:frame", "a1:frame", "b:frame"}));
+}
+
+TEST(FrameLoop, AStallIsClampedAndGarbageElapsedTimeIsIgnored) {
+  Scene scene;
+  scene.loop().runFrame(10.0);  // ten seconds in one frame
+  EXPECT_NEAR(scene.loop().frameTime(), 1.0 / 3.0, 1e-9);
+  EXPECT_EQ(scene.loop().fixedTickCount(), 16u);
+  scene.loop().runFrame(-1.0);
+  scene.loop().runFrame(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_NEAR(scene.loop().frameTime(), 1.0 / 3.0, 1e-9);
+  EXPECT_FLOAT_EQ(scene.loop().deltaTime(), 0.0f);
 }

@@ -1,0 +1,180 @@
+// The flag table and its reader. Numbers are whole decimal numbers from 0 up;
+// anything else (a sign, a fraction, trailing letters, a number too large)
+// is refused with the flag's name, so a typo never runs with a default.
+#include "app/game/app_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+const char* const kMachines[] = {"classic", "miami", "soccer"};
+
+// "" or what is wrong with `value` as a whole number from 0 up.
+std::string readCount(const std::string& value, uint64_t& out) {
+  if (value.empty()) return "needs a whole number, got nothing";
+  if (value[0] == '-') return "must not be negative, got " + value;
+  uint64_t n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return "needs a whole number, got '" + value + "'";
+    uint64_t digit = uint64_t(c - '0');
+    if (n > (UINT64_MAX - digit) / 10) return "number too large: " + value;
+    n = n * 10 + digit;
+  }
+  out = n;
+  return {};
+}
+
+std::function<std::string(AppOptions&, const std::string&)> count(
+    std::optional<uint64_t> AppOptions::*field) {
+  return [field](AppOptions& o, const std::string& v) {
+    uint64_t n = 0;
+    std::string why = readCount(v, n);
+    if (why.empty()) o.*field = n;
+    return why;
+  };
+}
+
+std::function<std::string(AppOptions&, const std::string&)> text(std::string AppOptions::*field) {
+  return [field](AppOptions& o, const std::string& v) {
+    if (v.empty()) return std::string("needs a value, got an empty one");
+    o.*field = v;
+    return std::string();
+  };
+}
+
+std::function<std::string(AppOptions&, const std::string&)> toggle(bool AppOptions::*field) {
+  return [field](AppOptions& o, const std::string&) {
+    o.*field = true;
+    return std::string();
+  };
+}
+
+std::string machineNames() {
+  std::string s;
+  for (const char* m : kMachines) s += (s.empty() ? "" : "|") + std::string(m);
+  return s;
+}
+
+ParsedCommandLine exitWith(int code, std::string out, std::string error) {
+  ParsedCommandLine p;
+  p.run = false;
+  p.exitCode = code;
+  p.out = std::move(out);
+  p.error = std::move(error);
+  return p;
+}
+
+ParsedCommandLine bad(const std::string& flag, const std::string& why) {
+  return exitWith(2, {}, "reelside: " + flag + ": " + why + " (see reelside --help)");
+}
+
+}  // namespace
+
+const std::vector<FlagSpec>& appFlags() {
+  static const std::vector<FlagSpec> flags = {
+      {"--headless", "", "run with no window and no sound, on the simulated clock",
+       toggle(&AppOptions::headless)},
+      {"--seed", "N", "seed the random numbers (the same seed plays the same game)",
+       count(&AppOptions::seed)},
+      {"--frames", "N", "stop after N frames", count(&AppOptions::frames)},
+      {"--screenshot", "FILE.png", "save the window's last frame as a PNG (not with --headless)",
+       text(&AppOptions::screenshot)},
+      {"--data-dir", "DIR", "keep the save file in DIR", text(&AppOptions::dataDir)},
+      {"--mute", "", "play no sound", toggle(&AppOptions::mute)},
+      {"--machine", machineNames(), "start on that slot machine",
+       [](AppOptions& o, const std::string& v) {
+         for (const char* m : kMachines)
+           if (v == m) {
+             o.machine = v;
+             return std::string();
+           }
+         return "unknown machine '" + v + "' (want one of " + machineNames() + ")";
+       }},
+      {"--autoplay", "N", "play N spins by themselves", count(&AppOptions::autoplay)},
+      {"--cash", "N", "start with N cash", count(&AppOptions::cash)},
+      {"--spin-log", "FILE", "write one line per spin to FILE", text(&AppOptions::spinLog)},
+      {"--export-sounds", "DIR", "write the game's sounds to DIR as WAV files",
+       text(&AppOptions::exportSounds)},
+  };
+  return flags;
+}
+
+std::string usageText() {
+  std::string s =
+      "Usage: reelside [options]\n"
+      "Reelside, a casino game played with play money only.\n\n"
+      "Options:\n";
+  auto line = [&](const std::string& left, const std::string& help) {
+    std::string l = "  " + left;
+    if (l.size() < 28)
+      l.resize(28, ' ');
+    else
+      l += "  ";
+    s += l + help + "\n";
+  };
+  for (const FlagSpec& f : appFlags()) line(f.name + (f.valueName.empty() ? "" : " " + f.valueName), f.help);
+  line("--help", "show this text");
+  line("--version", "show the version");
+  return s;
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine result;
+  AppOptions& o = result.options;
+  std::string screenshotFlag;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") return exitWith(0, usageText(), {});
+    if (arg == "--version") return exitWith(0, std::string("reelside ") + REELSIDE_VERSION + "\n", {});
+    if (arg.rfind("--", 0) != 0 || arg.size() == 2) return bad(arg, "unexpected argument");
+
+    std::size_t eq = arg.find('=');
+    std::string name = arg.substr(0, eq);
+    const FlagSpec* spec = nullptr;
+    for (const FlagSpec& f : appFlags())
+      if (f.name == name) spec = &f;
+    if (!spec) return bad(name, "unknown option");
+
+    std::string value;
+    if (spec->valueName.empty()) {
+      if (eq != std::string::npos) return bad(name, "takes no value");
+    } else if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+    } else {
+      // A following option is not taken as the value: "--seed --mute" lacks the seed.
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+        return bad(name, "needs a value (" + spec->valueName + ")");
+      value = args[++i];
+    }
+    if (std::string why = spec->apply(o, value); !why.empty()) return bad(name, why);
+  }
+  if (o.headless && !o.screenshot.empty())
+    return bad("--screenshot", "needs a window and cannot be used with --headless");
+  return result;
+}
+
+ParsedCommandLine parseCommandLine(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return parseCommandLine(args);
+}
+
+std::optional<std::string> chooseDataDir(const AppOptions& options, std::string& temporaryOut,
+                                         std::string& error) {
+  temporaryOut.clear();
+  if (!options.dataDir.empty()) return options.dataDir;
+  if (!options.headless) return std::string();
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string templ = (base / "reelside-XXXXXX").string();
+  if (!::mkdtemp(templ.data())) {
+    error = "cannot make a temporary data directory in " + base.string() + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  temporaryOut = templ;
+  return templ;
+}

@@ -1,0 +1,60 @@
+// AppOptions: the command line of the reelside executable. The flags live in
+// one table (name, value, help, how the value is read), so a new flag is one
+// more row. A bad flag gets one line on stderr that names it and exit code 2.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+  bool headless = false;
+  std::optional<uint64_t> seed;      // unset: a fixed seed headless, a fresh one in a window
+  std::optional<uint64_t> frames;    // stop after this many frames
+  std::string screenshot;            // windowed only: PNG of the last frame shown
+  std::string dataDir;               // empty: the game's XDG data dir (a fresh temporary one headless)
+  bool mute = false;                 // play no sound at all
+  std::string machine;               // "classic", "miami" or "soccer"; empty for the menu
+  std::optional<uint64_t> autoplay;  // spins to play by themselves
+  std::optional<uint64_t> cash;      // cash to start with
+  std::string spinLog;               // file to write one line per spin to
+  std::string exportSounds;          // directory to write the game's sounds to as WAV files
+};
+
+// What the command line asks for.
+struct ParsedCommandLine {
+  AppOptions options;
+  bool run = true;    // false: exit at once with `exitCode`
+  int exitCode = 0;   // 0 for --help and --version, 2 for a bad command line
+  std::string out;    // text for stdout (help, version)
+  std::string error;  // one line for stderr (no newline) when exitCode is 2
+};
+
+// One row of the flag table.
+struct FlagSpec {
+  std::string name;       // "--seed"
+  std::string valueName;  // "N"; empty for a switch
+  std::string help;
+  // Stores the value; returns "" or what is wrong with it (the flag is named by the caller).
+  std::function<std::string(AppOptions&, const std::string& value)> apply;
+};
+
+// The flags reelside understands, in the order --help lists them.
+const std::vector<FlagSpec>& appFlags();
+
+// Reads `args` (without the program name). Values follow the flag as the next
+// argument or after '='. Never exits or prints: the caller does.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+ParsedCommandLine parseCommandLine(int argc, char** argv);
+
+// The --help text.
+std::string usageText();
+
+// The data directory a run uses: --data-dir if given; else, headless, a fresh
+// temporary directory (so automated runs never touch the player's own save),
+// stored in `temporaryOut`; else "" (the game's own data dir). On failure
+// returns nullopt with the reason in `error`.
+std::optional<std::string> chooseDataDir(const AppOptions& options, std::string& temporaryOut,
+                                         std::string& error);

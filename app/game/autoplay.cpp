@@ -1,0 +1,199 @@
+#include "app/game/autoplay.h"
+
+#include <charconv>
+
+#include "app/game/game_scene.h"
+#include "platform/scene.h"
+#include "player/player_script.h"
+
+namespace {
+
+void appendString(std::string& out, const std::string& s) {
+  out += '"';
+  for (char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// The shortest text that reads back as the same float: 0.16 stays "0.16".
+void appendFloat(std::string& out, float f) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, f);
+  out.append(buf, r.ptr);
+}
+
+template <class T>
+void appendInt(std::string& out, T v) {
+  out += std::to_string(v);
+}
+
+}  // namespace
+
+Autoplay::Autoplay(GameScene& game, MachineScript& machine, std::ostream* log)
+    : game_(game), machine_(machine), log_(log) {
+  machine_.setObserver(this);
+}
+
+Autoplay::~Autoplay() { machine_.setObserver(nullptr); }
+
+void Autoplay::writeHeader(uint64_t seed, const MachineData& data) {
+  if (!log_) return;
+  std::string s = "{\"seed\":";
+  appendInt(s, seed);
+  s += ",\"machine\":";
+  appendString(s, data.machine_name);
+  s += ",\"strip\":[";
+  for (std::size_t i = 0; i < data.strip.size(); ++i) {
+    if (i) s += ',';
+    appendString(s, data.strip[i]);
+  }
+  s += "],\"trojka\":";
+  appendFloat(s, data.trojka);
+  s += ",\"czworka\":";
+  appendFloat(s, data.czworka);
+  s += ",\"piatka\":";
+  appendFloat(s, data.piatka);
+  s += ",\"cash\":";
+  appendInt(s, game_.player->cash);
+  s += ",\"stake\":";
+  appendInt(s, machine_.getStake());
+  s += "}\n";
+  *log_ << s;
+}
+
+void Autoplay::spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) {
+  if (evaluated_ >= target_) acceptedAfterTarget_ = true;  // a free spin starting after the last one asked for
+  stake_ = stake;
+  free_ = free;
+  cashBefore_ = cashBefore;
+  if (!free) staked_ += stake;
+}
+
+void Autoplay::reelStopped(int reel, int index) {
+  if (reel >= 0 && reel < 5) stops_[reel] = index;
+}
+
+void Autoplay::spinEvaluated(uint64_t win, const std::vector<int>& factors) {
+  ++evaluated_;
+  won_ += win;
+  if (!log_) return;
+  std::string& s = line_;
+  s.clear();
+  s += "{\"spin\":";
+  appendInt(s, evaluated_);
+  s += ",\"stake\":";
+  appendInt(s, stake_);
+  s += free_ ? ",\"free\":true" : ",\"free\":false";
+  s += ",\"stops\":[";
+  for (int r = 0; r < 5; ++r) {
+    if (r) s += ',';
+    appendInt(s, stops_[r]);
+  }
+  s += "],\"grid\":[";
+  for (int r = 0; r < 5; ++r) {
+    if (r) s += ',';
+    s += '[';
+    for (int row = 0; row < 3; ++row) {
+      if (row) s += ',';
+      appendString(s, machine_.cell(r, row));
+    }
+    s += ']';
+  }
+  s += "],\"lines\":[";
+  for (std::size_t i = 0; i < machine_.wins_in_this_spin.size(); ++i) {
+    const auto& w = machine_.wins_in_this_spin[i];
+    if (i) s += ',';
+    s += '[';
+    appendInt(s, w.line);
+    s += ',';
+    appendInt(s, w.first);
+    s += ',';
+    appendInt(s, w.count);
+    s += ']';
+  }
+  s += "],\"win\":";
+  appendInt(s, win);
+  s += ",\"multipliers\":[";
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (i) s += ',';
+    appendInt(s, factors[i]);
+  }
+  s += "],\"bonus_count\":";
+  appendInt(s, machine_.bonus_count);
+  s += ",\"freeSpins\":";
+  appendInt(s, machine_.getFreeSpins());
+  s += ",\"cash_before\":";
+  appendInt(s, cashBefore_);
+  s += ",\"cash_after\":";
+  appendInt(s, game_.player->cash);
+  s += ",\"big_win\":";
+  s += machine_.newBigWinToShow ? "true" : "false";
+  s += "}\n";
+  *log_ << s;
+}
+
+bool Autoplay::idle() const {
+  const PlayerScript& ps = *game_.player;
+  bool windowUp = (machine_.big_win_window && machine_.big_win_window->activeInHierarchy()) ||
+                  (ps.new_level_window && ps.new_level_window->activeInHierarchy());
+  return !machine_.slots_go_up && !machine_.roller_spinning[4] && !machine_.isSpinning && !windowUp &&
+         !machine_.newBigWinToShow && !ps.newLevelToShow && ps.gotAllExp && !machine_.buttonClicked;
+}
+
+bool Autoplay::canAfford() const { return machine_.getFreeSpins() > 0 || game_.player->cash >= machine_.getStake(); }
+
+void Autoplay::step() {
+  PlayerScript& ps = *game_.player;
+  if (ps.new_level_window && ps.new_level_window->activeInHierarchy()) {
+    uint32_t level = ps.level;
+    uint64_t reward = ps.reward_for_new_level;
+    ps.ClaimLevelReward();
+    if (log_ && level != claimedLevel_) {
+      std::string s = "{\"level_up\":{\"level\":";
+      appendInt(s, level);
+      s += ",\"reward\":";
+      appendInt(s, reward);
+      s += "},\"after_spin\":";
+      appendInt(s, evaluated_);
+      s += "}\n";
+      *log_ << s;
+    }
+    claimedLevel_ = level;
+  }
+  if (machine_.spin_button && machine_.spin_button->interactable && canAfford() && machine_.getFreeSpins() == 0 &&
+      !machine_.buttonClicked && idle())
+    machine_.spin_button->press();
+}
+
+int Autoplay::run(int spins, uint64_t maxFrames) {
+  platform::Scene& scene = *game_.scene;
+  uint64_t frames = 0;
+  target_ = spins;
+  // Press until enough spins are in, then let the last one settle.
+  while (frames++ < maxFrames && !scene.app().quitRequested()) {
+    if (evaluated_ < spins) {
+      if (idle() && machine_.getFreeSpins() == 0 && !canAfford()) {
+        outOfCash_ = true;
+        break;
+      }
+      step();
+    } else if (idle() || acceptedAfterTarget_) {
+      break;
+    } else {
+      step();  // claims a level-up window that opens while settling
+    }
+    scene.audioRecord().clear();
+    scene.loop().runSimulatedFrame();
+  }
+  return evaluated_;
+}

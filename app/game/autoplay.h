@@ -1,0 +1,60 @@
+// Autoplay: plays one machine headless as a player would, for tests,
+// benchmarks and fair-play audits. It presses spin whenever the spin button
+// is interactable, claims the new-level window when it opens, and can write
+// a spin log: one JSON object per line, first a line that describes the run,
+// then one line per evaluated spin (and one per level-up claimed).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "machine/machine_script.h"
+
+struct GameScene;
+struct MachineData;
+
+class Autoplay : public SpinObserver {
+ public:
+  // `log` may be null (no spin log). The machine must be the one on screen.
+  Autoplay(GameScene& game, MachineScript& machine, std::ostream* log);
+  ~Autoplay() override;
+
+  // Writes the line that describes the run.
+  void writeHeader(uint64_t seed, const MachineData& data);
+  // Runs frames until `spins` spins have been evaluated and the machine has
+  // settled (counts finished, saved), or no spin can start for lack of cash.
+  // Returns the number of spins evaluated.
+  int run(int spins, uint64_t maxFrames = UINT64_MAX);
+  bool outOfCash() const { return outOfCash_; }
+  int evaluated() const { return evaluated_; }
+  uint64_t totalStaked() const { return staked_; }
+  uint64_t totalWon() const { return won_; }
+
+  // SpinObserver
+  void spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) override;
+  void reelStopped(int reel, int index) override;
+  void spinEvaluated(uint64_t win, const std::vector<int>& factors) override;
+
+ private:
+  bool idle() const;
+  bool canAfford() const;
+  void step();
+
+  GameScene& game_;
+  MachineScript& machine_;
+  std::ostream* log_;
+  int evaluated_ = 0;
+  int target_ = 0;
+  bool acceptedAfterTarget_ = false;
+  bool outOfCash_ = false;
+  uint64_t staked_ = 0, won_ = 0;
+  // The spin under way.
+  uint64_t stake_ = 0, cashBefore_ = 0;
+  bool free_ = false;
+  int stops_[5] = {0, 0, 0, 0, 0};
+  uint32_t claimedLevel_ = 0;
+  std::string line_;
+};

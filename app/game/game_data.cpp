@@ -1,0 +1,216 @@
+#include "app/game/game_data.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+namespace {
+
+// Thrown inside the parser only; turned into the one-line error.
+struct DataError {
+  std::string message;
+};
+
+[[noreturn]] void fail(const std::string& field, const std::string& what) { throw DataError{field + ": " + what}; }
+
+const json& member(const json& obj, const std::string& key, const std::string& field) {
+  if (!obj.is_object()) fail(field, "must be an object");
+  auto it = obj.find(key);
+  if (it == obj.end()) fail(field.empty() ? key : field + "." + key, "is missing");
+  return *it;
+}
+
+std::string path(const std::string& field, const std::string& key) { return field.empty() ? key : field + "." + key; }
+
+float number(const json& obj, const std::string& key, const std::string& field, float lo, float hi) {
+  const json& v = member(obj, key, field);
+  if (!v.is_number()) fail(path(field, key), "must be a number");
+  double d = v.get<double>();
+  if (!std::isfinite(d) || d < lo || d > hi) {
+    std::ostringstream os;
+    os << "must be between " << lo << " and " << hi << " (is " << d << ")";
+    fail(path(field, key), os.str());
+  }
+  return float(d);
+}
+
+uint64_t whole(const json& obj, const std::string& key, const std::string& field, uint64_t hi) {
+  const json& v = member(obj, key, field);
+  if (!v.is_number_integer() || (v.is_number_integer() && !v.is_number_unsigned() && v.get<int64_t>() < 0))
+    fail(path(field, key), "must be a whole number, 0 or more");
+  uint64_t u = v.get<uint64_t>();
+  if (u > hi) fail(path(field, key), "must be at most " + std::to_string(hi));
+  return u;
+}
+
+std::string text(const json& obj, const std::string& key, const std::string& field) {
+  const json& v = member(obj, key, field);
+  if (!v.is_string()) fail(path(field, key), "must be a string");
+  return v.get<std::string>();
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+platform::Color colour(const json& obj, const std::string& key, const std::string& field) {
+  std::string s = text(obj, key, field);
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') fail(path(field, key), "must be a colour \"#rrggbb\" or \"#rrggbbaa\"");
+  float c[4] = {1, 1, 1, 1};
+  for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+    int hi = hexDigit(s[i + 1]), lo = hexDigit(s[i + 2]);
+    if (hi < 0 || lo < 0) fail(path(field, key), "must be a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    c[i / 2] = float(hi * 16 + lo) / 255.0f;
+  }
+  return {c[0], c[1], c[2], c[3]};
+}
+
+platform::Picture symbolPicture(const std::string& name, const json& v, const std::string& field) {
+  platform::PictureLook look;
+  if (v.contains("glyph")) {
+    look.kind = platform::PictureLook::Kind::Glyph;
+    look.text = text(v, "glyph", field);
+  } else if (v.contains("badge")) {
+    look.kind = platform::PictureLook::Kind::Badge;
+    look.text = text(v, "badge", field);
+    look.ink = colour(v, "ink", field);
+  } else {
+    fail(field, "needs a \"glyph\" (an emoji) or a \"badge\" (a short text)");
+  }
+  if (look.text.empty()) fail(field, "has an empty picture text");
+  look.fill = colour(v, "fill", field);
+  look.corner = 0.18f;
+  return platform::Picture(name, look);
+}
+
+const char* const kSoundNames[] = {"Click",    "Woosh1",   "Woosh2",        "Spinning",      "Blob",         "Win Coins",
+                                   "Bar Up",   "Bar Down", "Piano Cheer 1", "Piano Cheer 2", "Piano Cheer 3"};
+
+GameData parse(const json& root) {
+  GameData d;
+  if (!root.is_object()) fail("game data", "must be a JSON object");
+
+  const json& w = member(root, "wallet", "");
+  d.wallet.cash = whole(w, "cash", "wallet", UINT64_MAX);
+  d.wallet.diamonds = whole(w, "diamonds", "wallet", UINT64_MAX);
+  d.wallet.loteryTickets = whole(w, "loteryTickets", "wallet", UINT64_MAX);
+  d.wallet.level = uint32_t(whole(w, "level", "wallet", UINT32_MAX));
+  d.wallet.expBarSize = number(w, "expBarSize", "wallet", 0, 1);
+
+  const json& sounds = member(root, "sounds", "");
+  for (const char* name : kSoundNames) d.soundVolumes[name] = number(sounds, name, "sounds", 0, 1);
+  for (auto it = sounds.begin(); it != sounds.end(); ++it)
+    if (!d.soundVolumes.count(it.key())) fail("sounds." + it.key(), "is not a sound of the game");
+
+  const json& ads = member(root, "adverts", "");
+  d.store_id = text(ads, "store_id", "adverts");
+  if (d.store_id.size() != 7 || d.store_id.find_first_not_of("0123456789") != std::string::npos)
+    fail("adverts.store_id", "must be seven decimal digits");
+  d.adverts.cardSeconds = number(ads, "cardSeconds", "adverts", 0.5f, 120);
+  d.adverts.closableAfter = number(ads, "closableAfter", "adverts", 0, 120);
+  d.adverts.reloadSeconds = number(ads, "reloadSeconds", "adverts", 0, 3600);
+  d.adverts.firstLoadSeconds = number(ads, "firstLoadSeconds", "adverts", 0, 3600);
+
+  const json& symbols = member(root, "symbols", "");
+  if (!symbols.is_object() || symbols.empty()) fail("symbols", "must be a non-empty object");
+  for (auto it = symbols.begin(); it != symbols.end(); ++it)
+    d.symbols[it.key()] = symbolPicture(it.key(), it.value(), "symbols." + it.key());
+
+  const json& machines = member(root, "machines", "");
+  if (!machines.is_array() || machines.empty()) fail("machines", "must be a non-empty list");
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < machines.size(); ++i) {
+    std::string f = "machines[" + std::to_string(i) + "]";
+    const json& m = machines[i];
+    MachineData md;
+    md.machine_name = text(m, "machine_name", f);
+    if (md.machine_name.empty()) fail(f + ".machine_name", "must not be empty");
+    if (!seen.insert(md.machine_name).second) fail(f + ".machine_name", "\"" + md.machine_name + "\" appears twice");
+    md.title = m.contains("title") ? text(m, "title", f) : md.machine_name;
+    if (m.contains("theme")) {
+      md.background = colour(member(m, "theme", f), "background", f + ".theme");
+      md.frame = colour(member(m, "theme", f), "frame", f + ".theme");
+    }
+    md.trojka = number(m, "trojka", f, 0, 100000);
+    md.czworka = number(m, "czworka", f, 0, 100000);
+    md.piatka = number(m, "piatka", f, 0, 100000);
+    md.spin_speed = number(m, "spin_speed", f, 0.01f, 5);
+    md.bottom_edge = number(m, "bottom_edge", f, -100, 100);
+    md.top_edge = number(m, "top_edge", f, -100, 100);
+    md.mid_edge = number(m, "mid_edge", f, -100, 100);
+    const json& strip = member(m, "strip", f);
+    if (!strip.is_array() || strip.empty()) fail(f + ".strip", "must be a non-empty list of symbol names");
+    for (std::size_t j = 0; j < strip.size(); ++j) {
+      std::string sf = f + ".strip[" + std::to_string(j) + "]";
+      if (!strip[j].is_string()) fail(sf, "must be a symbol name");
+      std::string s = strip[j].get<std::string>();
+      if (!d.symbols.count(s)) fail(sf, "unknown symbol \"" + s + "\"");
+      md.strip.push_back(s);
+    }
+    d.machines.push_back(std::move(md));
+  }
+  return d;
+}
+
+}  // namespace
+
+const MachineData* GameData::machine(const std::string& name) const {
+  for (const MachineData& m : machines)
+    if (m.machine_name == name) return &m;
+  return nullptr;
+}
+
+std::vector<platform::Picture> GameData::stripPictures(const MachineData& m) const {
+  std::vector<platform::Picture> out;
+  for (const std::string& s : m.strip) out.push_back(symbols.at(s));
+  return out;
+}
+
+std::optional<GameData> parseGameData(const std::string& jsonText, std::string& error) {
+  json root;
+  try {
+    root = json::parse(jsonText);
+  } catch (const json::parse_error& e) {
+    error = std::string("not valid JSON: ") + e.what();
+    return std::nullopt;
+  }
+  try {
+    return parse(root);
+  } catch (const DataError& e) {
+    error = e.message;
+    return std::nullopt;
+  } catch (const json::exception& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<GameData> loadGameData(const std::string& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file + ": cannot be read";
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto d = parseGameData(ss.str(), error);
+  if (!d) error = file + ": " + error;
+  return d;
+}
+
+std::string defaultGameDataPath() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string built = std::string(REELSIDE_DATA_DIR) + "/game.json";
+  if (fs::exists(built, ec)) return built;
+  return "data/game.json";  // a copied build run from the game's folder
+}

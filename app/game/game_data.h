@@ -1,0 +1,53 @@
+// GameData: the designer's file data/game.json: the wallet a new player
+// starts with, sound volumes, advert settings, the symbols' looks and, per
+// machine, its strip (symbols in strip order; a symbol may stand more than
+// once), pays per line and reel speed. Loading checks every field and fails
+// with a message that names the bad one.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ad_service.h"
+#include "platform/picture.h"
+
+struct MachineData {
+  std::string machine_name;
+  std::string title;
+  platform::Color background{0.1f, 0.05f, 0.2f, 1};
+  platform::Color frame{0.95f, 0.7f, 0.2f, 1};
+  float trojka = 0, czworka = 0, piatka = 0;
+  float spin_speed = 0.45f;
+  float bottom_edge = -3.7f, top_edge = 1.9f, mid_edge = -0.8f;
+  std::vector<std::string> strip;  // symbol names in strip order
+};
+
+struct WalletData {
+  uint64_t cash = 0, diamonds = 0, loteryTickets = 0;
+  uint32_t level = 1;
+  float expBarSize = 0;
+};
+
+struct GameData {
+  WalletData wallet;
+  std::map<std::string, float> soundVolumes;
+  std::string store_id;
+  platform::AdSettings adverts;
+  std::map<std::string, platform::Picture> symbols;
+  std::vector<MachineData> machines;
+
+  const MachineData* machine(const std::string& name) const;
+  // The strip of a machine as pictures, in strip order.
+  std::vector<platform::Picture> stripPictures(const MachineData& m) const;
+};
+
+// Parses and checks the game data. On failure returns nothing and sets
+// `error` to one line naming the field, e.g. "machines[1].strip[4]: unknown symbol \"lemn\"".
+std::optional<GameData> parseGameData(const std::string& jsonText, std::string& error);
+std::optional<GameData> loadGameData(const std::string& path, std::string& error);
+// The game data shipped with the game (REELSIDE_DATA_DIR/game.json, or
+// data/game.json beside the working directory).
+std::string defaultGameDataPath();

@@ -1,0 +1,145 @@
+#include "app/game/game_scene.h"
+
+#include "app/game/machine_screen.h"
+#include "app/game/scene_kit.h"
+#include "bonus/video_ad.h"
+#include "machine/machine_script.h"
+#include "player/player_script.h"
+#include "quests/quest_manager.h"
+#include "ui/audio_manager.h"
+#include "ui/pop_up_script.h"
+#include "ui/rotate_pulse_ui.h"
+#include "ui/social_script.h"
+#include "ui/sound_synth.h"
+
+using namespace kit;
+using platform::SceneObject;
+
+namespace {
+
+void buildWallet(platform::Scene& scene, const GameData& data, GameScene& game) {
+  SceneObject& pd = scene.createObject("Player Data");
+  auto& ps = pd.addComponent<PlayerScript>();
+  ps.cash = data.wallet.cash;
+  ps.diamonds = data.wallet.diamonds;
+  ps.loteryTickets = data.wallet.loteryTickets;
+  ps.level = data.wallet.level;
+  ps.audiomanager = game.audio;
+  game.player = &ps;
+}
+
+// The top bar (cash, diamonds, level and experience) and the new-level
+// window, over every screen.
+void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
+  PlayerScript& ps = *game.player;
+  SceneObject& hud = scene.createObject("HUD");
+  hud.addComponent<platform::Canvas>();
+  image(hud, "Top Bar", kTop, {0, -50}, {1920, 100}, box("top bar", rgb(0x000000, 0.55f), 0));
+
+  auto& coin = image(hud, "Coin", kTopLeft, {70, -50}, {80, 80}, glyph("coin", "🪙"));
+  auto& pulse = coin.object().addComponent<RotatePulseUI>();
+  pulse.setEnabled(false);
+  ps.coin_pulse = &pulse;
+  ps.cash_text = &label(hud, "Cash", kTopLeft, {300, -50}, {360, 70}, "0", 50, rgb(0xffd23f), true, platform::TextAlign::Left);
+
+  image(hud, "Diamond", kTopLeft, {560, -50}, {70, 70}, glyph("diamond", "💎"));
+  ps.diamonds_text = &label(hud, "Diamonds", kTopLeft, {700, -50}, {200, 70}, "0", 50, rgb(0x9fe6ff), true, platform::TextAlign::Left);
+
+  image(hud, "Level Star", kTopLeft, {880, -50}, {80, 80}, glyph("level star", "⭐"));
+  ps.level_text = &label(hud, "Level", kTopLeft, {880, -52}, {80, 60}, "1", 34, rgb(0x3a1a00), true);
+  SceneObject& bar = rect(hud, "Experience Bar", kTopLeft, {1130, -50}, {380, 34});
+  ps.exp_bar = &bar.addComponent<platform::UIScrollBar>();
+  ps.exp_bar->setSize(data.wallet.expBarSize);
+
+  // Machine switcher until the menu screen lands.
+  const char* names[3] = {"classic", "miami", "soccer"};
+  for (int k = 0; k < 3; ++k) {
+    std::string n = names[k];
+    button(hud, "Go " + n, kTopRight, {-480 + 160.0f * float(k), -50}, {150, 70},
+           badge("go " + n, n, rgb(0x3d2f5c), rgb(0xffffff), 0.4f), [&game, n] { game.showMachine(n); });
+  }
+
+  // The new-level window, opened by the machine when it is idle.
+  SceneObject& window = rect(hud, "New Level Window", kCentre, {0, 0}, {1920, 1080});
+  window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.6f), 0);
+  SceneObject& panel = rect(window, "New Level Panel", kCentre, {0, 0}, {820, 560});
+  panel.addComponent<platform::UIImage>().picture = box("new level panel", rgb(0x123d6b, 0.97f), 0.12f);
+  panel.getComponent<platform::UIImage>()->raycastTarget = false;
+  image(panel, "New Level Icon", kTop, {0, -90}, {130, 130}, glyph("new level icon", "🎉"));
+  ps.new_level_text = &label(panel, "New Level Title", kCentre, {0, 70}, {760, 100}, "LEVEL 1", 84, rgb(0xffd23f), true);
+  label(panel, "New Level Caption", kCentre, {0, -20}, {760, 50}, "REWARD", 36, rgb(0xd6e8ff), true);
+  ps.new_level_reward = &label(panel, "New Level Reward", kCentre, {0, -90}, {760, 90}, "0", 72, rgb(0xffffff), true);
+  button(panel, "Claim", kBottom, {0, 80}, {300, 110}, badge("claim", "CLAIM", rgb(0x1fb954), rgb(0xffffff), 0.45f),
+         [&ps] { ps.ClaimLevelReward(); });
+  game.newLevelPopup = &panel.addComponent<PopUp_Script>();
+  ps.new_level_window = &window;
+  window.setActive(false);
+}
+
+}  // namespace
+
+MachineScript* GameScene::machine(const std::string& name) const {
+  for (MachineScript* m : machines)
+    if (m->machine_name == name) return m;
+  return nullptr;
+}
+
+MachineScript* GameScene::current() const {
+  for (MachineScript* m : machines)
+    if (m->object().activeInHierarchy()) return m;
+  return nullptr;
+}
+
+bool GameScene::showMachine(const std::string& name) {
+  MachineScript* target = machine(name);
+  if (!target) return false;
+  MachineScript* now = current();
+  if (now == target) return true;
+  // The navigation buttons are free only while the machine is idle.
+  if (now && now->backToMenu && !now->backToMenu->interactable) return false;
+  if (now) now->BacklightOff();
+  for (std::size_t i = 1; i < navigation->childCount(); ++i) navigation->child(i).setActive(false);
+  target->object().parent()->setActive(true);
+  return true;
+}
+
+GameScene buildGameScene(platform::Scene& scene, const GameData& data, const GameSceneOptions& options) {
+  GameScene game;
+  game.scene = &scene;
+
+  SceneObject& audioObj = scene.createObject("Audio");
+  auto& audio = audioObj.addComponent<AudioManager>();
+  audio.sounds = buildGameSounds(data.soundVolumes);
+  game.audio = &audio;
+
+  SceneObject& adsObj = scene.createObject("Adverts");
+  auto& ads = adsObj.addComponent<VideoAd>();
+  ads.store_id = data.store_id;
+  scene.ads().setSettings(data.adverts);
+  game.adverts = &ads;
+
+  buildWallet(scene, data, game);
+  ads.playerScript = game.player;
+
+  SceneObject& questsObj = scene.createObject("Quests");
+  game.quests = &questsObj.addComponent<QuestManager>();
+  SceneObject& socialObj = scene.createObject("Social");
+  game.social = &socialObj.addComponent<SocialScript>();
+
+  SceneObject& nav = scene.createObject("Navigation");
+  game.navigation = &nav;
+  SceneObject& menu = nav.addChild("Menu");
+  menu.setActive(false);
+
+  // The HUD comes after the navigation in scene order, so it draws over the
+  // screens; it is built first because the machines share its new-level popup.
+  buildHud(scene, data, game);
+  for (const MachineData& m : data.machines) {
+    MachineScript& ms = buildMachineScreen(nav, data, m, game);
+    ms.ustawPoziomMaszyny(1);
+    game.machines.push_back(&ms);
+  }
+  for (MachineScript* m : game.machines) m->object().parent()->setActive(m->machine_name == options.startMachine);
+  if (!game.current() && !game.machines.empty()) game.machines[0]->object().parent()->setActive(true);
+  return game;
+}

@@ -1,0 +1,45 @@
+// The game's scene: the sound player, the adverts, the "Player Data" wallet
+// with its top bar and new-level window, the quest slots, the social panel and
+// the navigation object whose children are the screens (0 the menu, 1 to 3
+// the machines).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/game/game_data.h"
+#include "platform/scene.h"
+
+class AudioManager;
+class MachineScript;
+class PlayerScript;
+class QuestManager;
+class VideoAd;
+class SocialScript;
+class PopUp_Script;
+
+struct GameScene {
+  platform::Scene* scene = nullptr;
+  AudioManager* audio = nullptr;
+  VideoAd* adverts = nullptr;
+  PlayerScript* player = nullptr;
+  QuestManager* quests = nullptr;
+  SocialScript* social = nullptr;
+  platform::SceneObject* navigation = nullptr;
+  std::vector<MachineScript*> machines;  // in screen order: screen i+1 is machines[i]
+  PopUp_Script* newLevelPopup = nullptr;
+
+  MachineScript* machine(const std::string& name) const;
+  // Shows the screen of that machine and hides the others. Refused (false)
+  // while the machine on screen is busy: mid-spin, free spins or a window up.
+  bool showMachine(const std::string& name);
+  // The machine whose screen is up, or null.
+  MachineScript* current() const;
+};
+
+struct GameSceneOptions {
+  std::string startMachine = "classic";
+};
+
+// Builds the whole scene into `scene` from the game data.
+GameScene buildGameScene(platform::Scene& scene, const GameData& data, const GameSceneOptions& options = {});

@@ -1,0 +1,230 @@
+#include "app/game/machine_screen.h"
+
+#include <string>
+
+#include "app/game/game_scene.h"
+#include "app/game/scene_kit.h"
+#include "bonus/video_ad.h"
+#include "machine/machine_script.h"
+#include "machine/slot_script.h"
+#include "platform/scene.h"
+#include "player/player_script.h"
+#include "ui/pop_up_script.h"
+
+using namespace kit;
+using platform::SceneObject;
+using platform::Vec3;
+
+namespace {
+
+// World layout of the reels: five columns 2.1 apart, symbols 1.6 tall, the
+// middle row at -0.8 (the strips rest there).
+constexpr float kReelSpacing = 2.1f;
+constexpr float kSymbolHeight = 1.6f;
+constexpr float kSymbolWidth = 1.9f;
+constexpr float kMiddle = -0.8f;
+constexpr float kWindowWidth = kReelSpacing * 5;
+constexpr float kWindowHeight = kSymbolHeight * 3;
+float reelX(int r) { return -2 * kReelSpacing + kReelSpacing * float(r); }
+
+// The free-spin meter stands left of the reels; its mask slides between
+// -6.2 (empty) and -1.2 (full), one unit per bonus symbol.
+constexpr float kMeterX = -7.2f;
+
+platform::Picture linePicture(const MachineScript& ms, int p) {
+  platform::PictureLook look;
+  look.kind = platform::PictureLook::Kind::Path;
+  look.fill = {1, 1, 1, 1};
+  look.thickness = 0.022f;
+  float y0 = (float(ms.lineRow(p, 0)) + 0.5f) / 3.0f;
+  look.points.push_back({0.0f, y0});
+  for (int r = 0; r < 5; ++r) look.points.push_back({(float(r) + 0.5f) / 5.0f, (float(ms.lineRow(p, r)) + 0.5f) / 3.0f});
+  look.points.push_back({1.0f, (float(ms.lineRow(p, 4)) + 0.5f) / 3.0f});
+  return platform::Picture("line " + std::to_string(p), look);
+}
+
+void buildReels(SceneObject& machine, MachineScript& ms, const GameData& data, const MachineData& m,
+                SceneObject& templates) {
+  // Child 0: the reel frame with the window mask, the lines and the highlights.
+  SceneObject& frameObj = machine.addChild("Reel Frame");
+  sprite(frameObj, "Frame", {0, kMiddle, 0}, {kWindowWidth + 0.5f, kWindowHeight + 0.5f}, frame("reel frame", m.frame, 0.08f, 0.05f), 6);
+  sprite(frameObj, "Window", {0, kMiddle, 0}, {kWindowWidth + 0.2f, kWindowHeight + 0.2f}, box("reel window", rgb(0x0c0714), 0.04f), 0);
+  for (int r = 1; r < 5; ++r)
+    sprite(frameObj, "Divider " + std::to_string(r), {reelX(r) - kReelSpacing / 2, kMiddle, 0}, {0.04f, kWindowHeight},
+           box("divider", rgb(0xffffff, 0.15f), 0), 5);
+  SceneObject& maskObj = frameObj.addChild("Reel Mask");
+  maskObj.setPosition({0, kMiddle, 0});
+  auto& mask = maskObj.addComponent<platform::SpriteMask>();
+  mask.size = {kWindowWidth, kWindowHeight};
+
+  SceneObject& lines = frameObj.addChild("Lines");
+  for (int p = 0; p < MachineScript::kLines; ++p) {
+    auto& s = sprite(lines, "Line " + std::to_string(p), {0, kMiddle, 0}, {kWindowWidth, kWindowHeight}, linePicture(ms, p), 4,
+                     {1, 1, 1, 0});
+    s.object().setActive(false);
+    ms.visual_lines.push_back(&s.object());
+  }
+  SceneObject& cells = frameObj.addChild("Cell Highlights");
+  platform::Picture glow = frame("cell glow", rgb(0xfff3a0), 0.18f, 0.07f);
+  for (int r = 0; r < 5; ++r)
+    for (int row = 0; row < 3; ++row) {
+      float y = kMiddle + float(row - 1) * kSymbolHeight;
+      auto& s = sprite(cells, "Cell " + std::to_string(r * 3 + row), {reelX(r), y, 0}, {kSymbolWidth + 0.08f, kSymbolHeight},
+                       glow, 3, {1, 1, 1, 0});
+      s.object().setActive(false);
+      ms.backlight.push_back(&s.object());
+    }
+
+  // The symbol template: active itself, kept under an inactive parent so it
+  // is never drawn; copies come out active.
+  SceneObject& element = templates.addChild("Symbol " + m.machine_name);
+  auto& tileSprite = element.addComponent<platform::SpriteRenderer>();
+  tileSprite.size = {kSymbolWidth, kSymbolHeight};
+  tileSprite.order = 1;
+  tileSprite.mask = &mask;
+  ms.element = &element;
+  ms.sprite_element = data.stripPictures(m);
+
+  // Children 1 to 10: lead and companion strip of each reel, both starting
+  // with symbol 0 in the middle row; the companion builds itself below.
+  for (int r = 0; r < 5; ++r)
+    for (int k = 0; k < 2; ++k) {
+      SceneObject& strip = machine.addChild("Reel " + std::to_string(r) + (k == 0 ? " lead" : " companion"));
+      strip.setPosition({reelX(r), kMiddle, 0});
+      strip.addComponent<SlotScript>().is_bottom = k == 1;
+    }
+}
+
+void buildFreeSpinMeter(SceneObject& screen, MachineScript& ms, const GameData& data, const MachineData& m) {
+  SceneObject& meter = screen.addChild("Free Spin Meter");
+  sprite(meter, "Meter Back", {kMeterX, -1.2f, 0}, {1.3f, 5.2f}, box("meter back", rgb(0x1a1026, 0.95f), 0.25f), 0);
+  SceneObject& maskObj = meter.addChild("Free Spin Mask");
+  maskObj.setPosition({kMeterX, -6.2f, 0});
+  maskObj.addComponent<platform::SpriteMask>().size = {1.4f, 5.0f};
+  auto& fill = sprite(meter, "Meter Fill", {kMeterX, -1.2f, 0}, {1.1f, 5.0f}, box("meter fill", m.frame, 0.25f), 1);
+  fill.mask = maskObj.getComponent<platform::SpriteMask>();
+  ms.FreeSpinMask = &maskObj;
+
+  const std::string bonusName = m.machine_name == "soccer" ? "ball" : "lucky";
+  auto it = data.symbols.find(bonusName);
+  platform::Picture bonusPicture = it != data.symbols.end() ? it->second : glyph(bonusName, "🍀");
+  SceneObject& bonusObj = meter.addChild("Bonus Meter");
+  for (int k = 0; k < 5; ++k)
+    sprite(bonusObj, "Bonus " + std::to_string(k), {kMeterX, -3.2f + float(k), 0}, {0.85f, 0.8f}, bonusPicture, 2,
+           {0.55f, 0.55f, 0.6f, 0.85f});
+  ms.bonus = &bonusObj;
+  worldText(meter, "Free Spins Title", {kMeterX, 1.75f, 0}, "FREE\nSPINS", 0.3f, rgb(0xffffff), 2);
+}
+
+void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, const MachineData& m, GameScene& game) {
+  SceneObject& canvas = screen.addChild("Canvas " + m.machine_name);
+  canvas.addComponent<platform::Canvas>();
+  label(canvas, "Title", kTop, {0, -175}, {1000, 90}, m.title, 64, m.frame, true);
+
+  // Bottom bar: stake, spin, last win.
+  image(canvas, "Bottom Bar", kBottom, {0, 80}, {1920, 160}, box("bottom bar", rgb(0x000000, 0.45f), 0));
+  label(canvas, "Stake Caption", kBottom, {-400, 128}, {300, 40}, "STAKE", 30, rgb(0xc9c3d9), true);
+  ms.stake_text = &label(canvas, "Stake", kBottom, {-400, 70}, {300, 70}, "0", 54, rgb(0xffffff), true);
+  ms.stakeDown = &button(canvas, "Stake Down", kBottom, {-610, 80}, {110, 110}, badge("minus", "−", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
+                         [&ms] { ms.StakeDown(); });
+  ms.stakeUp = &button(canvas, "Stake Up", kBottom, {-190, 80}, {110, 110}, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
+                       [&ms] { ms.StakeUp(); });
+  ms.spin_button = &button(canvas, "Spin", kBottom, {0, 85}, {300, 130}, badge("spin", "SPIN", rgb(0x1fb954), rgb(0xffffff), 0.45f),
+                           [&ms] { ms.clickButton(true); });
+  label(canvas, "Last Win Caption", kBottom, {400, 128}, {340, 40}, "LAST WIN", 30, rgb(0xc9c3d9), true);
+  ms.last_win_text = &label(canvas, "Last Win", kBottom, {400, 70}, {400, 70}, "0", 54, rgb(0xffd23f), true);
+
+  // Navigation buttons down both sides.
+  struct Nav {
+    platform::UIButton** field;
+    const char* name;
+    const char* emoji;
+    float x, y;
+  };
+  const Nav navs[] = {{&ms.backToMenu, "Back To Menu", "🏠", 80, 800},     {&ms.openQuestWindow, "Quests", "📜", 80, 640},
+                      {&ms.goToOptions, "Options", "⚙️", 80, 480},         {&ms.goToLootBoxes, "Chests", "🎁", 1840, 800},
+                      {&ms.goToLottery, "Lottery", "🎟️", 1840, 640},       {&ms.goToStore, "Shop", "🛒", 1840, 480},
+                      {&ms.goToRevardAd, "Free Diamonds", "📺", 1840, 320}};
+  for (const Nav& n : navs) {
+    auto& b = button(canvas, n.name, {0, 0}, {n.x, n.y}, {120, 120}, glyph(std::string("nav ") + n.name, n.emoji, rgb(0x3d2f5c, 0.9f)),
+                     nullptr);
+    *n.field = &b;
+  }
+  if (game.adverts) ms.goToRevardAd->onClick = [ads = game.adverts] { ads->RewardedAd(); };
+
+  // The multipliers of "miami", dim until collected.
+  if (m.machine_name == "miami") {
+    const char* names[3] = {"miami_x2", "miami_x3", "miami_x5"};
+    for (int k = 0; k < 3; ++k) {
+      auto it = data.symbols.find(names[k]);
+      platform::Picture pic = it != data.symbols.end() ? it->second : badge(names[k], names[k], rgb(0xff4fa0), rgb(0xffffff));
+      ms.miamiMults[k] = &image(canvas, std::string("Multiplier ") + names[k], {0, 0}, {1660, 700 - 150 * float(k)}, {150, 120}, pic,
+                                {1, 1, 1, 0.39215687f});
+    }
+  }
+
+  // The bonus badge.
+  SceneObject& badgeObj = rect(canvas, "Bonus Badge", kTop, {0, -300}, {560, 170});
+  badgeObj.addComponent<platform::UIImage>().picture = box("badge back", rgb(0x2a1144, 0.95f), 0.3f);
+  badgeObj.getComponent<platform::UIImage>()->raycastTarget = false;
+  const std::string bonusName = m.machine_name == "soccer" ? "ball" : "lucky";
+  auto it = data.symbols.find(bonusName);
+  ms.badgeMult = &image(badgeObj, "Badge Picture", kLeft, {95, 0}, {130, 130},
+                        it != data.symbols.end() ? it->second : glyph(bonusName, "🍀"));
+  label(badgeObj, "Badge Text", kCentre, {70, 0}, {380, 100}, "BONUS!", 64, rgb(0xffd23f), true);
+  ms.bonus_popup = &badgeObj.addComponent<PopUp_Script>();
+  ms.BonusBadge = &badgeObj;
+  badgeObj.setActive(false);
+
+  // The big-win window: three tier badges over a running count.
+  SceneObject& window = rect(canvas, "Big Win Window", kCentre, {0, 0}, {1920, 1080});
+  auto& dim = window.addComponent<platform::UIImage>();
+  dim.picture = box("dim", rgb(0x000000, 0.62f), 0);
+  SceneObject& panel = rect(window, "Big Win Panel", kCentre, {0, 0}, {900, 560});
+  panel.addComponent<platform::UIImage>().picture = box("big win panel", rgb(0x3a0f5c, 0.97f), 0.12f);
+  panel.getComponent<platform::UIImage>()->raycastTarget = false;
+  const char* tiers[3] = {"BIG WIN", "HUGE WIN", "JACKPOT!"};
+  const unsigned tierColours[3] = {0x1fb954, 0xff7b00, 0xe0115f};
+  for (int t = 0; t < 3; ++t) {
+    auto& img = image(panel, std::string("Tier ") + std::to_string(t), kCentre, {0, 130}, {640, 180},
+                      badge(std::string("tier ") + tiers[t], tiers[t], rgb(tierColours[t]), rgb(0xffffff), 0.35f));
+    img.object().setActive(false);
+    ms.big_win_object[t] = &img.object();
+  }
+  ms.big_win_text = &label(panel, "Big Win Caption", kCentre, {0, -30}, {600, 50}, "YOU WIN", 40, rgb(0xe8dcff), true);
+  ms.big_win_counter.push_back(&label(panel, "Big Win Count", kCentre, {0, -140}, {860, 140}, "0", 120, rgb(0xffd23f), true));
+  ms.big_win_popup = &panel.addComponent<PopUp_Script>();
+  ms.big_win_window = &window;
+  window.setActive(false);
+
+  ms.new_level_popup = game.newLevelPopup;
+}
+
+}  // namespace
+
+MachineScript& buildMachineScreen(SceneObject& navigation, const GameData& data, const MachineData& m, GameScene& game) {
+  SceneObject& screen = navigation.addChild("Screen " + m.machine_name);
+  SceneObject& background = screen.addChild("Background");
+  sprite(background, "Backdrop", {0, 0, 0}, {17.8f, 10}, box("backdrop " + m.machine_name, m.background, 0), -10);
+
+  SceneObject& machine = screen.addChild(m.machine_name);
+  auto& ms = machine.addComponent<MachineScript>();
+  ms.machine_name = m.machine_name;
+  ms.trojka = m.trojka;
+  ms.czworka = m.czworka;
+  ms.piatka = m.piatka;
+  ms.spin_speed = m.spin_speed;
+  ms.bottom_edge = m.bottom_edge;
+  ms.top_edge = m.top_edge;
+  ms.mid_edge = m.mid_edge;
+  ms.admanager = game.adverts;
+  ms.questManager = game.quests;
+  ms.socialscript = game.social;
+
+  SceneObject& templates = screen.addChild("Templates");
+  templates.setActive(false);
+  buildReels(machine, ms, data, m, templates);
+  buildFreeSpinMeter(screen, ms, data, m);
+  buildCanvas(screen, ms, data, m, game);
+  return ms;
+}

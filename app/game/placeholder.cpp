@@ -1,1 +1,0 @@
-// Game scene assembly lands here.

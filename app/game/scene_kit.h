@@ -1,0 +1,53 @@
+// Small builders for the game's scene: UI rectangles, labels, pictures,
+// buttons and world sprites, so that the screens read as layouts.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/picture.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+#include "platform/world_renderers.h"
+
+namespace kit {
+
+using platform::Color;
+using platform::Picture;
+using platform::SceneObject;
+using platform::Vec2;
+
+// Colour from 0xRRGGBB and an alpha.
+Color rgb(unsigned hex, float a = 1.0f);
+
+Picture box(const std::string& name, Color fill, float corner = 0.2f);
+Picture frame(const std::string& name, Color fill, float corner = 0.15f, float thickness = 0.06f);
+Picture glyph(const std::string& name, const std::string& emoji, Color fill = {1, 1, 1, 0});
+Picture badge(const std::string& name, const std::string& text, Color fill, Color ink, float corner = 0.3f);
+Picture disc(const std::string& name, Color fill);
+
+// A UI object with a rect: `pos` is the pivot's offset from `anchor` of the parent.
+SceneObject& rect(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size);
+platform::UIImage& image(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                         const Picture& picture, Color color = {1, 1, 1, 1});
+platform::UIText& label(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                        const std::string& text, float fontSize, Color color = {1, 1, 1, 1}, bool bold = false,
+                        platform::TextAlign align = platform::TextAlign::Center);
+platform::UIButton& button(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                           const Picture& picture, std::function<void()> onClick);
+
+// A world sprite at a world position.
+platform::SpriteRenderer& sprite(SceneObject& parent, const std::string& name, platform::Vec3 position, Vec2 size,
+                                 const Picture& picture, int order, Color color = {1, 1, 1, 1});
+platform::WorldText& worldText(SceneObject& parent, const std::string& name, platform::Vec3 position,
+                               const std::string& text, float height, Color color, int order, bool bold = true);
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kBottom{0.5f, 0.0f};
+constexpr Vec2 kTop{0.5f, 1.0f};
+constexpr Vec2 kLeft{0.0f, 0.5f};
+constexpr Vec2 kRight{1.0f, 0.5f};
+constexpr Vec2 kTopLeft{0.0f, 1.0f};
+constexpr Vec2 kTopRight{1.0f, 1.0f};
+
+}  // namespace kit

@@ -1,0 +1,75 @@
+// The machine's costs: one grid evaluation (the payline walk, as the machine
+// runs it on the last reel's stop) and one whole headless spin through the
+// real frame loop with every sequence.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/game/autoplay.h"
+#include "app/game/game_data.h"
+#include "app/game/game_scene.h"
+#include "machine/machine_script.h"
+#include "platform/scene.h"
+#include "player/player_script.h"
+
+namespace {
+
+GameData data() {
+  std::string error;
+  auto d = loadGameData(defaultGameDataPath(), error);
+  if (!d) throw std::runtime_error(error);
+  return *d;
+}
+
+struct Game {
+  std::shared_ptr<platform::AppServices> app;
+  std::unique_ptr<platform::Scene> scene;
+  GameScene game;
+  explicit Game(const std::string& machine) {
+    app = std::make_shared<platform::AppServices>("/tmp/reelside-bench");
+    app->setLogEcho(false);
+    scene = std::make_unique<platform::Scene>(7, app);
+    GameSceneOptions o;
+    o.startMachine = machine;
+    game = buildGameScene(*scene, data(), o);
+    scene->loop().runSimulatedFrame();
+  }
+};
+
+void BM_GridEvaluation(benchmark::State& state) {
+  Game g("classic");
+  MachineScript& m = *g.game.current();
+  // A grid with two winning lines, drawn from the real strip.
+  const auto& strip = m.sprite_element;
+  platform::Random rng(3);
+  for (int r = 0; r < 5; ++r)
+    for (int row = 0; row < 3; ++row) m.setCell(r, row, &strip[rng.range(0, int(strip.size()))].name());
+  for (int r = 0; r < 3; ++r) m.setCell(r, 1, &strip[0].name());
+  m.setStakeForTest(0);  // nothing paid, so no sequences: the walk alone
+  for (auto _ : state) {
+    m.wins_in_this_spin.clear();
+    m.EvaluateAndPay();
+    benchmark::DoNotOptimize(m.wins_in_this_spin.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GridEvaluation);
+
+void BM_HeadlessSpin(benchmark::State& state) {
+  Game g("miami");
+  MachineScript& m = *g.game.current();
+  g.game.player->cash = UINT64_MAX / 2;
+  Autoplay play(g.game, m, nullptr);
+  int spins = 0;
+  for (auto _ : state) {
+    ++spins;
+    play.run(spins);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["frames_per_spin"] =
+      benchmark::Counter(double(g.scene->loop().frameCount()) / double(spins > 0 ? spins : 1));
+}
+BENCHMARK(BM_HeadlessSpin)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The machine controller's creation, first-enabled step and spin cycle: the
+// request check started on every fixed tick, the wind-up, the stop timers,
+// the reels' scrolling and stopping, and the idle block that frees the
+// buttons and opens the big-win and new-level windows.
+#include "machine/machine_script.h"
+
+#include <cassert>
+#include <string>
+
+#include "machine/slot_script.h"
+#include "platform/scene.h"
+#include "player/player_script.h"
+#include "ui/audio_manager.h"
+#include "ui/social_script.h"
+
+using platform::SceneObject;
+using platform::Sequence;
+using platform::WaitSeconds;
+
+namespace {
+
+// Paylines by reel, row 0 the bottom row.
+constexpr int32_t kPaylines[MachineScript::kLines][MachineScript::kReels] = {
+    {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}, {0, 1, 0, 1, 0}, {1, 2, 1, 2, 1},
+    {1, 0, 1, 0, 1}, {2, 1, 2, 1, 2}, {0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {2, 2, 1, 2, 2},
+    {1, 1, 0, 1, 1}, {1, 1, 2, 1, 1}, {0, 0, 1, 0, 0}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2},
+    {2, 1, 1, 1, 2}, {1, 0, 0, 0, 1}, {0, 1, 1, 1, 0}, {1, 2, 2, 2, 1}, {0, 1, 1, 1, 2},
+};
+
+const std::string kEmpty;
+
+}  // namespace
+
+MachineScript::MachineScript() {
+  tint = {{{1, 1, 0.2f, 0}, {1, 0.4f, 0.7f, 0}, {0.8f, 1, 0, 0}, {0.7f, 0, 1, 0}, {0.3f, 0.1f, 1, 0},
+           {1, 0.2f, 0.3f, 0}}};
+  for (int p = 0; p < kLines; ++p)
+    for (int r = 0; r < kReels; ++r) line[p][r] = kPaylines[p][r];
+}
+
+const std::string& MachineScript::cell(int reel, int row) const {
+  const std::string* s = result[reel][row];
+  return s ? *s : kEmpty;
+}
+
+void MachineScript::onFirstEnable() {
+  scene().loop().setTargetFrameRate(60);
+  audiomanager = scene().findObjectOfType<AudioManager>();
+  if (stake_text) stake_text->text = std::to_string(stake);
+  if (SceneObject* pd = scene().find("Player Data")) playerscript = pd->getComponent<PlayerScript>();
+  if (FreeSpinMask) FreeSpinMaskMoveDestination = FreeSpinMask->position().y;
+}
+
+void MachineScript::play(const char* name) {
+  if (audiomanager) audiomanager->Play(name);
+}
+
+void MachineScript::lockButtons(bool spin, bool navigation, bool stakes, bool interactable) {
+  auto set = [interactable](platform::UIButton* b) {
+    if (b) b->interactable = interactable;
+  };
+  if (spin) set(spin_button);
+  if (navigation)
+    for (auto* b : {backToMenu, goToLootBoxes, goToLottery, goToRevardAd, openQuestWindow, goToStore, goToOptions})
+      set(b);
+  if (stakes) {
+    set(stakeUp);
+    set(stakeDown);
+  }
+}
+
+void MachineScript::fixedTick() {
+  object().startSequence(Check_Button_Click());
+
+  auto windowUp = [this] {
+    return (big_win_window && big_win_window->activeInHierarchy()) ||
+           (playerscript && playerscript->new_level_window && playerscript->new_level_window->activeInHierarchy());
+  };
+  if (windowUp()) lockButtons(true, true, true, false);
+
+  // The free-spin meter's mask slides towards its destination, 0.05 a tick.
+  if (FreeSpinMask) {
+    platform::Vec3 p = FreeSpinMask->position();
+    if (p.y != FreeSpinMaskMoveDestination) {
+      float d = FreeSpinMaskMoveDestination - p.y;
+      if (d > 0.05f) d = 0.05f;
+      if (d < -0.05f) d = -0.05f;
+      FreeSpinMask->setPosition({p.x, p.y + d, p.z});
+    }
+  }
+
+  if (roller_spinning[0]) slots_go_up = false;
+
+  for (int r = 0; r < kReels; ++r) {
+    if (roller_spinning[r] && !isSpinning) {
+      lockButtons(true, true, true, false);
+      buttonClicked = false;
+      Spinning(r);
+    }
+    if (!roller_spinning[4] && !isSpinning && !windowUp()) {
+      roller_spinning[r] = false;
+      roller_checking[r] = false;
+      if (newBigWinToShow) {
+        ShowBigWin();
+      } else if (!playerscript || !playerscript->expBarMoving || freeSpins >= 1) {
+        lockButtons(true, false, true, true);
+      }
+      if (freeSpins == 0 && !slots_go_up && playerscript && playerscript->gotAllExp) {
+        if (playerscript->newLevelToShow) ShowNewLevel();
+        lockButtons(false, true, true, true);
+      }
+      if (playerscript) {
+        if (playerscript->turnOff) BacklightOff();
+        playerscript->turnOff = false;
+      }
+    }
+  }
+}
+
+Sequence MachineScript::Check_Button_Click() {
+  co_await WaitSeconds(0.03);
+  if (!playerscript) co_return;
+  // A free spin takes no stake, so it may start whatever the cash; without
+  // this a player short of cash would sit with free spins pending and the
+  // navigation locked for good.
+  if (playerscript->cash < stake && freeSpins < 1) {
+    buttonClicked = false;
+    co_return;
+  }
+  if (!(buttonClicked || (freeSpins >= 1 && spin_button && spin_button->interactable))) co_return;
+  if (slots_go_up || roller_spinning[4]) co_return;
+  if (playerscript->new_level_window && playerscript->new_level_window->activeInHierarchy()) co_return;
+
+  lockButtons(false, true, true, false);
+  play("Click");
+  BacklightOff();
+  if (socialscript) socialscript->MessageOptionsHide();
+  object().startSequence(playerscript->ExpUpdate(250));
+  uint64_t cashBefore = playerscript->cash;
+  bool free = freeSpins != 0;
+  if (!free) {
+    playerscript->cash -= stake;
+    if (playerscript->cash_text) playerscript->cash_text->text = std::to_string(playerscript->cash);
+  }
+  if (observer_) observer_->spinAccepted(stake, free, cashBefore);
+  for (auto& reel : result) reel.fill(nullptr);
+  for (SceneObject* o : visual_lines)
+    if (o) o->setActive(false);
+  for (SceneObject* o : backlight)
+    if (o) o->setActive(false);
+  slots_go_up = true;
+  for (int r = 0; r < kReels; ++r) {
+    SceneObject& lead = strip(2 * r + 1);
+    if (SlotScript* s = lead.getComponent<SlotScript>()) lead.startSequence(s->Dopasowanie(lead.position(), r, false));
+  }
+  play("Woosh1");
+
+  co_await WaitSeconds(0.55);
+  play("Woosh2");
+  play("Spinning");
+  wins_in_this_spin.clear();
+  for (int r = 0; r < kReels; ++r) {
+    roller_spinning[r] = true;
+    object().startSequence(Delay(float(r) * 0.7f + 1.0f, r));
+  }
+  if (freeSpins >= 1) --freeSpins;
+}
+
+Sequence MachineScript::Delay(float stop_time, int32_t i) {
+  co_await WaitSeconds(stop_time);
+  roller_checking[i] = true;
+}
+
+int32_t MachineScript::OtherRollers(int32_t, float, int32_t) {
+  return scene().random().range(0, int32_t(sprite_element.size()));
+}
+
+void MachineScript::Spinning(int32_t r) {
+  SlotScript* a = strip(2 * r + 1).getComponent<SlotScript>();
+  SlotScript* b = strip(2 * r + 2).getComponent<SlotScript>();
+  assert(a && b && "a reel needs its lead and companion strips");
+  a->MoveSlot();
+  if (roller_checking[r] && (r == 0 || !roller_spinning[r - 1])) {
+    int32_t index = OtherRollers(r, luck, 0);
+    a->StopSlot(index, r);
+    if (observer_) observer_->reelStopped(r, index);
+    roller_spinning[r] = false;
+    if (r > 0 && !roller_spinning[4]) {
+      BonusScan();
+      if (r == 4) EvaluateAndPay();
+    }
+  }
+  b->MoveSlot();
+}

@@ -1,0 +1,214 @@
+// MachineScript: the controller of one slot machine ("classic", "miami" or
+// "soccer"). It owns the machine's reels (children 1 to 10 of its object:
+// child 2r+1 the lead strip of reel r, child 2r+2 its companion), the payline
+// table, the result grid, the stake and machine level, the free-spin and
+// multiplier bookkeeping and the win presentation, and reaches the wallet,
+// the sound player, the quest slots, the social panel and the adverts.
+//
+// The spin cycle lives in machine_script.cpp, the win evaluation in
+// machine_script_evaluation.cpp, the stake ladder in machine_script_stake.cpp
+// and the win presentation in machine_script_presentation.cpp.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/picture.h"
+#include "platform/scene_object.h"
+#include "platform/sequence.h"
+#include "platform/ui.h"
+
+class VideoAd;
+class QuestManager;
+class AudioManager;
+class PlayerScript;
+class SocialScript;
+class PopUp_Script;
+
+// Observes the machine's evaluations (the headless spin log). Not part of the
+// game's rules; null in the window.
+class SpinObserver {
+ public:
+  virtual ~SpinObserver() = default;
+  // A spin was accepted; `cashBefore` is the cash before the stake was taken.
+  virtual void spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) = 0;
+  // Reel `reel` stopped on strip index `index`.
+  virtual void reelStopped(int reel, int index) = 0;
+  // The evaluation of the spin has run; `win` is what was paid, `factors` the
+  // multipliers applied to it.
+  virtual void spinEvaluated(uint64_t win, const std::vector<int>& factors) = 0;
+};
+
+class MachineScript : public platform::ComponentOf<MachineScript> {
+ public:
+  static constexpr int kReels = 5;
+  static constexpr int kRows = 3;
+  static constexpr int kLines = 20;
+
+  struct Win {
+    int32_t line, first, count;
+    bool operator==(const Win&) const = default;
+  };
+
+  MachineScript();
+
+  // ---- fields, in declaration order ----
+ private:
+  int32_t adCounter = 0;
+
+ public:
+  VideoAd* admanager = nullptr;
+  std::string machine_name;
+  float trojka = 0, czworka = 0, piatka = 0;
+  platform::UIButton* spin_button = nullptr;
+  bool buttonClicked = false;
+  QuestManager* questManager = nullptr;
+  std::array<bool, kReels> roller_spinning{};
+
+ private:
+  std::array<bool, kReels> roller_checking{};
+  float time_stamp = 0;
+  uint64_t stake = 0;
+  float luck = 0;
+  uint64_t win = 0;
+  uint64_t winToShow = 0;
+  uint64_t stakeToShow = 0;
+  float exp_win = 0;
+  AudioManager* audiomanager = nullptr;
+  std::array<platform::Color, 6> tint{};
+  int32_t line[kLines][kReels]{};
+
+ public:
+  std::vector<platform::SceneObject*> visual_lines;  // 20 line pictures (SpriteRenderer)
+  float top_edge = 0, mid_edge = 0, bottom_edge = 0;
+  bool isSpinning = false;
+  platform::UIText* stake_text = nullptr;
+  float spin_speed = 0;
+  std::vector<platform::Picture> sprite_element;
+  platform::SceneObject* element = nullptr;  // template of a strip's symbol object
+  PlayerScript* playerscript = nullptr;
+  SocialScript* socialscript = nullptr;
+  std::array<std::array<const std::string*, kRows>, kReels> result{};  // null: empty cell
+  std::vector<platform::SceneObject*> backlight;  // 15 cell highlights, index reel*3+row
+  platform::SceneObject* bonus = nullptr;          // its first five children: the bonus meter
+  platform::UIText* last_win_text = nullptr;
+  platform::UIButton *backToMenu = nullptr, *goToLootBoxes = nullptr, *goToLottery = nullptr,
+                     *goToRevardAd = nullptr, *openQuestWindow = nullptr, *goToStore = nullptr,
+                     *goToOptions = nullptr;
+  platform::UIButton *stakeUp = nullptr, *stakeDown = nullptr;
+  bool newBigWinToShow = false;
+  int32_t bonus_count = 0;
+  std::vector<Win> wins_in_this_spin;
+  bool slots_go_up = false;
+
+ private:
+  int32_t freeSpins = 0;
+
+ public:
+  platform::SceneObject* FreeSpinMask = nullptr;
+  float FreeSpinMaskMoveDestination = 0;
+  platform::SceneObject* big_win_window = nullptr;
+  platform::UIText* big_win_text = nullptr;
+  std::vector<platform::UIText*> big_win_counter;
+  std::array<platform::SceneObject*, 3> big_win_object{};
+  PopUp_Script* new_level_popup = nullptr;
+  PopUp_Script* big_win_popup = nullptr;
+
+ private:
+  int32_t poziomMaszyny = 1;
+
+ public:
+  std::array<bool, 3> multi{};
+  std::array<platform::UIImage*, 3> miamiMults{};
+  platform::UIImage* badgeMult = nullptr;
+
+ private:
+  std::array<int32_t, 3> winmultiplicator{1, 1, 1};
+  std::array<int32_t, 3> wincounter{0, 0, 0};
+
+ public:
+  platform::SceneObject* BonusBadge = nullptr;
+  PopUp_Script* bonus_popup = nullptr;
+
+ private:
+  float alpha = 0;
+  int32_t color_number = 0;
+
+ public:
+  // ---- lifecycle ----
+  void onFirstEnable() override;
+  void fixedTick() override;
+
+  // ---- spin cycle ----
+  // The spin button calls this with true.
+  void clickButton(bool on_off) { buttonClicked = on_off; }
+  // Sequence: the request check started on every fixed tick.
+  platform::Sequence Check_Button_Click();
+  // Sequence: marks reel i due to stop after stop_time seconds.
+  platform::Sequence Delay(float stop_time, int32_t i);
+  // One scrolling reel's work on one fixed tick.
+  void Spinning(int32_t i);
+  // The uniform draw of a reel's stop index, 0 to N-1; the arguments are ignored.
+  int32_t OtherRollers(int32_t i, float luck, int32_t first_elements_name);
+
+  // ---- stake ladder ----
+  void StakeUp();
+  void StakeDown();
+  void ustawPoziomMaszyny(int32_t poziom);
+
+  // ---- win presentation ----
+  void ShowNewLevel();
+  platform::Sequence ShowBonusBadge();
+  void ShowBigWin();
+  platform::Sequence BigWinAnimation(uint64_t win, uint64_t stake);
+  platform::Sequence Backlight_Manager();
+  platform::Sequence Backlight(int32_t l, int32_t x, int32_t n);
+  platform::Sequence BacklightOff_Soft(int32_t x);
+  void BacklightOff();
+  void FreeSpinsBarUpdate(int32_t bonus_count);
+
+  // ---- read access for the rest of the game, tests and the spin log ----
+  uint64_t getStake() const { return stake; }
+  int32_t getFreeSpins() const { return freeSpins; }
+  int32_t getPoziomMaszyny() const { return poziomMaszyny; }
+  int32_t getAdCounter() const { return adCounter; }
+  const std::array<int32_t, 3>& getWinmultiplicator() const { return winmultiplicator; }
+  const std::array<int32_t, 3>& getWincounter() const { return wincounter; }
+  int32_t lineRow(int p, int r) const { return line[p][r]; }
+  const platform::Color& getTint(int i) const { return tint[i]; }
+  int32_t getColorNumber() const { return color_number; }
+  float getAlpha() const { return alpha; }
+  uint64_t getWinToShow() const { return winToShow; }
+  float getExpWin() const { return exp_win; }
+  // The symbol name in a cell, "" for an empty cell.
+  const std::string& cell(int reel, int row) const;
+  platform::SceneObject& strip(int childNumber) const { return object().child(childNumber); }
+  // Writes one cell of the result grid (the strips do, when they stop); the
+  // name must outlive the spin (the pictures' names do).
+  void setCell(int reel, int row, const std::string* name) { result[reel][row] = name; }
+
+  // Test and automation hooks: set state that the game reaches only by play.
+  void setFreeSpinsForTest(int32_t n) { freeSpins = n; }
+  void setAdCounterForTest(int32_t n) { adCounter = n; }
+  void setStakeForTest(uint64_t s) { stake = s; }
+  void setObserver(SpinObserver* o) { observer_ = o; }
+
+  // The bonus scan and the payline evaluation with payout (run by Spinning
+  // on the last reel's stop; public so tests can evaluate a prepared grid).
+  void BonusScan();
+  void EvaluateAndPay();
+
+ private:
+  void lockButtons(bool spin, bool navigation, bool stakes, bool interactable);
+  void play(const char* name);
+  void sendQuestKey(const char* key);
+  void collectMultiplier(int m, int factor);
+  platform::SpriteRenderer* lineRenderer(int p) const;
+  platform::SpriteRenderer* cellRenderer(int i) const;
+
+  SpinObserver* observer_ = nullptr;
+};

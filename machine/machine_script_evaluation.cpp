@@ -1,0 +1,138 @@
+// The win evaluation, run on the fixed tick of the last reel's stop: the bonus
+// scan (multiplier symbols, bonus symbols, free spins), the twenty paylines
+// paid as multiples of the stake, pending multipliers, the payout, the
+// big-win flag, the advert counter, quest keys and the start of the line
+// highlights.
+#include <string>
+
+#include "bonus/video_ad.h"
+#include "machine/machine_script.h"
+#include "platform/scene.h"
+#include "player/player_script.h"
+#include "quests/quest_manager.h"
+#include "ui/audio_manager.h"
+
+namespace {
+
+bool is(const std::string* s, const char* name) { return s && *s == name; }
+bool same(const std::string* a, const std::string* b) { return a == b || (a && b && *a == *b); }
+
+// Line pay: the stake goes through a 64-bit and a 32-bit float, is multiplied
+// in single precision and truncated, so large stakes carry float precision.
+uint64_t linePay(uint64_t stake, float factor) {
+  float s = static_cast<float>(static_cast<double>(stake));
+  return static_cast<uint64_t>(static_cast<int64_t>(s * factor));
+}
+
+}  // namespace
+
+void MachineScript::sendQuestKey(const char* key) {
+  if (questManager) questManager->Send(key);
+}
+
+void MachineScript::collectMultiplier(int m, int factor) {
+  if (badgeMult && miamiMults[m]) badgeMult->picture = miamiMults[m]->picture;
+  object().startSequence(ShowBonusBadge());
+  if (miamiMults[m]) miamiMults[m]->color = {1, 1, 1, 1};
+  winmultiplicator[m] *= factor;
+  play("Bar Up");
+  multi[m] = true;
+  if (m == 0) sendQuestKey("Double the fun!");
+  if (m == 1) sendQuestKey("Triple the fun!");
+}
+
+void MachineScript::BonusScan() {
+  for (int r = 0; r < kReels; ++r) {
+    for (int row = 0; row < kRows; ++row) {
+      const std::string* s = result[r][row];
+      if (is(s, "miami_x2") && !multi[0]) collectMultiplier(0, 2);
+      if (is(s, "miami_x3") && !multi[1]) collectMultiplier(1, 3);
+      if (is(s, "miami_x5") && !multi[2]) collectMultiplier(2, 5);
+      if (is(s, "lucky") || is(s, "ball")) {
+        if (freeSpins != 0) continue;
+        ++bonus_count;
+        FreeSpinsBarUpdate(bonus_count);
+        play("Bar Up");
+        if (bonus_count == 5) {
+          object().startSequence(ShowBonusBadge());
+          if (machine_name == "classic") sendQuestKey("Free play!");
+          if (machine_name == "soccer") sendQuestKey("Free kick!");
+          freeSpins = 5;
+          if (bonus)
+            for (std::size_t k = 0; k < 5 && k < bonus->childCount(); ++k)
+              if (auto* pic = bonus->child(k).getComponent<platform::SpriteRenderer>()) pic->color = {1, 1, 1, 1};
+          bonus_count = 0;
+        }
+      }
+      if (freeSpins == 0) FreeSpinsBarUpdate(bonus_count);
+    }
+  }
+}
+
+void MachineScript::EvaluateAndPay() {
+  // B. Paylines.
+  win = 0;
+  for (int p = 0; p < kLines; ++p) {
+    const std::string* s[kReels];
+    for (int r = 0; r < kReels; ++r) s[r] = result[r][line[p][r]];
+    if (!same(s[1], s[0]) || !same(s[2], s[0])) continue;
+    int n = !same(s[3], s[0]) ? 3 : !same(s[4], s[0]) ? 4 : 5;
+    wins_in_this_spin.push_back({p, 0, n});
+    if (p < int(visual_lines.size()) && visual_lines[p]) visual_lines[p]->setActive(true);
+    if (n == 3) {
+      static constexpr std::pair<const char*, const char*> kThree[] = {
+          {"lemon", "Lemon tree!"},   {"grapes", "Get the grapes!"},         {"seven", "Seven sevens!"},
+          {"kostka", "Cubism!"},      {"soccer_number_one", "Number one!"}, {"soccer_green_wings", "Hat-trick!"}};
+      for (auto [symbol, key] : kThree)
+        if (is(s[2], symbol)) sendQuestKey(key);
+    } else if (n == 5) {
+      static constexpr std::pair<const char*, const char*> kFive[] = {
+          {"flaming", "Pink power!"}, {"bell", "Hear the bells!"}, {"star", "Football star!"}};
+      for (auto [symbol, key] : kFive)
+        if (is(s[4], symbol)) sendQuestKey(key);
+    }
+    exp_win += n == 3 ? 100.0f : n == 4 ? 150.0f : 300.0f;
+    play("Win Coins");
+    win += linePay(stake, n == 3 ? trojka : n == 4 ? czworka : piatka);
+  }
+
+  // C. Multipliers: collected in one spin, applied at the end of the next.
+  std::vector<int> applied;
+  for (int m = 0; m < 3; ++m) {
+    if (multi[m]) ++wincounter[m];
+    if (wincounter[m] >= 2) {
+      win *= uint64_t(int64_t(winmultiplicator[m]));
+      applied.push_back(winmultiplicator[m]);
+      if (miamiMults[m]) miamiMults[m]->color = {1, 1, 1, 0.39215687f};
+      multi[m] = false;
+      winmultiplicator[m] = 1;
+      wincounter[m] = 0;
+    }
+  }
+
+  // D. Payout.
+  uint64_t paid = win;
+  if (win != 0) {
+    if (playerscript) {
+      object().startSequence(playerscript->BalanceUpdate(win));
+      object().startSequence(playerscript->ExpUpdate(exp_win));
+    }
+    if (last_win_text) last_win_text->text = std::to_string(win);
+    if (win >= 8 * stake) {
+      winToShow = win;
+      stakeToShow = stake;
+      newBigWinToShow = true;
+    }
+    win = 0;
+    exp_win = 0;
+    adCounter += scene().random().range(13, 25);
+    if (adCounter >= 100) {
+      adCounter = 0;
+      if (admanager) admanager->videoAd();
+    }
+  }
+  if (observer_) observer_->spinEvaluated(paid, applied);
+
+  // E. Highlights.
+  if (!wins_in_this_spin.empty()) object().startSequence(Backlight_Manager());
+}

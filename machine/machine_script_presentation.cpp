@@ -1,0 +1,188 @@
+// The win presentation: winning paylines lit one after another in turning
+// tints, the three-tier big-win count with its cheers, the bonus badge, the
+// free-spin meter's destination and the new-level window.
+#include <string>
+
+#include "machine/machine_script.h"
+#include "platform/scene.h"
+#include "player/player_script.h"
+#include "quests/quest_manager.h"
+#include "ui/audio_manager.h"
+#include "ui/pop_up_script.h"
+
+using platform::NextFixedTick;
+using platform::Sequence;
+using platform::SpriteRenderer;
+using platform::WaitSeconds;
+
+SpriteRenderer* MachineScript::lineRenderer(int p) const {
+  return p >= 0 && p < int(visual_lines.size()) && visual_lines[p] ? visual_lines[p]->getComponent<SpriteRenderer>()
+                                                                    : nullptr;
+}
+
+SpriteRenderer* MachineScript::cellRenderer(int i) const {
+  return i >= 0 && i < int(backlight.size()) && backlight[i] ? backlight[i]->getComponent<SpriteRenderer>() : nullptr;
+}
+
+void MachineScript::ShowNewLevel() {
+  if (!playerscript) return;
+  if (playerscript->new_level_window) playerscript->new_level_window->setActive(true);
+  if (new_level_popup) object().startSequence(new_level_popup->UIPopUp());
+  playerscript->newLevelToShow = false;
+}
+
+Sequence MachineScript::ShowBonusBadge() {
+  if (BonusBadge) BonusBadge->setActive(true);
+  if (bonus_popup) object().startSequence(bonus_popup->UIPopUp());
+  co_await WaitSeconds(2.8);
+  if (BonusBadge) BonusBadge->setActive(false);
+}
+
+void MachineScript::ShowBigWin() {
+  if (big_win_window) big_win_window->setActive(true);
+  if (spin_button) spin_button->interactable = false;
+  newBigWinToShow = false;
+  if (big_win_popup) object().startSequence(big_win_popup->UIPopUp());
+  object().startSequence(BigWinAnimation(winToShow, stakeToShow));
+}
+
+Sequence MachineScript::BigWinAnimation(uint64_t win, uint64_t stake) {
+  uint64_t count = 0;
+  auto show = [&](std::size_t tier, bool on) {
+    if (big_win_object[tier]) big_win_object[tier]->setActive(on);
+  };
+  auto step = [&] {
+    count += stake / 10;
+    for (platform::UIText* t : big_win_counter)
+      if (t) t->text = std::to_string(count);
+  };
+  // A count that never grows (a stake below 10) must not hold the window forever.
+  const bool counts = stake / 10 > 0;
+
+  show(0, true);
+  if (big_win_popup) {
+    big_win_popup->single = true;
+    big_win_popup->halt = false;
+  }
+  if (machine_name == "classic") sendQuestKey("Lucky Classic!");
+  if (machine_name == "miami") sendQuestKey("Lucky Miami!");
+  play("Piano Cheer 1");
+
+  while (counts && count < 8 * stake) {
+    step();
+    co_await WaitSeconds(0.02);
+  }
+  while (counts && count < 15 * stake && count < win) {
+    show(0, false);
+    show(1, true);
+    if (big_win_popup && !big_win_popup->halt) {
+      object().startSequence(big_win_popup->UIPopUp());
+      play("Piano Cheer 2");
+    }
+    step();
+    co_await WaitSeconds(0.02);
+  }
+  if (big_win_popup) big_win_popup->halt = false;
+  while (counts && count >= 15 * stake && count < win) {
+    show(1, false);
+    show(2, true);
+    if (machine_name == "classic") sendQuestKey("Classic jackpot!");
+    if (machine_name == "miami") sendQuestKey("Miami jackpot!");
+    if (machine_name == "soccer") sendQuestKey("The Champion!");
+    if (big_win_popup && !big_win_popup->halt) {
+      object().startSequence(big_win_popup->UIPopUp());
+      play("Piano Cheer 3");
+    }
+    step();
+    co_await WaitSeconds(0.02);
+  }
+  co_await WaitSeconds(2.5);
+  if (big_win_popup) big_win_popup->halt = false;
+  winToShow = 0;
+  stakeToShow = 0;
+  for (std::size_t t = 0; t < 3; ++t) show(t, false);
+  if (spin_button) spin_button->interactable = true;
+  if (big_win_window) big_win_window->setActive(false);
+}
+
+Sequence MachineScript::Backlight_Manager() {
+  auto newSpin = [this] { return slots_go_up || roller_spinning[0] || wins_in_this_spin.empty(); };
+  while (!newSpin()) {
+    // Copy: the list is emptied by the next spin while a line is still lit.
+    const std::vector<Win> wins = wins_in_this_spin;
+    bool ended = false;
+    for (const Win& w : wins) {
+      if (roller_spinning[0]) {
+        ended = true;
+        break;
+      }
+      co_await object().startSequence(Backlight(w.line, w.first, w.count));
+      co_await object().startSequence(BacklightOff_Soft(w.line));
+    }
+    if (ended) break;
+  }
+  co_await platform::WaitUntil([this] { return roller_spinning[0]; });
+  wins_in_this_spin.clear();
+  BacklightOff();
+}
+
+Sequence MachineScript::Backlight(int32_t l, int32_t x, int32_t n) {
+  SpriteRenderer* lineR = lineRenderer(l);
+  if (lineR) lineR->color = tint[color_number];
+  ++color_number;
+  std::vector<SpriteRenderer*> cells;
+  for (int i = 0; i < n; ++i) {
+    int r = x + i;
+    if (r >= kReels) break;
+    int index = line[l][r] + r * 3;
+    if (index < int(backlight.size()) && backlight[index]) backlight[index]->setActive(true);
+    if (SpriteRenderer* c = cellRenderer(index)) cells.push_back(c);
+  }
+  if (color_number == int(tint.size())) color_number = 0;
+  while (alpha < 0.04f) {
+    if (!slots_go_up) {
+      if (lineR) lineR->color.a += alpha;
+      alpha += 0.0008f;
+      for (SpriteRenderer* c : cells) c->color.a += alpha;
+      co_await NextFixedTick();
+    } else {
+      if (lineR) lineR->color.a -= alpha;
+      for (SpriteRenderer* c : cells) c->color.a -= alpha;
+      alpha = 1;
+      break;
+    }
+  }
+  if (lineR) lineR->color.a += 1 - alpha;
+  alpha = 0;
+}
+
+Sequence MachineScript::BacklightOff_Soft(int32_t x) {
+  alpha = 0;
+  SpriteRenderer* lineR = lineRenderer(x);
+  while (lineR && lineR->color.a > 0) {
+    alpha -= 0.0008f;
+    for (int i = 0; i < int(backlight.size()); ++i)
+      if (SpriteRenderer* c = cellRenderer(i)) c->color.a += alpha * 0.7f;
+    lineR->color.a += alpha;
+    co_await NextFixedTick();
+  }
+  for (int i = 0; i < int(backlight.size()); ++i)
+    if (SpriteRenderer* c = cellRenderer(i)) c->color.a = 0;
+  alpha = 0;
+}
+
+void MachineScript::BacklightOff() {
+  alpha = 0;
+  for (int i = 0; i < int(backlight.size()); ++i)
+    if (SpriteRenderer* c = cellRenderer(i)) c->color.a = 0;
+  for (int p = 0; p < int(visual_lines.size()); ++p)
+    if (SpriteRenderer* r = lineRenderer(p)) r->color.a = 0;
+}
+
+void MachineScript::FreeSpinsBarUpdate(int32_t count) {
+  static constexpr float kDestination[6] = {-6.2f, -5.2f, -4.2f, -3.2f, -2.2f, -1.2f};
+  if (count < 0 || count > 5) return;
+  // Leaving the full mark sounds "Bar Down" (the meter's design skips it at 2).
+  if (count != 2 && FreeSpinMaskMoveDestination == -1.2f) play("Bar Down");
+  FreeSpinMaskMoveDestination = kDestination[count];
+}

@@ -1,0 +1,132 @@
+// The reel strip: building, scrolling with wrap, stopping, the companion's
+// placement and the wind-up and settle motions.
+#include "machine/slot_script.h"
+
+#include "machine/machine_script.h"
+#include "platform/scene.h"
+#include "platform/world_renderers.h"
+#include "ui/audio_manager.h"
+
+using platform::SceneObject;
+using platform::Sequence;
+using platform::Vec3;
+
+namespace {
+
+float drawnHeight(const SceneObject& o) {
+  auto* r = o.getComponent<platform::SpriteRenderer>();
+  return r ? r->size.y : 0.0f;
+}
+
+// The drawn height times the vertical scale: the symbol's height on the strip.
+float scaledHeight(const SceneObject& o) { return drawnHeight(o) * o.localScale().y; }
+
+}  // namespace
+
+void SlotScript::setY(SceneObject& o, float y) {
+  Vec3 p = o.position();
+  o.setPosition({p.x, y, 0});
+}
+
+float SlotScript::symbolHeight() const { return elements.empty() ? 0.0f : scaledHeight(*elements[0]); }
+
+SceneObject* SlotScript::companion() const {
+  SceneObject* parent = object().parent();
+  std::size_t next = object().siblingIndex() + 1;
+  return parent && next < parent->childCount() ? &parent->child(next) : nullptr;
+}
+
+void SlotScript::onFirstEnable() {
+  audiomanager = scene().findObjectOfType<AudioManager>();
+  machinescript = object().getComponentInParent<MachineScript>();
+  if (!machinescript || !machinescript->element) return;
+  const auto& pictures = machinescript->sprite_element;
+  const int n = int(pictures.size());
+  elements.assign(n, nullptr);
+  for (int j = 0; j < n; ++j) {
+    SceneObject& e = SceneObject::instantiate(*machinescript->element, object());
+    elements[j] = &e;
+    // Measured on the new copy before its picture is set: the template's height.
+    float h = scaledHeight(e);
+    Vec3 s = object().position();
+    if (is_bottom) object().setPosition({s.x, s.y - h, 0});
+    s = object().position();
+    e.setPosition({s.x, s.y + float(j) * h, 0});
+    if (auto* r = e.getComponent<platform::SpriteRenderer>()) r->picture = pictures[j];
+    e.setName(pictures[j].name());
+  }
+}
+
+void SlotScript::MoveSlot() {
+  if (elements.empty()) return;
+  Vec3 p = object().position();
+  object().setPosition({p.x, p.y - machinescript->spin_speed, 0});
+  const SceneObject& last = *elements.back();
+  float top = last.position().y + drawnHeight(last) / 2;
+  if (top < machinescript->bottom_edge) {
+    float n = float(elements.size());
+    p = object().position();
+    object().setPosition({p.x, p.y + 2 * n * symbolHeight(), 0});
+  }
+}
+
+bool SlotScript::StopSlot(int32_t index_of_element, int32_t i) {
+  if (audiomanager) audiomanager->Play("Blob");
+  const int n = int(elements.size());
+  float h = symbolHeight();
+  Vec3 p = object().position();
+  object().setPosition({p.x, kMiddleRow - float(index_of_element) * h, 0});
+  Match(int32_t(object().siblingIndex()) + 1, index_of_element);
+  SceneObject* other = companion();
+  Vec3 kept = other ? other->position() : Vec3{};
+  object().startSequence(Dopasowanie(object().position(), i, true));
+  if (other) other->setPosition(kept);
+
+  auto name = [&](int j) { return &elements[j]->getComponent<platform::SpriteRenderer>()->picture.name(); };
+  machinescript->setCell(i, 0, name(index_of_element == 0 ? n - 1 : index_of_element - 1));
+  machinescript->setCell(i, 1, name(index_of_element));
+  machinescript->setCell(i, 2, name(index_of_element == n - 1 ? 0 : index_of_element + 1));
+  return false;
+}
+
+void SlotScript::Match(int32_t x, int32_t index_of_element) {
+  SceneObject* parent = object().parent();
+  if (!parent || x < 0 || std::size_t(x) >= parent->childCount()) return;
+  SceneObject& other = parent->child(std::size_t(x));
+  const int n = int(elements.size());
+  float span = float(n) * symbolHeight();
+  Vec3 p = object().position();
+  float y = index_of_element < n / 2 ? p.y + machinescript->spin_speed - span : p.y + machinescript->spin_speed + span;
+  other.setPosition({p.x, y, 0});
+}
+
+Sequence SlotScript::Dopasowanie(Vec3 Pozycja, int32_t i, bool dol) {
+  Vec3 target = Pozycja - Vec3{0, 0.5f, 0};
+  float speed = 0.07f;
+  auto stepBy = [&](float dy) {
+    if (SceneObject* c = companion()) setY(*c, c->position().y + dy);
+    setY(object(), object().position().y + dy);
+  };
+  auto frameStep = [&] { return speed * scene().loop().deltaTime() * 60.0f; };
+  if (!dol) {
+    Pozycja = Pozycja + Vec3{0, 0.5f, 0};
+    speed = 0.05f;
+  } else {
+    while (object().position().y > target.y) {
+      if (i == 4) machinescript->isSpinning = true;
+      stepBy(-frameStep());
+      speed *= 0.98f;
+      co_await platform::WaitSeconds(0.01);
+    }
+    if (i == 4) machinescript->isSpinning = false;
+    speed = 0.05f;
+  }
+  while (object().position().y < Pozycja.y) {
+    stepBy(frameStep());
+    if (i == 4) machinescript->isSpinning = true;
+    if (speed > 0.005f) speed *= 0.9f;
+    co_await platform::WaitSeconds(0.01);
+  }
+  if (i == 4) machinescript->isSpinning = false;
+  object().setPosition(Pozycja);
+}

@@ -1,0 +1,55 @@
+// SlotScript: one reel strip. A strip carries one symbol object per symbol of
+// the machine, stacked upwards in strip order; two strips lie end to end and
+// form the endless band of one reel. It scrolls down and wraps while its reel
+// spins, stops with a chosen symbol in the middle row (height -0.8), settles
+// with a bounce, and writes its reel's column of the result grid.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/scene_object.h"
+#include "platform/sequence.h"
+
+class MachineScript;
+class AudioManager;
+
+class SlotScript : public platform::ComponentOf<SlotScript> {
+ public:
+  // Height of the middle row's centre.
+  static constexpr float kMiddleRow = -0.8f;
+
+ private:
+  std::vector<platform::SceneObject*> elements;
+  MachineScript* machinescript = nullptr;
+  AudioManager* audiomanager = nullptr;
+
+ public:
+  bool is_bottom = false;  // the strip places itself below its partner when built
+
+  // Builds the strip from the machine's template and pictures.
+  void onFirstEnable() override;
+  // Scrolls one step down, wrapping to the top once the whole strip is below
+  // the machine's bottom edge.
+  void MoveSlot();
+  // Stops with symbol `index_of_element` in the middle row, places the
+  // companion, starts the settle and writes column `i` of the result grid.
+  // Always returns false.
+  bool StopSlot(int32_t index_of_element, int32_t i);
+  // Places the companion strip (machine child x) below or above this strip.
+  void Match(int32_t x, int32_t index_of_element);
+  // Sequence of this strip: the wind-up (dol false) or the settle after a stop
+  // (dol true) about the rest position Pozycja; sets the machine's isSpinning
+  // while reel 4 moves.
+  platform::Sequence Dopasowanie(platform::Vec3 Pozycja, int32_t i, bool dol);
+
+  const std::vector<platform::SceneObject*>& symbolObjects() const { return elements; }
+  // Height of one symbol, measured on symbol object 0.
+  float symbolHeight() const;
+
+ private:
+  platform::SceneObject* companion() const;
+  void setY(platform::SceneObject& o, float y);
+};

@@ -1,0 +1,78 @@
+// SdlBackend: the real window. One resizable SDL2 window with a 16:9 picture
+// letterboxed in it (black bars), the world seen through an orthographic
+// camera 10 units tall centred on the origin, every canvas drawn over it at
+// its reference size scaled to the picture, and the advert card over all.
+// Mouse and touch become the primary pointer, Escape and the window's close
+// button are reported, sound goes through an SDL audio device.
+// This header keeps SDL out of its includers: SDL types are only declared.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace platform {
+
+class SceneObject;
+class SdlAudioOutput;
+class SdlPainter;
+struct ScreenQuad;
+struct Rect;
+
+class SdlBackend : public Backend {
+ public:
+  // `sound` false opens no sound device (audio() is then null).
+  explicit SdlBackend(bool sound = true);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  std::string open(const std::string& title, int width = 1280, int height = 720) override;
+  void close() override;
+  bool closed() const override { return closed_; }
+  AudioOutput* audio() override;
+  void present() override;
+  std::string saveScreenshot(const std::string& path) override;
+  double nowSeconds() const override;
+
+  void readInput(Input& input) override;
+  void draw(Scene& scene) override;
+
+  // Where the 16:9 picture sits in the window, in output pixels.
+  struct Viewport {
+    float x = 0, y = 0, w = 0, h = 0;
+  };
+  // The letterboxed 16:9 picture inside an output of `w` x `h` pixels.
+  static Viewport letterbox(int w, int h);
+
+ private:
+  struct WorldItem;
+  void drawWorld(Scene& scene);
+  void drawCanvas(SceneObject& canvasObject);
+  void drawUiObject(SceneObject& o, float kx, float ky);
+  void drawAdvertCard(Scene& scene);
+  void clipTo(const Rect* screenRect);
+  ScreenQuad canvasQuad(const Rect& r, Vec2 pivot, float angle, float kx, float ky) const;
+  Vec2 toCanvas(float windowX, float windowY) const;
+
+  bool sound_;
+  bool sdlUp_ = false;
+  bool closed_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlPainter> painter_;
+  std::unique_ptr<SdlAudioOutput> audio_;
+  Viewport view_;
+  float pixelsPerUnit_ = 72;           // world units to output pixels
+  std::vector<WorldItem> worldItems_;  // kept between frames: drawing does not reallocate
+  std::vector<SceneObject*> canvases_;
+  long long fingerId_ = -1;  // the finger that acts as the pointer, or -1
+};
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+// SdlPainter: draws pictures, filled rectangles and text with an SDL
+// renderer. Every look is made into a texture once and then scaled, turned
+// and tinted per draw: shapes (rounded boxes, frames, rings, discs and paths)
+// are generated at a power-of-two size class and an aspect bucket, emoji come
+// from the colour emoji font, text lines from DejaVu at a font-size bucket.
+// Textures that go unused for a while are dropped, so counting labels do not
+// pile up textures. Internal to the SDL backend.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "platform/math.h"
+#include "platform/picture.h"
+#include "platform/world_renderers.h"
+
+namespace platform {
+
+// A rectangle on the screen in output pixels (y down), turned `angle`
+// degrees clockwise about `centre` (relative to the rectangle's top left).
+struct ScreenQuad {
+  SDL_FRect rect{};
+  double angle = 0;
+  SDL_FPoint centre{};
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+
+  // An unturned quad turning about its middle.
+  static ScreenQuad upright(SDL_FRect r) { return {r, 0, {r.w / 2, r.h / 2}, SDL_FLIP_NONE}; }
+  // A part of this quad that turns with it about the same point.
+  ScreenQuad part(SDL_FRect r) const {
+    return {r, angle, {rect.x + centre.x - r.x, rect.y + centre.y - r.y}, SDL_FLIP_NONE};
+  }
+};
+
+class SdlPainter {
+ public:
+  // Font files the painter uses.
+  static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  static constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+
+  // `renderer` stays owned by the caller and must outlive the painter.
+  explicit SdlPainter(SDL_Renderer* renderer);
+  ~SdlPainter();
+  SdlPainter(const SdlPainter&) = delete;
+  SdlPainter& operator=(const SdlPainter&) = delete;
+
+  // Opens the fonts (needs TTF_Init). The letter fonts are required; without
+  // the emoji font glyphs are drawn as bold letters. Returns "" or the reason.
+  std::string openFonts();
+  // Once per frame: counts frames for dropping unused textures.
+  void beginFrame();
+
+  // Draws `look` filling `quad`, its colours multiplied by `tint`.
+  void picture(const PictureLook& look, const ScreenQuad& quad, Color tint);
+  // A plain filled rectangle.
+  void fill(const ScreenQuad& quad, Color color);
+  // Lines of `text` (split at '\n'), `lineHeight` pixels apart, centred
+  // vertically in `box` and aligned across it. With `fitWidth` > 0 the text
+  // shrinks to be no wider than that.
+  void text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color,
+            const ScreenQuad& box, float fitWidth = 0);
+
+  // Number of cached textures (for checks of the dropping).
+  std::size_t cachedTextures() const { return shapes_.size() + lines_.size() + glyphs_.size(); }
+
+ private:
+  struct Cached {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    float lineSkip = 0;     // text lines: the font's line step in texture pixels
+    bool coloured = false;  // glyphs: true for real emoji (not tinted by ink)
+    uint64_t lastUsed = 0;
+  };
+  void blit(const Cached& c, const ScreenQuad& q, Color color);
+  void blit(SDL_Texture* t, const ScreenQuad& q, Color color);
+  const Cached* shape(const PictureLook& look, float w, float h);
+  const Cached* glyph(const std::string& text);
+  const Cached* line(const std::string& text, float lineHeight, bool bold);
+  TTF_Font* font(bool bold, int size);
+  void drawGlyph(const PictureLook& look, const ScreenQuad& quad, Color tint);
+  // Destroys the textures of `cache` that went unused for a while.
+  template <class Cache>
+  void drop(Cache& cache);
+
+  SDL_Renderer* renderer_;
+  SDL_Texture* white_ = nullptr;
+  TTF_Font* emoji_ = nullptr;
+  std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+  float lineSkipPerPoint_[2] = {1.17f, 1.17f};  // regular, bold
+  std::unordered_map<uint64_t, Cached> shapes_;
+  std::unordered_map<std::string, Cached> lines_;
+  std::unordered_map<std::string, Cached> glyphs_;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+// PlayerScript: the player's wallet on the object named "Player Data": cash,
+// diamonds, lottery tickets, chests, the experience bar and the player level,
+// with the labels that show them. Credits count the cash label up; the wallet
+// is saved after every change that matters and read back when first enabled.
+// Escape ends the app (without a save).
+//
+// Depends on the engine layer (labels, scroll bar, sequences), the sound
+// player and the coin's rotate-and-pulse effect.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/component.h"
+#include "platform/scene_object.h"
+#include "platform/sequence.h"
+#include "platform/ui.h"
+
+class AudioManager;
+class RotatePulseUI;
+class LootBoxes;
+
+class PlayerScript : public platform::ComponentOf<PlayerScript> {
+ public:
+  // ---- the wallet (set up with the scene; cash, diamonds, tickets, level and the bar are saved) ----
+  uint64_t cash = 0;
+  uint64_t visualCash = 0;  // what the cash label shows while a credit counts up
+  uint64_t diamonds = 0;
+  uint64_t loteryTickets = 0;
+  uint32_t level = 0;
+  int32_t boxes = 0;                   // chests; kept by the chest counter, not saved
+  uint64_t reward_for_new_level = 0;  // cash reward of the level most recently reached
+
+  // ---- progression flags ----
+  bool turnOff = false;         // screen navigation asks the machine to switch its lights off
+  bool gotAllExp = true;        // false while an experience count runs
+  bool newLevelToShow = false;  // a new-level window waits to be shown
+  bool expBarMoving = false;    // the bar filled up; cleared while the new-level window is up
+
+  // ---- scene references ----
+  AudioManager* audiomanager = nullptr;
+  platform::UIText* cash_text = nullptr;
+  platform::UIText* diamonds_text = nullptr;
+  platform::UIText* level_text = nullptr;
+  platform::UIScrollBar* exp_bar = nullptr;
+  platform::SceneObject* new_level_window = nullptr;  // has a claim button bound to ClaimLevelReward
+  platform::UIText* new_level_text = nullptr;
+  platform::UIText* new_level_reward = nullptr;
+  LootBoxes* lootBoxes = nullptr;
+  RotatePulseUI* coin_pulse = nullptr;
+
+  // ---- lifecycle ----
+  // Loads the save record (if any) and fills the labels.
+  void onFirstEnable() override;
+  // Clears expBarMoving while the new-level window is up; Escape ends the app.
+  void frameTick() override;
+
+  // ---- wallet operations ----
+  // Sequence: credits `win` at once, counts the cash label up in 25 steps
+  // 0.04 s apart, then stops the coin pulse and saves. Start it on the
+  // caller's own object.
+  platform::Sequence BalanceUpdate(uint64_t win);
+  // Adds x (widened with its sign) to the diamonds, refreshes the label, saves.
+  void DiamondsWon(int32_t x);
+  // Rewrites the cash and diamond labels from the fields, stops the pulse, saves.
+  void CashUpdate();
+  // Adds lottery tickets and saves.
+  void GetLotteryTickets(int32_t howMany);
+  // Hands chests to the chest counter (no save).
+  void GetLootBoxes(int32_t howMany);
+  // Applies the save record whole, if there is one.
+  void Load();
+
+  // ---- experience and levels ----
+  // Sequence: fills the bar with `gathered_exp` points in 50 steps 0.04 s
+  // apart, levelling up when it is full; sets gotAllExp and saves at the end.
+  platform::Sequence ExpUpdate(float gathered_exp);
+  // Sequence: raises the level, prepares the new-level window, saves, then
+  // waits one frame.
+  platform::Sequence LevelUpdate();
+  // Sets the reward to level x 1000 and the window's texts; sets newLevelToShow.
+  void NewLevelWindow(uint32_t level);
+  // The claim button: pays the level reward, plays "Blob", hides the window.
+  void ClaimLevelReward();
+
+  // Points that fill the bar at `level`: 1000 x level^0.8 in single precision.
+  static float ExpForLevel(uint32_t level);
+
+  // Writes the save record now (the wallet's moments to save call this).
+  void Save();
+
+ private:
+  void setCoinPulse(bool on);
+  // The experience bar's fill; 0 without a bar.
+  float barFill() const;
+  // Sets the fill (the bar keeps it within 0 to 1).
+  void setBarFill(float fill);
+};

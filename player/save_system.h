@@ -1,0 +1,47 @@
+// SaveSystem: writes the wallet's record to the save file "PlayerData.brn" in
+// the app's persistent data directory and reads it back. Stateless: each
+// call opens and closes the file.
+//
+// A save replaces the file atomically (temporary file, flushed, renamed over
+// the old one), so a failed or interrupted save leaves the previous save
+// whole; the failure is one log line and the game goes on. A file that exists
+// but is not a readable record is logged with the reason and moved aside
+// ("PlayerData.brn.damaged-<n>"), never destroyed.
+// Depends on platform/app_services.h, platform/nrbf.h and PlayerSaveData.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "player/player_save_data.h"
+
+namespace platform {
+class AppServices;
+}
+class PlayerScript;
+
+class SaveSystem {
+ public:
+  // The save file's name inside the persistent data directory.
+  static constexpr const char* kFileName = "/PlayerData.brn";
+
+  // persistentDataPath() + "/PlayerData.brn".
+  static std::string SavePath(const platform::AppServices& app);
+
+  // Saves the wallet through the app services of its scene. Returns whether
+  // the file was replaced; on failure the old file stays and one line is logged.
+  static bool SavePlayer(PlayerScript& playerScript);
+  // Saves `data` with `app`'s data directory and log (same contract as above).
+  static bool SavePlayer(platform::AppServices& app, const PlayerSaveData& data);
+
+  // Logs the path, then reads the record. None for a missing file (logged as
+  // "Nie znaleziono pliku do wczytania!"), for a readable object of another
+  // class (not logged, moved aside as "PlayerData.brn.other-<n>") and for a
+  // damaged file (logged with the reason, moved aside as
+  // "PlayerData.brn.damaged-<n>"). The app services are passed in because the
+  // record is read before anything else of the wallet is used.
+  static std::optional<PlayerSaveData> LoadPlayer(platform::AppServices& app);
+
+  // Files larger than this are not save files; they are refused unread.
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+};

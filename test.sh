@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds Reelside and runs every test: the unit tests in a Debug build and in
+# a build with AddressSanitizer and UndefinedBehaviorSanitizer, then smoke
+# runs of the real executable (headless, a bad flag, and a real window under
+# Xvfb whose screenshot must show a picture). The benchmarks are built, not run.
+# With CI=true warnings are errors.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./setup.sh
+
+# Set both ways: the build directories remember the last setting otherwise.
+extra=(-DREELSIDE_WERROR=OFF)
+if [ "${CI:-}" = "true" ]; then
+  extra=(-DREELSIDE_WERROR=ON)
+fi
+
+for preset in debug sanitize; do
+  echo "== $preset: configure and build"
+  cmake --preset "$preset" "${extra[@]}"
+  cmake --build --preset "$preset"
+  echo "== $preset: tests"
+  ctest --preset "$preset"
+done
+
+game=build/debug/reelside
+
+echo "== smoke: headless run"
+"$game" --headless --seed 7 --frames 600
+
+echo "== smoke: a bad flag is refused with exit code 2"
+set +e
+"$game" --frames ten 2>build/debug/bad-flag.txt
+code=$?
+set -e
+if [ "$code" -ne 2 ] || ! grep -q -- "--frames" build/debug/bad-flag.txt; then
+  echo "smoke: expected exit code 2 naming --frames, got $code: $(cat build/debug/bad-flag.txt)" >&2
+  exit 1
+fi
+
+echo "== smoke: a real window under Xvfb"
+shot=build/debug/smoke.png
+rm -f "$shot"
+# The dummy sound driver runs the sound device's thread without a sound card.
+SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$game" --frames 120 --screenshot "$shot"
+python3 tools/check_screenshot.py "$shot"
+
+echo "== smoke: the window again, in the sanitizer build"
+# The system's graphics and D-Bus libraries keep a few allocations to the end;
+# leak checking would report those, memory errors are still caught.
+shot=build/sanitize/smoke.png
+rm -f "$shot"
+ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
+  build/sanitize/reelside --frames 60 --screenshot "$shot"
+python3 tools/check_screenshot.py "$shot"
+
+echo "== all tests passed"

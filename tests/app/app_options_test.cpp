@@ -1,0 +1,127 @@
+// The command line: good flags land in the options; every bad one stops the
+// run with exit code 2 and one line that names the flag.
+#include "app/game/app_options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+struct BadCase {
+  std::vector<std::string> args;
+  std::string flag;   // the flag the message must name
+  std::string about;  // a word the message must contain
+};
+
+class BadFlag : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadFlag, ExitsWithCodeTwoAndOneLineNamingTheFlag) {
+  const BadCase& c = GetParam();
+  ParsedCommandLine p = parseCommandLine(c.args);
+  EXPECT_FALSE(p.run);
+  EXPECT_EQ(p.exitCode, 2);
+  EXPECT_TRUE(p.out.empty());
+  EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
+  EXPECT_NE(p.error.find(c.flag), std::string::npos) << p.error;
+  EXPECT_NE(p.error.find(c.about), std::string::npos) << p.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadFlag,
+    ::testing::Values(
+        BadCase{{"--fast"}, "--fast", "unknown"},
+        BadCase{{"--seed=1", "--colour=red"}, "--colour", "unknown"}, BadCase{{"spin"}, "spin", "unexpected"},
+        BadCase{{"--seed"}, "--seed", "needs a value"},
+        BadCase{{"--seed", "--mute"}, "--seed", "needs a value"},
+        BadCase{{"--frames", "ten"}, "--frames", "whole number"},
+        BadCase{{"--frames", "12x"}, "--frames", "whole number"},
+        BadCase{{"--frames", "1.5"}, "--frames", "whole number"},
+        BadCase{{"--seed", "-3"}, "--seed", "negative"}, BadCase{{"--cash=-100"}, "--cash", "negative"},
+        BadCase{{"--autoplay", "+5"}, "--autoplay", "whole number"},
+        BadCase{{"--seed", "18446744073709551616"}, "--seed", "too large"},
+        BadCase{{"--seed="}, "--seed", "got nothing"}, BadCase{{"--machine", "vegas"}, "--machine", "vegas"},
+        BadCase{{"--machine", "Classic"}, "--machine", "classic|miami|soccer"},
+        BadCase{{"--mute=yes"}, "--mute", "no value"}, BadCase{{"--data-dir="}, "--data-dir", "empty"},
+        BadCase{{"--spin-log"}, "--spin-log", "FILE"},
+        BadCase{{"--headless", "--screenshot", "a.png"}, "--screenshot", "--headless"},
+        BadCase{{"--screenshot", "a.png", "--headless"}, "--screenshot", "--headless"}));
+
+TEST(AppOptions, GoodFlagsLandInTheOptions) {
+  ParsedCommandLine p =
+      parseCommandLine({"--headless", "--seed", "42", "--frames=120", "--data-dir", "/tmp/x", "--mute",
+                        "--machine", "miami", "--autoplay", "0", "--cash", "18446744073709551615",
+                        "--spin-log", "spins.txt", "--export-sounds", "snd"});
+  ASSERT_TRUE(p.run) << p.error;
+  const AppOptions& o = p.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.frames, 120u);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_TRUE(o.mute);
+  EXPECT_EQ(o.machine, "miami");
+  EXPECT_EQ(o.autoplay, 0u);
+  EXPECT_EQ(o.cash, UINT64_MAX);
+  EXPECT_EQ(o.spinLog, "spins.txt");
+  EXPECT_EQ(o.exportSounds, "snd");
+  EXPECT_TRUE(o.screenshot.empty());
+}
+
+TEST(AppOptions, NoFlagsRunInAWindowWithNothingSet) {
+  ParsedCommandLine p = parseCommandLine(std::vector<std::string>{});
+  ASSERT_TRUE(p.run);
+  EXPECT_FALSE(p.options.headless);
+  EXPECT_FALSE(p.options.seed);
+  EXPECT_FALSE(p.options.frames);
+  EXPECT_TRUE(p.options.machine.empty());
+}
+
+TEST(AppOptions, HelpAndVersionExitWithZero) {
+  ParsedCommandLine help = parseCommandLine({"--seed", "1", "--help"});
+  EXPECT_FALSE(help.run);
+  EXPECT_EQ(help.exitCode, 0);
+  for (const FlagSpec& f : appFlags()) EXPECT_NE(help.out.find(f.name), std::string::npos) << f.name;
+
+  ParsedCommandLine version = parseCommandLine({"--version"});
+  EXPECT_FALSE(version.run);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, std::string("reelside ") + REELSIDE_VERSION + "\n");
+}
+
+TEST(AppOptions, EveryMachineNameIsAccepted) {
+  for (const char* m : {"classic", "miami", "soccer"}) {
+    ParsedCommandLine p = parseCommandLine({"--machine", m});
+    EXPECT_TRUE(p.run) << m << ": " << p.error;
+    EXPECT_EQ(p.options.machine, m);
+  }
+}
+
+TEST(AppOptions, HeadlessRunsKeepTheirDataInAFreshTemporaryDirectory) {
+  AppOptions o;
+  o.headless = true;
+  std::string temporary, error;
+  std::optional<std::string> dir = chooseDataDir(o, temporary, error);
+  ASSERT_TRUE(dir) << error;
+  EXPECT_EQ(*dir, temporary);
+  EXPECT_TRUE(std::filesystem::is_directory(*dir));
+  EXPECT_TRUE(std::filesystem::is_empty(*dir));
+  std::string second;
+  std::optional<std::string> other = chooseDataDir(o, second, error);
+  ASSERT_TRUE(other);
+  EXPECT_NE(*other, *dir);
+  std::filesystem::remove_all(*dir);
+  std::filesystem::remove_all(*other);
+}
+
+TEST(AppOptions, AGivenDataDirWinsAndAWindowedRunUsesTheGamesOwn) {
+  AppOptions o;
+  std::string temporary, error;
+  EXPECT_EQ(chooseDataDir(o, temporary, error), std::string());
+  EXPECT_TRUE(temporary.empty());
+  o.headless = true;
+  o.dataDir = "/some/where";
+  EXPECT_EQ(chooseDataDir(o, temporary, error), std::string("/some/where"));
+  EXPECT_TRUE(temporary.empty());
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The win presentation: the three-tier big-win count with its cheers and keys,
+// the line highlights cycling through the tints, the bonus badge and the
+// free-spin meter.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/world_renderers.h"
+#include "quests/quest_manager.h"
+#include "support/game_fixture.h"
+
+using testing_support::GameFixture;
+
+namespace {
+
+const std::string& symbol(const std::string& s) {
+  static std::map<std::string, std::string> pool;
+  return pool.try_emplace(s, s).first->second;
+}
+
+GameData withTrojka(float t) {
+  GameData d = testing_support::shippedGameData();
+  for (auto& m : d.machines) m.trojka = t;
+  return d;
+}
+
+struct Presentation : GameFixture {
+  explicit Presentation(GameData data, const std::string& which = "classic") : GameFixture(data, which) {
+    frames(2);
+    for (const char* k : {"Lucky Classic!", "Classic jackpot!"}) {
+      auto& q = scene->createObject(std::string("Slot ") + k).addComponent<Quest>();
+      q.current_quest = k;
+      q.needed = 1000000;
+      game.quests->quest.push_back(&q);
+      slots[k] = &q;
+    }
+    const char* distinct[5] = {"cherry", "orange", "watermelon", "strawberry", "plum"};
+    for (int r = 0; r < 5; ++r)
+      for (int row = 0; row < 3; ++row) machine().setCell(r, row, &symbol(distinct[r]));
+  }
+  // Three of a symbol on payline p.
+  void winOn(int p, const char* s = "seven") {
+    for (int r = 0; r < 3; ++r) machine().setCell(r, machine().lineRow(p, r), &symbol(s));
+  }
+  std::map<std::string, Quest*> slots;
+};
+
+}  // namespace
+
+TEST(BigWin, ThreeTiersOfTheCount) {
+  struct Case {
+    float times;  // the win in stakes
+    int steps;
+    uint64_t last;
+    int cheers[3];
+    int jackpotKeys;
+  };
+  const Case cases[] = {
+      {8, 80, 800, {1, 0, 0}, 0},
+      {10, 100, 1000, {1, 1, 0}, 0},
+      {20, 200, 2000, {1, 1, 1}, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.times);
+    Presentation p(withTrojka(c.times));
+    MachineScript& m = p.machine();
+    m.setStakeForTest(100);
+    p.winOn(1);
+    m.BonusScan();
+    m.EvaluateAndPay();
+    ASSERT_TRUE(m.newBigWinToShow);
+    p.scene->audioRecord().clear();
+    std::vector<std::string> counts;
+    std::vector<int> tierSeen;
+    ASSERT_TRUE(p.runUntil([&] { return m.big_win_window->activeSelf(); }, 10));
+    EXPECT_FALSE(m.spin_button->interactable);
+    ASSERT_TRUE(p.runUntil(
+        [&] {
+          const std::string& t = m.big_win_counter[0]->text;
+          if (counts.empty() || counts.back() != t) counts.push_back(t);
+          for (int k = 0; k < 3; ++k)
+            if (m.big_win_object[k]->activeSelf() && (tierSeen.empty() || tierSeen.back() != k)) tierSeen.push_back(k);
+          return !m.big_win_window->activeSelf();
+        },
+        60 * 20));
+    if (counts.front() == "0") counts.erase(counts.begin());
+    ASSERT_EQ(int(counts.size()), c.steps);
+    for (int s = 0; s < c.steps; ++s) EXPECT_EQ(counts[s], std::to_string(10 * (s + 1))) << s;
+    EXPECT_EQ(counts.back(), std::to_string(c.last));
+    EXPECT_EQ(p.countPlayed("Piano Cheer 1"), c.cheers[0]);
+    EXPECT_EQ(p.countPlayed("Piano Cheer 2"), c.cheers[1]);
+    EXPECT_EQ(p.countPlayed("Piano Cheer 3"), c.cheers[2]);
+    EXPECT_EQ(p.slots["Lucky Classic!"]->current, 1);
+    EXPECT_EQ(p.slots["Classic jackpot!"]->current, c.jackpotKeys);
+    std::vector<int> tiers = {0};
+    if (c.cheers[1]) tiers.push_back(1);
+    if (c.cheers[2]) tiers.push_back(2);
+    EXPECT_EQ(tierSeen, tiers);
+    // Closed: badges down, the spin button free, nothing left to show.
+    for (auto* o : m.big_win_object) EXPECT_FALSE(o->activeSelf());
+    EXPECT_EQ(m.getWinToShow(), 0u);
+    p.frames(3);
+    EXPECT_TRUE(m.spin_button->interactable);
+  }
+}
+
+TEST(LineHighlights, WinningLinesTakeTheTintsInTurn) {
+  Presentation p(withTrojka(1));
+  MachineScript& m = p.machine();
+  m.setStakeForTest(100);
+  p.winOn(0, "seven");  // the bottom and the top row: no other line shares their cells
+  p.winOn(2, "bell");
+  m.BonusScan();
+  m.EvaluateAndPay();
+  ASSERT_EQ(m.wins_in_this_spin.size(), 2u);
+  auto tintOf = [&](const platform::Color& c) {
+    for (int i = 0; i < 6; ++i)
+      if (m.getTint(i).r == c.r && m.getTint(i).g == c.g && m.getTint(i).b == c.b) return i;
+    return -1;
+  };
+  // Each time a line lights up (alpha rising from zero), note the line and its tint.
+  std::vector<std::pair<int, int>> lit;
+  std::map<int, float> lastAlpha;
+  std::vector<int> fadeInTicks;
+  uint64_t litTick = 0;
+  p.runUntil(
+      [&] {
+        for (int line : {0, 2}) {
+          auto* r = m.visual_lines[line]->getComponent<platform::SpriteRenderer>();
+          float a = r->color.a;
+          if (a > 0 && lastAlpha[line] <= 0) {
+            lit.push_back({line, tintOf(r->color)});
+            litTick = p.scene->loop().fixedTickCount();
+          }
+          if (a > 1.5f && lastAlpha[line] <= 1.5f) fadeInTicks.push_back(int(p.scene->loop().fixedTickCount() - litTick));
+          lastAlpha[line] = a;
+        }
+        return lit.size() >= 7;
+      },
+      60 * 60);
+  // The colours go on in turn and wrap after six.
+  std::vector<std::pair<int, int>> expected = {{0, 0}, {2, 1}, {0, 2}, {2, 3}, {0, 4}, {2, 5}, {0, 0}};
+  EXPECT_EQ(lit, expected);
+  // A line fades in over 51 fixed ticks, then jumps to nearly twice opaque.
+  ASSERT_FALSE(fadeInTicks.empty());
+  EXPECT_NEAR(fadeInTicks[0], 51, 2);
+}
+
+TEST(LineHighlights, ASpinEndsTheDisplayWithEverythingTransparent) {
+  Presentation p(withTrojka(1));
+  MachineScript& m = p.machine();
+  m.setStakeForTest(100);
+  p.winOn(1);
+  m.BonusScan();
+  m.EvaluateAndPay();
+  p.frames(20);  // the line is fading in
+  m.clickButton(true);
+  ASSERT_TRUE(p.runUntil([&] { return m.roller_spinning[0]; }, 120));
+  p.frames(3);
+  EXPECT_TRUE(m.wins_in_this_spin.empty());
+  for (auto* o : m.visual_lines) EXPECT_EQ(o->getComponent<platform::SpriteRenderer>()->color.a, 0.0f);
+  for (auto* o : m.backlight) EXPECT_EQ(o->getComponent<platform::SpriteRenderer>()->color.a, 0.0f);
+  EXPECT_EQ(m.getAlpha(), 0.0f);
+}
+
+TEST(FreeSpinMeter, DestinationsAndTheBarDownSound) {
+  struct Case {
+    int count;
+    float from, to;
+    bool barDown;
+  };
+  const Case cases[] = {
+      {0, -1.2f, -6.2f, true}, {1, -1.2f, -5.2f, true}, {2, -1.2f, -4.2f, false}, {3, -1.2f, -3.2f, true},
+      {4, -1.2f, -2.2f, true}, {5, -1.2f, -1.2f, true}, {3, -4.2f, -3.2f, false}, {9, -4.2f, -4.2f, false},
+  };
+  Presentation p(withTrojka(1));
+  MachineScript& m = p.machine();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " from " << c.from);
+    m.FreeSpinMaskMoveDestination = c.from;
+    p.scene->audioRecord().clear();
+    m.FreeSpinsBarUpdate(c.count);
+    EXPECT_FLOAT_EQ(m.FreeSpinMaskMoveDestination, c.to);
+    EXPECT_EQ(p.countPlayed("Bar Down"), c.barDown ? 1 : 0);
+  }
+  // The fixed tick slides the mask there, 0.05 a tick.
+  m.FreeSpinMaskMoveDestination = -5.2f;
+  float y0 = m.FreeSpinMask->position().y;
+  ASSERT_FLOAT_EQ(y0, -6.2f);
+  uint64_t t0 = p.scene->loop().fixedTickCount();
+  ASSERT_TRUE(p.runUntil([&] { return std::abs(m.FreeSpinMask->position().y + 5.2f) < 1e-4f; }, 200));
+  EXPECT_NEAR(double(p.scene->loop().fixedTickCount() - t0), 20, 1);
+}
+
+TEST(BonusBadge, ShowsForTwoPointEightSeconds) {
+  Presentation p(withTrojka(1), "miami");
+  MachineScript& m = p.machine();
+  m.setCell(2, 0, &symbol("miami_x3"));
+  m.BonusScan();
+  EXPECT_TRUE(m.BonusBadge->activeSelf());
+  EXPECT_EQ(m.badgeMult->picture.name(), "miami_x3");
+  double t0 = p.scene->loop().frameTime();
+  ASSERT_TRUE(p.runUntil([&] { return !m.BonusBadge->activeSelf(); }, 400));
+  EXPECT_NEAR(p.scene->loop().frameTime() - t0, 2.8, 0.05);
+}

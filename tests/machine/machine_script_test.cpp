@@ -1,0 +1,216 @@
+// The spin cycle: acceptance against the cash, the wind-up, the stop schedule,
+// the idle tick that frees the buttons, free spins, and the machine's set-up.
+#include "machine/machine_script.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/game_fixture.h"
+
+using testing_support::GameFixture;
+
+namespace {
+
+// Records on which fixed tick and at what time the machine's events happen.
+struct Timeline : SpinObserver {
+  platform::Scene* scene = nullptr;
+  struct Event {
+    uint64_t tick;
+    double time;
+  };
+  std::vector<Event> accepted, stopped, evaluated;
+  std::vector<int> stopOrder;
+  Event now() const { return {scene->loop().fixedTickCount(), scene->loop().time()}; }
+  void spinAccepted(uint64_t, bool, uint64_t) override { accepted.push_back(now()); }
+  void reelStopped(int reel, int) override {
+    stopped.push_back(now());
+    stopOrder.push_back(reel);
+  }
+  void spinEvaluated(uint64_t, const std::vector<int>&) override { evaluated.push_back(now()); }
+};
+
+bool idleAndFree(MachineScript& m) { return m.spin_button->interactable && m.backToMenu->interactable; }
+
+}  // namespace
+
+TEST(MachineSetUp, FirstEnabledStepAndPaylines) {
+  GameFixture f;
+  f.frames(2);
+  MachineScript& m = f.machine();
+  EXPECT_EQ(f.scene->loop().targetFrameRate(), 60);
+  EXPECT_EQ(m.playerscript, f.game.player);
+  EXPECT_EQ(m.stake_text->text, "100");  // level 1 base of "classic"
+  EXPECT_FLOAT_EQ(m.FreeSpinMaskMoveDestination, -6.2f);
+  // Row 0 is the bottom row; payline 19 ends in the top row; payline 13 peaks in the middle reel.
+  EXPECT_EQ(m.lineRow(0, 3), 0);
+  EXPECT_EQ(m.lineRow(2, 0), 2);
+  const int peak[5] = {0, 1, 2, 1, 0};
+  const int last[5] = {0, 1, 1, 1, 2};
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_EQ(m.lineRow(13, r), peak[r]);
+    EXPECT_EQ(m.lineRow(19, r), last[r]);
+  }
+  EXPECT_EQ(m.backlight.size(), 15u);
+  EXPECT_EQ(m.visual_lines.size(), 20u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(m.getTint(i).a, 0.0f);
+}
+
+TEST(MachineSetUp, StakeLabelShowsZeroWithoutALevel) {
+  GameData data = testing_support::shippedGameData();
+  GameFixture f(data);
+  // A machine given no level before its first enable shows "0".
+  MachineScript* miami = f.game.machine("miami");
+  miami->setStakeForTest(0);
+  f.game.showMachine("miami");
+  f.frames(2);
+  EXPECT_EQ(miami->stake_text->text, "0");
+}
+
+TEST(SpinCycle, TimelineAtSixtyFrames) {
+  GameFixture f;
+  f.frames(3);
+  MachineScript& m = f.machine();
+  Timeline t;
+  t.scene = f.scene.get();
+  m.setObserver(&t);
+  ASSERT_TRUE(m.spin_button->press());
+  double pressed = f.scene->loop().frameTime();
+  ASSERT_TRUE(f.runUntil([&] { return !t.evaluated.empty() && idleAndFree(m); }));
+  double idleAt = f.scene->loop().frameTime();
+
+  ASSERT_EQ(t.accepted.size(), 1u);
+  EXPECT_LE(t.accepted[0].time - pressed, 0.03 + 0.02 + 1.0 / 60 + 1e-9);  // check wait plus one tick
+  ASSERT_EQ(t.stopOrder, (std::vector<int>{0, 1, 2, 3, 4}));
+  const double t0 = t.accepted[0].time;
+  const double expected[5] = {1.55, 2.25, 2.95, 3.65, 4.35};
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_NEAR(t.stopped[r].time - t0, expected[r], 0.04) << "reel " << r;
+    if (r) EXPECT_GT(t.stopped[r].tick, t.stopped[r - 1].tick);
+  }
+  // The evaluation runs on the tick of reel 4's stop.
+  ASSERT_EQ(t.evaluated.size(), 1u);
+  EXPECT_EQ(t.evaluated[0].tick, t.stopped[4].tick);
+  // Reel 4 settles for about 0.75 s; the next idle tick frees the buttons.
+  EXPECT_NEAR(idleAt - t0, 5.1, 0.12);
+  // Pinned exactly for this run (press after frame 3): the stop ticks.
+  std::vector<uint64_t> ticks;
+  for (auto& e : t.stopped) ticks.push_back(e.tick - t.accepted[0].tick);
+  EXPECT_EQ(ticks, (std::vector<uint64_t>{78, 113, 148, 183, 218}));
+  m.setObserver(nullptr);
+}
+
+TEST(SpinCycle, AcceptanceAgainstTheCash) {
+  struct Case {
+    const char* name;
+    uint64_t cash;
+    bool accepted;
+    uint64_t cashAfterAccept;
+  };
+  const Case cases[] = {
+      {"short of the stake", 99, false, 99},
+      {"exactly the stake", 100, true, 0},
+      {"plenty", 1000, true, 900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameFixture f;
+    f.frames(2);
+    MachineScript& m = f.machine();
+    f.player().cash = c.cash;
+    f.scene->audioRecord().clear();
+    m.spin_button->press();
+    f.frames(6);  // 0.1 s: past the request check, well inside the wind-up
+    EXPECT_EQ(m.slots_go_up, c.accepted);
+    EXPECT_EQ(f.player().cash, c.cashAfterAccept);
+    EXPECT_EQ(f.countPlayed("Click"), c.accepted ? 1 : 0);
+    if (!c.accepted) {
+      EXPECT_FALSE(m.buttonClicked);
+      EXPECT_TRUE(f.scene->audioRecord().played().empty());  // refused in silence
+    }
+  }
+}
+
+TEST(SpinCycle, StakeZeroIsAlwaysAcceptedAndTakesNothing) {
+  GameFixture f;
+  f.frames(2);
+  MachineScript& m = f.machine();
+  m.setStakeForTest(0);
+  f.player().cash = 0;
+  m.spin_button->press();
+  f.frames(6);
+  EXPECT_TRUE(m.slots_go_up);
+  EXPECT_EQ(f.player().cash, 0u);
+}
+
+TEST(SpinCycle, PressDuringWindUpStartsNoSecondSpin) {
+  GameFixture f;
+  f.frames(2);
+  MachineScript& m = f.machine();
+  Timeline t;
+  t.scene = f.scene.get();
+  m.setObserver(&t);
+  m.spin_button->press();
+  f.frames(10);
+  ASSERT_TRUE(m.slots_go_up);
+  m.clickButton(true);  // the button is locked by now; a direct request
+  f.frames(10);
+  EXPECT_EQ(t.accepted.size(), 1u);
+  ASSERT_TRUE(f.runUntil([&] { return m.roller_spinning[0]; }));
+  f.frames(2);
+  EXPECT_FALSE(m.buttonClicked);  // cleared by the first scrolling tick
+  ASSERT_TRUE(f.runUntil([&] { return !t.evaluated.empty() && idleAndFree(m); }));
+  f.frames(30);
+  EXPECT_EQ(t.accepted.size(), 1u);
+  m.setObserver(nullptr);
+}
+
+TEST(SpinCycle, ButtonsLockedWhileSpinningAndFreedWhenIdle) {
+  GameFixture f;
+  f.frames(2);
+  MachineScript& m = f.machine();
+  m.spin_button->press();
+  ASSERT_TRUE(f.runUntil([&] { return m.roller_spinning[2] && !m.isSpinning; }));
+  f.frames(2);
+  for (auto* b : {m.spin_button, m.stakeUp, m.stakeDown, m.backToMenu, m.goToStore, m.goToOptions})
+    EXPECT_FALSE(b->interactable);
+  ASSERT_TRUE(f.runUntil([&] { return idleAndFree(m); }));
+  for (auto* b : {m.spin_button, m.stakeUp, m.stakeDown, m.backToMenu, m.goToStore, m.goToOptions})
+    EXPECT_TRUE(b->interactable);
+}
+
+TEST(SpinCycle, FreeSpinsStartByThemselvesAndTakeNoStake) {
+  // Also with the cash below the stake: a free spin takes nothing, so it starts.
+  for (uint64_t cash : {uint64_t(5000), uint64_t(50)}) {
+    SCOPED_TRACE(cash);
+    GameFixture f;
+    f.frames(2);
+    MachineScript& m = f.machine();
+    struct Spins : SpinObserver {
+      std::vector<bool> free;
+      std::vector<uint64_t> taken;
+      PlayerScript* player = nullptr;
+      void spinAccepted(uint64_t, bool isFree, uint64_t before) override {
+        free.push_back(isFree);
+        taken.push_back(before - player->cash);
+      }
+      void reelStopped(int, int) override {}
+      void spinEvaluated(uint64_t, const std::vector<int>&) override {}
+    } spins;
+    spins.player = &f.player();
+    m.setObserver(&spins);
+    f.player().cash = cash;
+    m.setFreeSpinsForTest(3);
+    float expBefore = f.player().exp_bar->size();
+    ASSERT_TRUE(f.runUntil([&] { return m.getFreeSpins() == 0 && spins.free.size() >= 3 && idleAndFree(m); }, 60 * 60));
+    ASSERT_GE(spins.free.size(), 3u);
+    for (std::size_t i = 0; i < spins.free.size(); ++i) {
+      EXPECT_TRUE(spins.free[i]) << i;
+      EXPECT_EQ(spins.taken[i], 0u) << i;
+    }
+    EXPECT_GE(f.player().cash, cash);
+    // Each free spin still gives its 250 points (0.25 of level 1's bar each).
+    EXPECT_TRUE(f.player().level > 1 || f.player().exp_bar->size() >= expBefore + 0.7f);
+    m.setObserver(nullptr);
+  }
+}

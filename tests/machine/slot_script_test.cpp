@@ -1,0 +1,115 @@
+// Reel strips: building, the stop with the companion placed above or below,
+// the column written to the result grid, the wrap while scrolling, and the
+// settle that brings the lead strip back exactly to its stop.
+#include "machine/slot_script.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/world_renderers.h"
+#include "support/game_fixture.h"
+
+using testing_support::GameFixture;
+
+namespace {
+
+GameData withStrip(std::vector<std::string> strip) {
+  GameData d = testing_support::shippedGameData();
+  for (auto& m : d.machines)
+    if (m.machine_name == "classic") m.strip = std::move(strip);
+  return d;
+}
+
+}  // namespace
+
+TEST(SlotScript, BuildsTwoStripsEndToEnd) {
+  GameFixture f;
+  f.frames(1);
+  MachineScript& m = f.machine();
+  const int n = int(m.sprite_element.size());
+  auto* lead = m.strip(1).getComponent<SlotScript>();
+  auto* bottom = m.strip(2).getComponent<SlotScript>();
+  ASSERT_EQ(int(lead->symbolObjects().size()), n);
+  float h = lead->symbolHeight();
+  EXPECT_FLOAT_EQ(h, 1.6f);
+  // The bottom strip ended N x h below where it started, its top symbol one
+  // symbol below the partner's symbol 0.
+  EXPECT_NEAR(m.strip(2).position().y, m.strip(1).position().y - float(n) * h, 1e-4);
+  EXPECT_NEAR(bottom->symbolObjects().back()->position().y, lead->symbolObjects()[0]->position().y - h, 1e-4);
+  for (int j = 0; j < n; ++j)
+    EXPECT_EQ(lead->symbolObjects()[j]->getComponent<platform::SpriteRenderer>()->picture.name(),
+              m.sprite_element[j].name());
+}
+
+TEST(SlotScript, StopPlacesSymbolCompanionAndColumn) {
+  // Nine symbols: index 4 is not below 9 / 2 = 4, so its companion goes above.
+  GameData data = withStrip({"lemon", "cherry", "grapes", "orange", "seven", "bell", "plum", "lucky", "watermelon"});
+  struct Case {
+    int index;
+    bool companionAbove;
+    const char* below;
+    const char* middle;
+    const char* above;
+  };
+  const Case cases[] = {
+      {0, false, "watermelon", "lemon", "cherry"},
+      {3, false, "grapes", "orange", "seven"},
+      {4, true, "orange", "seven", "bell"},
+      {8, true, "lucky", "watermelon", "lemon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    GameFixture f(data);
+    f.frames(1);
+    MachineScript& m = f.machine();
+    auto* lead = m.strip(3).getComponent<SlotScript>();  // reel 1
+    float h = lead->symbolHeight();
+    lead->StopSlot(c.index, 1);
+    // The settle's first step already ran: the lead is one step below its stop.
+    EXPECT_LT(m.strip(3).position().y, -0.8f - float(c.index) * h);
+    EXPECT_GT(m.strip(3).position().y, -0.8f - float(c.index) * h - 0.1f);
+    float companion = m.strip(4).position().y;
+    float stopY = -0.8f - float(c.index) * h;
+    float expected = stopY + m.spin_speed + (c.companionAbove ? 9 * h : -9 * h);
+    EXPECT_NEAR(companion, expected, 1e-4);
+    EXPECT_EQ(m.cell(1, 0), c.below);
+    EXPECT_EQ(m.cell(1, 1), c.middle);
+    EXPECT_EQ(m.cell(1, 2), c.above);
+    // Settled, the lead is exactly at its stop.
+    f.frames(90);
+    EXPECT_FLOAT_EQ(m.strip(3).position().y, stopY);
+  }
+}
+
+TEST(SlotScript, ScrollingWrapsAboveThePartner) {
+  GameFixture f;
+  f.frames(1);
+  MachineScript& m = f.machine();
+  auto* lead = m.strip(1).getComponent<SlotScript>();
+  auto* comp = m.strip(2).getComponent<SlotScript>();
+  const float n = float(m.sprite_element.size());
+  const float h = lead->symbolHeight();
+  float lowest = 1e9f, highest = -1e9f;
+  for (int i = 0; i < 2000; ++i) {
+    lead->MoveSlot();
+    comp->MoveSlot();
+    float a = m.strip(1).position().y, b = m.strip(2).position().y;
+    // The two strips stay end to end: N x h apart one way or the other.
+    EXPECT_NEAR(std::abs(a - b), n * h, 1e-2) << i;
+    lowest = std::min(lowest, std::min(a, b));
+    highest = std::max(highest, std::max(a, b));
+    // The window of three rows is always covered by one strip or the other.
+    float top = std::max(a, b) + (n - 0.5f) * h, bottom = std::min(a, b) - 0.5f * h;
+    EXPECT_GE(top, 1.6f);
+    EXPECT_LE(bottom, -3.2f);
+  }
+  // Each strip's top passed below the bottom edge and came back up.
+  EXPECT_LT(lowest + (n - 0.5f) * h, m.bottom_edge + m.spin_speed + 1e-3f);
+}
+
+TEST(SlotScript, SingleSymbolStripFillsTheColumn) {
+  GameFixture f(withStrip({"seven"}));
+  f.frames(1);
+  MachineScript& m = f.machine();
+  m.strip(1).getComponent<SlotScript>()->StopSlot(0, 0);
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(m.cell(0, row), "seven");
+}

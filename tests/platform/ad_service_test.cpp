@@ -1,0 +1,82 @@
+// AdService: the stand-in advert service's timings on a clock we move by hand.
+#include "platform/ad_service.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class AdServiceTest : public ::testing::Test {
+ protected:
+  double now = 0;
+  AdService ads{[this] { return now; }};  // default timings: load 2 s, closable 1.5 s, card 4 s, reload 20 s
+};
+
+TEST_F(AdServiceTest, ReadyAfterTheFirstLoadDelay) {
+  EXPECT_FALSE(ads.isReady("video"));  // not initialised
+  now = 10;
+  ads.initialize("1234567", false);
+  EXPECT_EQ(ads.gameId(), "1234567");
+  EXPECT_FALSE(ads.testMode());
+  now = 11.99;
+  EXPECT_FALSE(ads.isReady("rewardedVideo"));
+  EXPECT_FALSE(ads.content("rewardedVideo").has_value());
+  now = 12;
+  EXPECT_TRUE(ads.isReady("rewardedVideo"));
+  EXPECT_TRUE(ads.isReady("video"));
+  EXPECT_FALSE(ads.isReady(""));
+  auto c = ads.content("rewardedVideo");
+  ASSERT_TRUE(c.has_value());
+  EXPECT_EQ(c->kind, AdContent::Kind::ShowAdvert);
+  EXPECT_EQ(c->placement, "rewardedVideo");
+}
+
+TEST_F(AdServiceTest, ShowPutsACardUpThatClosesOnlyAfterClosableAfter) {
+  ads.initialize("1234567", false);
+  now = 5;
+  ads.show(*ads.content("video"));
+  EXPECT_TRUE(ads.showing());
+  EXPECT_EQ(ads.showingPlacement(), "video");
+  EXPECT_EQ(ads.shownCount(), 1);
+  EXPECT_FALSE(ads.isReady("rewardedVideo"));  // nothing else while a card is up
+  now = 6.4;
+  EXPECT_FALSE(ads.closable());
+  ads.close();
+  EXPECT_TRUE(ads.showing());
+  EXPECT_NEAR(ads.secondsLeft(), 2.6, 1e-9);
+  now = 6.5;
+  EXPECT_TRUE(ads.closable());
+  ads.close();
+  EXPECT_FALSE(ads.showing());
+  EXPECT_TRUE(ads.isReady("rewardedVideo"));
+}
+
+TEST_F(AdServiceTest, ACardLeftAloneGoesAfterItsTimeAndThePlacementReloads) {
+  ads.initialize("1234567", false);
+  now = 5;
+  ads.show(*ads.content("video"));
+  now = 8.99;
+  EXPECT_TRUE(ads.showing());
+  now = 9;
+  EXPECT_FALSE(ads.showing());
+  EXPECT_EQ(ads.secondsLeft(), 0);
+  EXPECT_FALSE(ads.isReady("video"));  // reloading
+  EXPECT_TRUE(ads.isReady("rewardedVideo"));
+  now = 24.99;
+  EXPECT_FALSE(ads.isReady("video"));
+  ads.show(AdContent{AdContent::Kind::ShowAdvert, "video"});  // not ready: ignored
+  EXPECT_EQ(ads.shownCount(), 1);
+  now = 25;
+  EXPECT_TRUE(ads.isReady("video"));
+}
+
+TEST_F(AdServiceTest, ShowIgnoresContentThatIsNotAnAdvert) {
+  ads.initialize("1234567", true);
+  now = 3;
+  ads.show(AdContent{AdContent::Kind::Other, "video"});
+  EXPECT_FALSE(ads.showing());
+  EXPECT_EQ(ads.shownCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// UI controls and the event system, reached as a player would: clicks at
+// canvas points, fed through the input queue and the real frame loop.
+#include "platform/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/scene_driver.h"
+#include "platform/ui_event_system.h"
+
+using namespace platform;
+
+namespace {
+
+void expectRect(Rect got, Rect want) {
+  EXPECT_NEAR(got.x, want.x, 1e-3f);
+  EXPECT_NEAR(got.y, want.y, 1e-3f);
+  EXPECT_NEAR(got.w, want.w, 1e-3f);
+  EXPECT_NEAR(got.h, want.h, 1e-3f);
+}
+
+// Logs the pointer events that reach its object.
+struct PointerLog : ComponentOf<PointerLog> {
+  std::vector<std::string>* log = nullptr;
+  void pointerPressed() override { log->push_back(object().name() + ":pressed"); }
+  void pointerReleased() override { log->push_back(object().name() + ":released"); }
+};
+
+class UITest : public ::testing::Test {
+ protected:
+  UITest() { canvasObject.addComponent<Canvas>(); }
+
+  // A button of `size` centred at `centre`, logging its clicks.
+  SceneObject& button(const std::string& name, Vec2 centre, Vec2 size = {200, 100},
+                      SceneObject* parent = nullptr) {
+    SceneObject& o = (parent ? *parent : canvasObject).addChild(name);
+    UIRect& r = o.addComponent<UIRect>();
+    r.anchor = {0, 0};
+    r.anchoredPosition = centre;
+    r.size = size;
+    o.addComponent<UIImage>();
+    o.addComponent<UIButton>().onClick = [this, name] { clicks.push_back(name); };
+    return o;
+  }
+  // A 200 x 200 picture in the middle of the canvas whose component logs the pointer.
+  SceneObject& picture(const std::string& name, std::vector<std::string>* log) {
+    SceneObject& o = canvasObject.addChild(name);
+    o.addComponent<UIRect>().size = {200, 200};
+    o.addComponent<UIImage>();
+    o.addComponent<PointerLog>().log = log;
+    return o;
+  }
+
+  Scene scene;
+  SceneDriver driver{scene};
+  SceneObject& canvasObject = scene.createObject("Canvas");
+  std::vector<std::string> clicks;
+};
+
+TEST_F(UITest, AnchoredPositionsPlaceTheRectInItsParent) {
+  struct Case {
+    const char* name;
+    Vec2 anchor, pivot, anchoredPosition, size;
+    Rect want;
+  };
+  const Case cases[] = {
+      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {860, 490, 200, 100}},
+      {"bottom left corner", {0, 0}, {0, 0}, {0, 0}, {50, 50}, {0, 0, 50, 50}},
+      {"top right, pivot at its own top right", {1, 1}, {1, 1}, {-10, -20}, {100, 40}, {1810, 1020, 100, 40}},
+      {"offset from the centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {300, -100}, {100, 100}, {1210, 390, 100, 100}},
+      {"left edge, pivot left middle", {0, 0.5f}, {0, 0.5f}, {40, 0}, {400, 80}, {40, 500, 400, 80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& o = canvasObject.addChild(c.name);
+    UIRect& r = o.addComponent<UIRect>();
+    r.anchor = c.anchor;
+    r.pivot = c.pivot;
+    r.anchoredPosition = c.anchoredPosition;
+    r.size = c.size;
+    expectRect(r.canvasRect(), c.want);
+    expectRect(r.scaledCanvasRect(), c.want);
+  }
+}
+
+TEST_F(UITest, NestedRectsAndPlainGroupsPassTheParentRectOn) {
+  SceneObject& panel = canvasObject.addChild("panel");
+  UIRect& p = panel.addComponent<UIRect>();
+  p.anchor = {0, 0};
+  p.pivot = {0, 0};
+  p.anchoredPosition = {100, 200};
+  p.size = {400, 300};
+  SceneObject& group = panel.addChild("group");  // no UIRect of its own
+  UIRect& r = group.addChild("item").addComponent<UIRect>();
+  r.anchor = {1, 1};
+  r.size = {20, 10};
+  expectRect(r.canvasRect(), {490, 495, 20, 10});
+  EXPECT_NEAR(r.canvasPivot().x, 500, 1e-3f);
+  EXPECT_NEAR(r.canvasPivot().y, 500, 1e-3f);
+  r.setWidth(60);
+  EXPECT_EQ(r.width(), 60);
+  expectRect(r.canvasRect(), {470, 495, 60, 10});
+}
+
+TEST_F(UITest, ScalesApplyAboutEachPivot) {
+  SceneObject& panel = canvasObject.addChild("panel");
+  UIRect& p = panel.addComponent<UIRect>();
+  p.size = {400, 400};  // centred: pivot at (960, 540)
+  panel.setLocalScale({0.5f, 0.5f, 1});
+  SceneObject& item = panel.addChild("item");
+  UIRect& r = item.addComponent<UIRect>();
+  r.anchor = {1, 1};
+  r.pivot = {1, 1};
+  r.size = {100, 100};  // the panel's top right corner: (1060..1160, 640..740)
+  item.setLocalScale({2, 1, 1});
+  expectRect(r.canvasRect(), {1060, 640, 100, 100});
+  // Own scale about its top right (960..1160), then the panel's half about (960, 540).
+  expectRect(r.scaledCanvasRect(), {960, 590, 100, 50});
+  item.setLocalScale({-1, 1, 1});  // a mirrored rect still has a positive size
+  expectRect(r.scaledCanvasRect(), {1060, 590, 50, 50});
+}
+
+TEST_F(UITest, AClickThroughTheEventSystemPressesTheButton) {
+  button("Spin", {960, 100});
+  driver.runFrames(1);
+  EXPECT_TRUE(driver.clickObject("Spin"));
+  EXPECT_TRUE(clicks.empty());  // queued for the next frame
+  driver.runFrames(1);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Spin"}));
+  driver.click({10, 10});  // beside it
+  driver.runFrames(1);
+  EXPECT_EQ(clicks.size(), 1u);
+  EXPECT_FALSE(driver.clickObject("nothing"));
+}
+
+TEST_F(UITest, ANonInteractableButtonIsDeaf) {
+  SceneObject& b = button("Spin", {960, 100});
+  b.getComponent<UIButton>()->interactable = false;
+  driver.clickObject("Spin");
+  driver.runFrames(1);
+  EXPECT_FALSE(driver.pressButton("Spin"));
+  EXPECT_TRUE(clicks.empty());
+  b.getComponent<UIButton>()->interactable = true;
+  EXPECT_TRUE(driver.pressButton("Spin"));
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(UITest, PressAndReleaseMustBeOnTheSameButton) {
+  button("A", {300, 300});
+  button("B", {900, 300});
+  driver.pointerDown({300, 300});
+  driver.runFrames(1);
+  driver.pointerUp({900, 300});
+  driver.runFrames(1);
+  EXPECT_TRUE(clicks.empty());
+  driver.pointerDown({300, 300});
+  driver.runFrames(2);  // held over a frame
+  EXPECT_TRUE(scene.input().pointerHeld());
+  driver.pointerUp({310, 290});
+  driver.runFrames(1);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
+}
+
+TEST_F(UITest, OverlappingButtonsTheOneOnTopTakesTheClick) {
+  struct Case {
+    const char* name;
+    bool topInteractable, topActive, topIsDecoration;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"the later one is drawn on top and takes it", true, true, false, {"top"}},
+      {"a dimmed button on top still covers the one below", false, true, false, {}},
+      {"a hidden one lets it through", true, false, false, {"below"}},
+      {"a picture that ignores the pointer lets it through", true, true, true, {"below"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    SceneDriver d(s);
+    SceneObject& canvas = s.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    std::vector<std::string> got;
+    for (const char* name : {"below", "top"}) {
+      SceneObject& o = canvas.addChild(name);
+      o.addComponent<UIRect>().size = {300, 300};
+      if (c.topIsDecoration && std::string(name) == "top") {
+        o.addComponent<UIImage>().raycastTarget = false;
+        continue;
+      }
+      o.addComponent<UIImage>();
+      o.addComponent<UIButton>().onClick = [&got, name] { got.push_back(name); };
+    }
+    UIButton* top = canvas.child(1).getComponent<UIButton>();
+    if (top) top->interactable = c.topInteractable;
+    canvas.child(1).setActive(c.topActive);
+    d.click({960, 540});
+    d.runFrames(1);
+    EXPECT_EQ(got, c.want);
+  }
+}
+
+TEST_F(UITest, AChildOverItsParentButtonTakesThePointer) {
+  SceneObject& parent = button("parent", {960, 540}, {600, 600});
+  SceneObject& child = button("child", {300, 300}, {100, 100}, &parent);
+  static_cast<void>(child);
+  driver.click({960, 540});  // the middle of the parent is the child's centre
+  driver.click({700, 300});
+  driver.runFrames(1);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"child", "parent"}));
+}
+
+TEST_F(UITest, PointerPressedAndReleasedReachAPicturesComponents) {
+  std::vector<std::string> log;
+  SceneObject& chest = picture("chest", &log);
+  chest.addComponent<PointerLog>().log = &log;  // every component of the picture hears it
+  driver.pointerDown({960, 540});
+  driver.runFrames(3);  // pressed and held
+  EXPECT_EQ(log, (std::vector<std::string>{"chest:pressed", "chest:pressed"}));
+  EXPECT_EQ(scene.ui().pressedObject(), &chest);
+  driver.pointerUp({0, 0});  // released off the picture: it still hears the release
+  driver.runFrames(1);
+  EXPECT_EQ(log.size(), 4u);
+  EXPECT_EQ(log.back(), "chest:released");
+  EXPECT_EQ(scene.ui().pressedObject(), nullptr);
+}
+
+TEST_F(UITest, APictureScaledDownIsHitWhereItIsDrawn) {
+  std::vector<std::string> log;
+  SceneObject& chest = picture("chest", &log);
+  chest.setLocalScale({0.5f, 0.5f, 1});  // now 910..1010
+  driver.pointerDown({1040, 540});
+  driver.runFrames(1);
+  EXPECT_TRUE(log.empty());
+  driver.pointerDown({1000, 540});
+  driver.runFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"chest:pressed"}));
+}
+
+TEST_F(UITest, AnAdvertCardTakesThePointer) {
+  button("Spin", {960, 100});
+  scene.ads().initialize("1234567", false);
+  driver.runSeconds(3);
+  auto content = scene.ads().content("video");
+  ASSERT_TRUE(content.has_value());
+  scene.ads().show(*content);
+  driver.clickObject("Spin");
+  driver.runFrames(1);
+  EXPECT_TRUE(clicks.empty());
+  driver.runSeconds(5);  // the card times out
+  driver.clickObject("Spin");
+  driver.runFrames(1);
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST(UIScrollBarTest, SizeStaysWithinZeroAndOne) {
+  struct Case {
+    float in, want;
+  };
+  const Case cases[] = {{0.25f, 0.25f},
+                        {0, 0},
+                        {1, 1},
+                        {1.5f, 1},
+                        {-0.1f, 0},
+                        {std::numeric_limits<float>::quiet_NaN(), 0},
+                        {std::numeric_limits<float>::infinity(), 1},
+                        {-std::numeric_limits<float>::infinity(), 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    UIScrollBar bar;
+    bar.setSize(0.5f);
+    bar.setSize(c.in);
+    EXPECT_EQ(bar.size(), c.want);
+  }
+}
+
+TEST(SceneDriverTest, ButtonsAndLabelsByName) {
+  Scene scene;
+  SceneDriver driver(scene);
+  SceneObject& canvas = scene.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  int presses = 0;
+  SceneObject& shop = canvas.addChild("Shop");
+  shop.addComponent<UIButton>().onClick = [&] { ++presses; };
+  canvas.addChild("Cash").addComponent<UIText>().text = "1500";
+  scene.createObject("Win").addComponent<WorldText>().text = "250";
+  SceneObject& plain = scene.createObject("Plain");
+  static_cast<void>(plain);
+
+  EXPECT_EQ(driver.labelText("Cash"), "1500");
+  EXPECT_EQ(driver.labelText("Win"), "250");
+  for (const char* missing : {"Plain", "Nothing"}) {
+    SCOPED_TRACE(missing);
+    try {
+      driver.labelText(missing);
+      ADD_FAILURE() << "no throw";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+    }
+  }
+
+  EXPECT_TRUE(driver.pressButton("Shop"));
+  EXPECT_FALSE(driver.pressButton("Cash"));     // no button there
+  EXPECT_FALSE(driver.pressButton("Nothing"));  // no such object
+  shop.getComponent<UIButton>()->setEnabled(false);
+  EXPECT_FALSE(driver.pressButton("Shop"));
+  shop.getComponent<UIButton>()->setEnabled(true);
+  canvas.setActive(false);
+  EXPECT_FALSE(driver.pressButton("Shop"));  // a hidden screen's buttons are out of reach
+  EXPECT_EQ(presses, 1);
+}
+
+TEST(SceneDriverTest, RunsFramesAndSecondsOfSimulatedTime) {
+  Scene scene;
+  SceneDriver driver(scene);
+  driver.runFrames(3);
+  EXPECT_EQ(scene.loop().frameCount(), 3u);
+  EXPECT_EQ(driver.runSeconds(1.0), 60);
+  EXPECT_EQ(scene.loop().frameCount(), 63u);
+  EXPECT_EQ(driver.runSeconds(0.01), 1);
+  EXPECT_TRUE(driver.runUntil([&] { return scene.loop().frameCount() >= 70; }, 10));
+  EXPECT_EQ(scene.loop().frameCount(), 70u);
+  EXPECT_FALSE(driver.runUntil([] { return false; }, 5));
+  EXPECT_EQ(scene.loop().frameCount(), 75u);
+  EXPECT_TRUE(driver.runUntil([] { return true; }, 5));  // already true: no frame run
+  EXPECT_EQ(scene.loop().frameCount(), 75u);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The wallet on the real frame loop: counting a credit up on the cash label,
+// the coin pulse and the save at the end of a count, diamonds, tickets, label
+// refreshes, the first enable's load and Escape.
+#include "player/player_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "player_fixture.h"
+
+namespace player_test {
+namespace {
+
+using Wallet = PlayerFixture;
+
+// A label write seen at the end of a frame: (frame time, text).
+using Writes = std::vector<std::pair<double, std::string>>;
+
+struct CreditCase {
+  const char* name;
+  uint64_t cash;
+  uint64_t win;
+  std::vector<std::string> labels;  // what the cash label shows, change by change
+};
+
+std::vector<std::string> counted(uint64_t from, uint64_t step, int steps) {
+  std::vector<std::string> out;
+  for (int i = 1; i <= steps; ++i) out.push_back(std::to_string(from + step * uint64_t(i)));
+  return out;
+}
+
+std::vector<std::string> plus(std::vector<std::string> v, const std::string& last) {
+  v.push_back(last);
+  return v;
+}
+
+class WalletCredit : public PlayerFixture, public ::testing::WithParamInterface<CreditCase> {};
+
+// The cash is credited at once; the label counts up step by step, 0.04 s (or
+// the next frame after that) apart; pulse off and a save after the last step.
+TEST_P(WalletCredit, CountsTheLabelUpThenStopsThePulseAndSaves) {
+  const CreditCase& c = GetParam();
+  player.cash = c.cash;
+  start();
+  ASSERT_FALSE(saved());  // nothing to load and nothing saved yet
+
+  const double begun = now();
+  machine.startSequence(player.BalanceUpdate(c.win));
+  EXPECT_EQ(player.cash, c.cash + c.win) << "the credit lands at once";
+  EXPECT_TRUE(pulse->enabled());
+
+  Writes writes;
+  std::string shown = player.cash_text->text;
+  if (shown != std::to_string(c.cash)) writes.push_back({begun, shown});  // the first step is immediate
+  double ended = -1;
+  for (int f = 0; f < 200 && ended < 0; ++f) {
+    frame();
+    if (player.cash_text->text != shown) {
+      shown = player.cash_text->text;
+      writes.push_back({now(), shown});
+      EXPECT_TRUE(pulse->enabled()) << "the pulse runs while the label counts";
+      EXPECT_FALSE(saved()) << "the save comes after the last step";
+    }
+    if (!pulse->enabled()) ended = now();
+  }
+  ASSERT_GE(ended, 0) << "the count never ended";
+
+  std::vector<std::string> labels;
+  for (const auto& w : writes) labels.push_back(w.second);
+  EXPECT_EQ(labels, c.labels);
+  const double frameLength = 1.0 / scene.loop().targetFrameRate();
+  double last = begun;
+  for (std::size_t i = 1; i < writes.size(); ++i) {
+    double gap = writes[i].first - writes[i - 1].first;
+    EXPECT_GE(gap, 0.04 - 1e-9) << "step " << i;
+    EXPECT_LE(gap, 0.04 + frameLength + 1e-9) << "step " << i;
+    last = writes[i].first;
+  }
+  // 25 waits of 0.04 s, each rounded up to a frame.
+  EXPECT_GE(ended - begun, 25 * 0.04 - 1e-9);
+  EXPECT_LE(ended - begun, 25 * (0.04 + frameLength) + 1e-9);
+  EXPECT_GE(ended, last);
+
+  EXPECT_EQ(player.visualCash, c.cash + c.win);
+  EXPECT_EQ(player.cash_text->text, std::to_string(c.cash + c.win));
+  auto rec = savedRecord();
+  ASSERT_TRUE(rec);
+  EXPECT_EQ(rec->cash, c.cash + c.win);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Credits, WalletCredit,
+    ::testing::Values(CreditCase{"multiple_of_25", 1000, 2500, counted(1000, 100, 25)},
+                      // the 25th step carries the 10 that 2510 / 25 leaves over
+                      CreditCase{"rest_of_10", 1000, 2510, plus(counted(1000, 100, 24), "3510")},
+                      // below 25 the step is 0: the label jumps to the new cash at the 25th step
+                      CreditCase{"below_25", 1000, 10, {"1010"}}, CreditCase{"one", 0, 1, {"1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Wallet, CreditOfZeroSavesAndStopsThePulseAtOnceWithoutTouchingTheLabel) {
+  player.cash = 1000;
+  start();
+  player.cash_text->text = "untouched";
+  pulse->setEnabled(true);
+  machine.startSequence(player.BalanceUpdate(0));
+  EXPECT_FALSE(pulse->enabled());
+  EXPECT_EQ(player.cash_text->text, "untouched");
+  ASSERT_TRUE(saved());
+  EXPECT_EQ(savedRecord()->cash, 1000u);
+}
+
+TEST_F(Wallet, CountStoppedWithItsOwnerKeepsTheCreditAndSkipsTheSave) {
+  player.cash = 1000;
+  start();
+  machine.startSequence(player.BalanceUpdate(2500));
+  for (int i = 0; i < 10; ++i) frame();
+  machine.setActive(false);
+  for (int i = 0; i < 120; ++i) frame();
+  EXPECT_EQ(player.cash, 3500u);
+  EXPECT_TRUE(pulse->enabled()) << "the stopped count never reached its end";
+  EXPECT_FALSE(saved());
+  player.CashUpdate();  // the next save writes the credited cash
+  EXPECT_EQ(player.cash_text->text, "3500");
+  EXPECT_FALSE(pulse->enabled());
+  EXPECT_EQ(savedRecord()->cash, 3500u);
+}
+
+TEST_F(Wallet, DiamondsWonAddsWithItsSignRewritesTheLabelAndSaves) {
+  player.diamonds = 7;
+  start();
+  struct Step {
+    int32_t x;
+    uint64_t diamonds;
+  };
+  for (Step s : {Step{0, 7}, Step{5, 12}, Step{-2, 10}}) {
+    player.diamonds_text->text = "stale";
+    std::filesystem::remove(savePath());
+    player.DiamondsWon(s.x);
+    EXPECT_EQ(player.diamonds, s.diamonds) << s.x;
+    EXPECT_EQ(player.diamonds_text->text, std::to_string(s.diamonds)) << s.x;
+    ASSERT_TRUE(saved()) << s.x;
+    EXPECT_EQ(savedRecord()->diamonds, s.diamonds) << s.x;
+  }
+}
+
+TEST_F(Wallet, CashUpdateBringsBothLabelsInLineStopsThePulseAndSaves) {
+  start();
+  player.cash = 420;  // changed directly, as the shop and the machine do
+  player.diamonds = 3;
+  pulse->setEnabled(true);
+  player.CashUpdate();
+  EXPECT_EQ(player.cash_text->text, "420");
+  EXPECT_EQ(player.diamonds_text->text, "3");
+  EXPECT_FALSE(pulse->enabled());
+  auto rec = savedRecord();
+  ASSERT_TRUE(rec);
+  EXPECT_EQ(rec->cash, 420u);
+  EXPECT_EQ(rec->diamonds, 3u);
+}
+
+TEST_F(Wallet, LotteryTicketsAreAddedAndSaved) {
+  player.loteryTickets = 2;
+  start();
+  player.GetLotteryTickets(3);
+  EXPECT_EQ(player.loteryTickets, 5u);
+  EXPECT_EQ(savedRecord()->loteryTickets, 5u);
+}
+
+TEST_F(Wallet, LootBoxesWithoutAChestCounterChangeNothingAndDoNotSave) {
+  player.boxes = 4;
+  start();
+  player.GetLootBoxes(2);
+  EXPECT_EQ(player.boxes, 4);
+  EXPECT_FALSE(saved());
+}
+
+TEST_F(Wallet, FirstEnableWithoutASaveKeepsTheSceneValuesAndShowsThem) {
+  player.cash = 1000;
+  player.diamonds = 5;
+  player.level = 2;
+  start();
+  EXPECT_EQ(player.cash, 1000u);
+  EXPECT_EQ(player.cash_text->text, "1000");
+  EXPECT_EQ(player.diamonds_text->text, "5");
+  EXPECT_EQ(player.level_text->text, "2");
+  EXPECT_FALSE(saved()) << "loading does not write";
+}
+
+TEST_F(Wallet, EscapeEndsTheAppWithoutASave) {
+  player.cash = 1000;
+  start();
+  player.cash = 900;  // a stake taken but not saved yet
+  scene.input().push({platform::InputEvent::Kind::Escape});
+  frame();
+  EXPECT_TRUE(app->quitRequested());
+  EXPECT_FALSE(saved());
+}
+
+TEST_F(Wallet, FrameTickClearsExpBarMovingOnlyWhileTheNewLevelWindowIsUp) {
+  start();
+  player.expBarMoving = true;
+  frame();
+  EXPECT_TRUE(player.expBarMoving) << "window hidden";
+  window->setActive(true);
+  frame();
+  EXPECT_FALSE(player.expBarMoving);
+  EXPECT_FALSE(app->quitRequested());
+}
+
+}  // namespace
+}  // namespace player_test

@@ -1,0 +1,349 @@
+// The save file on disk: its exact bytes, loading it back, a missing file, a
+// damaged file (cut short, garbage, a flipped byte in each part, wrong member
+// types) that is reported and kept aside, a file of another class, and saves
+// that fail part-way without costing the previous save.
+#include "player/save_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "player_fixture.h"
+
+namespace player_test {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+void lps(Bytes& b, const std::string& s) {  // names here are all shorter than 128 bytes
+  b.push_back(static_cast<unsigned char>(s.size()));
+  b.insert(b.end(), s.begin(), s.end());
+}
+
+Bytes slice(const Bytes& b, std::size_t from, std::size_t n) {
+  return Bytes(b.begin() + std::ptrdiff_t(from), b.begin() + std::ptrdiff_t(from + n));
+}
+
+// The wallet's saved values and its chests (which are not saved).
+struct Values {
+  uint64_t cash, diamonds, tickets;
+  uint32_t level;
+  float bar;
+  int32_t boxes = 5;
+};
+// The example: cash 3500, diamonds 7, tickets 2, level 4, a half-full bar.
+constexpr Values kExample{3500, 7, 2, 4, 0.5f};
+// Starting values of the scene, different from the example in every field.
+constexpr Values kStarting{1000, 1, 0, 1, 0.125f};
+
+class SaveFile : public PlayerFixture {
+ public:
+  void set(const Values& v) {
+    player.cash = v.cash;
+    player.diamonds = v.diamonds;
+    player.loteryTickets = v.tickets;
+    player.level = v.level;
+    player.exp_bar->setSize(v.bar);
+    player.boxes = v.boxes;
+  }
+  void expect(const Values& v) {
+    EXPECT_EQ(player.cash, v.cash);
+    EXPECT_EQ(player.diamonds, v.diamonds);
+    EXPECT_EQ(player.loteryTickets, v.tickets);
+    EXPECT_EQ(player.level, v.level);
+    EXPECT_EQ(player.exp_bar->size(), v.bar);
+    EXPECT_EQ(player.boxes, v.boxes);
+  }
+  void setExampleWallet() { set(kExample); }
+  void setStartingWallet() { set(kStarting); }
+  void expectStartingWallet() { expect(kStarting); }
+  Bytes exampleFile() {
+    setExampleWallet();
+    EXPECT_TRUE(SaveSystem::SavePlayer(player));
+    return readBytes(savePath());
+  }
+  std::string path() const { return savePath().string(); }
+  std::size_t L = libraryShortNameLength();
+};
+
+TEST_F(SaveFile, ExampleWalletGivesTheDocumentedBytes) {
+  Bytes file = exampleFile();
+  ASSERT_EQ(file.size(), 194 + L);
+
+  const Bytes header = {0x00, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(slice(file, 0, 17), header);
+
+  Bytes library = {0x0C, 2, 0, 0, 0};
+  lps(library,
+      std::string(REELSIDE_LIBRARY_NAME) + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+  ASSERT_EQ(library.size(), 61 + L);
+  EXPECT_EQ(slice(file, 17, 61 + L), library);
+
+  Bytes cls = {0x05, 1, 0, 0, 0};
+  lps(cls, "PlayerSaveData");
+  for (unsigned char b : {5, 0, 0, 0}) cls.push_back(b);
+  for (const char* name : {"cash", "diamonds", "loteryTickets", "level", "expBarSize"}) lps(cls, name);
+  for (unsigned char b : {0, 0, 0, 0, 0, 16, 16, 16, 15, 11, 2, 0, 0, 0}) cls.push_back(b);
+  ASSERT_EQ(cls.size(), 83u);
+  EXPECT_EQ(slice(file, 78 + L, 83), cls);
+
+  const Bytes tail = {0xAC, 0x0D, 0, 0,    0, 0, 0, 0,  // cash 3500
+                      7,    0,    0, 0,    0, 0, 0, 0,  // diamonds
+                      2,    0,    0, 0,    0, 0, 0, 0,  // lottery tickets
+                      4,    0,    0, 0,                 // level
+                      0,    0,    0, 0x3F,              // 0.5f
+                      0x0B};                            // MessageEnd
+  EXPECT_EQ(slice(file, file.size() - 33, 33), tail);
+}
+
+TEST_F(SaveFile, PathIsTheDataDirectoryPlusPlayerDataBrn) {
+  EXPECT_EQ(SaveSystem::SavePath(*app), dir.path().string() + "/PlayerData.brn");
+}
+
+TEST_F(SaveFile, LoadingRestoresTheFiveValuesAndLeavesTheRestAlone) {
+  for (Values v :
+       {kExample, Values{UINT64_MAX, 0, UINT64_MAX - 1, UINT32_MAX, 0.3f}, Values{0, 0, 0, 0, 1.0f}}) {
+    v.boxes = 9;  // saved with other chests than the wallet has when loading
+    set(v);
+    ASSERT_TRUE(SaveSystem::SavePlayer(player));
+    setStartingWallet();
+    player.turnOff = true;
+    player.Load();
+    v.boxes = kStarting.boxes;  // chests are not saved
+    expect(v);
+    EXPECT_TRUE(player.turnOff);
+  }
+}
+
+TEST_F(SaveFile, FirstEnableLoadsTheFileAndShowsIt) {
+  writeBytes(savePath(), exampleFile());
+  setStartingWallet();
+  start();
+  EXPECT_EQ(player.cash, 3500u);
+  EXPECT_EQ(player.exp_bar->size(), 0.5f);
+  EXPECT_EQ(player.cash_text->text, "3500");
+  EXPECT_EQ(player.diamonds_text->text, "7");
+  EXPECT_EQ(player.level_text->text, "4");
+  EXPECT_EQ(player.boxes, 5);
+  EXPECT_EQ(app->logLines(), std::vector<std::string>{path()});
+}
+
+TEST_F(SaveFile, MissingFileLogsThePathThenSaysSoAndKeepsTheWallet) {
+  setStartingWallet();
+  start();
+  EXPECT_EQ(app->logLines(), (std::vector<std::string>{path(), "Nie znaleziono pliku do wczytania!"}));
+  expectStartingWallet();
+  EXPECT_EQ(player.cash_text->text, "1000");
+}
+
+TEST_F(SaveFile, SecondSaveReplacesTheFileAtTheSameSize) {
+  Bytes first = exampleFile();
+  player.cash = 99;
+  player.level = 12;
+  ASSERT_TRUE(SaveSystem::SavePlayer(player));
+  Bytes second = readBytes(savePath());
+  EXPECT_EQ(second.size(), 194 + L);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(savedRecord()->cash, 99u);
+  EXPECT_EQ(savedRecord()->level, 12u);
+  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
+}
+
+TEST_F(SaveFile, LeftoverTemporaryOfAnInterruptedSaveHarmsNothing) {
+  Bytes good = exampleFile();
+  writeBytes(path() + ".tmp", Bytes(40, 0x55));  // a save that died half-written
+  setStartingWallet();
+  start();
+  EXPECT_EQ(player.cash, 3500u);
+  player.CashUpdate();
+  EXPECT_EQ(readBytes(savePath()), good);
+  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
+}
+
+// ---- damaged files ----
+
+struct Damage {
+  const char* name;
+  std::function<void(Bytes&, std::size_t L)> apply;
+  const char* reason;  // part of the log line that names the fault
+};
+
+class DamagedFile : public SaveFile, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedFile, IsReportedKeptAsideAndTheWalletKeepsItsValues) {
+  Bytes bytes = exampleFile();
+  GetParam().apply(bytes, L);
+  writeBytes(savePath(), bytes);
+  setStartingWallet();
+  start();
+
+  expectStartingWallet();
+  EXPECT_EQ(player.cash_text->text, "1000");
+  ASSERT_EQ(app->logLines().size(), 2u);
+  EXPECT_EQ(app->logLines()[0], path());
+  const std::string& line = app->logLines()[1];
+  EXPECT_NE(line.find("cannot be read"), std::string::npos) << line;
+  EXPECT_NE(line.find(GetParam().reason), std::string::npos) << line;
+  EXPECT_NE(line.find("moved to " + path() + ".damaged-1"), std::string::npos) << line;
+  EXPECT_FALSE(std::filesystem::exists(savePath()));
+  EXPECT_EQ(readBytes(path() + ".damaged-1"), bytes) << "kept as it was";
+
+  player.CashUpdate();  // the next save starts a fresh file
+  EXPECT_EQ(savedRecord()->cash, 1000u);
+}
+
+// Offsets in the example file (L = length of the library's short name).
+constexpr std::size_t kLibrary = 17;
+std::size_t cls(std::size_t L) { return 78 + L; }
+std::size_t values(std::size_t L) { return 161 + L; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFile,
+    ::testing::Values(
+        Damage{"empty", [](Bytes& b, std::size_t) { b.clear(); },
+               "stream ends inside SerializationHeaderRecord"},
+        Damage{"cut_in_the_values", [](Bytes& b, std::size_t L) { b.resize(values(L) + 10); },
+               "stream ends inside value of member 'diamonds'"},
+        Damage{"cut_before_the_end_record", [](Bytes& b, std::size_t) { b.pop_back(); },
+               "stream ends inside MessageEnd"},
+        Damage{"garbage",
+               [](Bytes& b, std::size_t) {
+                 const char* text = "not a save file at all";
+                 b.assign(text, text + std::strlen(text));
+               },
+               "expected SerializationHeaderRecord"},
+        Damage{"header_record_type", [](Bytes& b, std::size_t) { b[0] ^= 0xFF; }, "found record type 255"},
+        Damage{"major_version", [](Bytes& b, std::size_t) { b[9] ^= 0xFF; }, "format version"},
+        Damage{"library_record_type", [](Bytes& b, std::size_t) { b[kLibrary] ^= 0xFF; },
+               "expected BinaryLibrary"},
+        Damage{"library_length_prefix", [](Bytes& b, std::size_t) { b[kLibrary + 5] ^= 0xFF; },
+               "LibraryName"},
+        Damage{"class_record_type", [](Bytes& b, std::size_t L) { b[cls(L)] ^= 0xFF; },
+               "expected ClassWithMembersAndTypes"},
+        Damage{"object_id", [](Bytes& b, std::size_t L) { b[cls(L) + 1] ^= 0xFF; }, "is not the root id"},
+        Damage{"member_count", [](Bytes& b, std::size_t L) { b[cls(L) + 20] = 4; }, "not Primitive"},
+        Damage{"binary_type", [](Bytes& b, std::size_t L) { b[cls(L) + 69] = 1; },
+               "member 'cash' has binary type 1"},
+        Damage{"unknown_primitive_type", [](Bytes& b, std::size_t L) { b[cls(L) + 74] ^= 0xFF; },
+               "unsupported primitive type 239"},
+        // Well-formed, but the level is signed: not the record's layout.
+        Damage{"wrong_member_type", [](Bytes& b, std::size_t L) { b[cls(L) + 77] = 8; },
+               "'level' of type Int32, expected 'level' of type UInt32"},
+        Damage{"renamed_member", [](Bytes& b, std::size_t L) { b[cls(L) + 25] = 'k'; }, "is 'kash'"},
+        Damage{"class_library_id", [](Bytes& b, std::size_t L) { b[cls(L) + 79] ^= 0xFF; },
+               "class names library"},
+        Damage{"end_record", [](Bytes& b, std::size_t) { b.back() ^= 0xFF; }, "expected MessageEnd"},
+        Damage{"trailing_junk", [](Bytes& b, std::size_t) { b.push_back(0); }, "1 bytes follow MessageEnd"},
+        Damage{"far_too_large", [](Bytes& b, std::size_t) { b.resize(100 * 1024); },
+               "far more than a save file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFile, DamagedFileNeverOverwritesOneKeptEarlier) {
+  writeBytes(path() + ".damaged-1", Bytes{'o', 'l', 'd'});
+  writeBytes(savePath(), Bytes{'n', 'e', 'w'});
+  EXPECT_FALSE(SaveSystem::LoadPlayer(*app));
+  EXPECT_EQ(readBytes(path() + ".damaged-1"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(readBytes(path() + ".damaged-2"), (Bytes{'n', 'e', 'w'}));
+}
+
+// ---- other classes and other builds ----
+
+TEST_F(SaveFile, ReadableObjectOfAnotherClassGivesNoRecordAndNoLogLine) {
+  struct Case {
+    const char* name;
+    std::function<Bytes(Bytes)> make;
+  };
+  const Case cases[] = {
+      {"other_class",
+       [](Bytes) {
+         return platform::nrbf::write({"Other", PlayerSaveData::libraryName(), {{"cash", uint64_t(3500)}}});
+       }},
+      // One flipped letter of the class name makes it another class.
+      {"flipped_class_name",
+       [this](Bytes b) {
+         b[cls(L) + 6] ^= 0x20;
+         return b;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = c.make(exampleFile());
+    writeBytes(savePath(), bytes);
+    setStartingWallet();
+    std::size_t before = app->logLines().size();
+    player.Load();
+    expectStartingWallet();
+    ASSERT_EQ(app->logLines().size(), before + 1);
+    EXPECT_EQ(app->logLines().back(), path()) << "only the path";
+    // Not ours to destroy: kept aside where the next save cannot replace it.
+    EXPECT_FALSE(std::filesystem::exists(savePath()));
+    std::filesystem::path kept;
+    for (int n = 1; n < 10 && kept.empty(); ++n)
+      if (readBytes(path() + ".other-" + std::to_string(n)) == bytes)
+        kept = path() + ".other-" + std::to_string(n);
+    EXPECT_FALSE(kept.empty());
+  }
+}
+
+TEST_F(SaveFile, RecordWrittenUnderAnotherLibraryNameStillLoads) {
+  setExampleWallet();
+  platform::nrbf::ClassRecord rec = PlayerSaveData(player).toRecord();
+  rec.libraryName = "Reelside-Renamed, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+  writeBytes(savePath(), platform::nrbf::write(rec));
+  setStartingWallet();
+  player.Load();
+  EXPECT_EQ(player.cash, 3500u);
+  EXPECT_EQ(player.level, 4u);
+}
+
+// ---- failed saves ----
+
+struct SaveFailure {
+  const char* name;
+  std::function<void(SaveFile&)> arrange;
+};
+
+class FailedSave : public SaveFile, public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(FailedSave, KeepsThePreviousFileWholeAndLogsOneLine) {
+  Bytes previous = exampleFile();
+  GetParam().arrange(*this);
+  if (IsSkipped()) return;
+  player.cash = 1;
+  std::size_t before = app->logLines().size();
+  EXPECT_FALSE(SaveSystem::SavePlayer(player));
+  ASSERT_EQ(app->logLines().size(), before + 1);
+  EXPECT_EQ(app->logLines().back().rfind("Could not save the game (", 0), 0u) << app->logLines().back();
+  EXPECT_EQ(readBytes(savePath()), previous);
+
+  player.DiamondsWon(1);  // the game goes on; every failed save says so once
+  EXPECT_EQ(app->logLines().size(), before + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedSave,
+    ::testing::Values(
+        // The temporary file cannot be created: a directory is in its way.
+        SaveFailure{"temporary_blocked",
+                    [](SaveFile& f) { std::filesystem::create_directory(f.path() + ".tmp"); }},
+        // The directory cannot take new files (not testable as root, who may write anywhere).
+        SaveFailure{"read_only_directory",
+                    [](SaveFile& f) {
+                      if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+                      std::filesystem::permissions(f.dir.path(), std::filesystem::perms::owner_read |
+                                                                     std::filesystem::perms::owner_exec);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFile, SaveIntoAMissingDataDirectoryFailsWithOneLine) {
+  std::filesystem::remove_all(dir.path());
+  EXPECT_FALSE(SaveSystem::SavePlayer(player));
+  ASSERT_EQ(app->logLines().size(), 1u);
+  EXPECT_NE(app->logLines()[0].find("No such file or directory"), std::string::npos) << app->logLines()[0];
+}
+
+}  // namespace
+}  // namespace player_test

@@ -1,0 +1,85 @@
+// A whole game scene for tests: the real game data (or a changed copy), a
+// fresh data directory, and helpers to play a machine frame by frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/game/game_data.h"
+#include "app/game/game_scene.h"
+#include "machine/machine_script.h"
+#include "platform/scene.h"
+#include "player/player_script.h"
+
+namespace testing_support {
+
+inline GameData shippedGameData() {
+  std::string error;
+  auto d = loadGameData(std::string(REELSIDE_SOURCE_DIR) + "/data/game.json", error);
+  if (!d) ADD_FAILURE() << error;
+  return d ? *d : GameData{};
+}
+
+// A temporary directory removed when the fixture ends.
+class TempDir {
+ public:
+  TempDir() {
+    namespace fs = std::filesystem;
+    static int counter = 0;
+    path_ = (fs::temp_directory_path() / ("reelside-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))).string();
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct GameFixture {
+  TempDir dir;
+  std::unique_ptr<platform::Scene> scene;
+  GameScene game;
+
+  explicit GameFixture(const GameData& data, const std::string& machine = "classic", uint64_t seed = 7) {
+    auto app = std::make_shared<platform::AppServices>(dir.path());
+    app->setLogEcho(false);
+    scene = std::make_unique<platform::Scene>(seed, app);
+    GameSceneOptions options;
+    options.startMachine = machine;
+    game = buildGameScene(*scene, data, options);
+  }
+  explicit GameFixture(const std::string& machine = "classic", uint64_t seed = 7)
+      : GameFixture(shippedGameData(), machine, seed) {}
+
+  MachineScript& machine() { return *game.current(); }
+  PlayerScript& player() { return *game.player; }
+  void frame() { scene->loop().runSimulatedFrame(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  // Runs frames until the condition holds; false if it never did.
+  bool runUntil(const std::function<bool()>& cond, int maxFrames = 20000) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (cond()) return true;
+      frame();
+    }
+    return cond();
+  }
+  int countPlayed(const std::string& name) const {
+    int n = 0;
+    for (const auto& p : scene->audioRecord().played())
+      if (p.clip == name) ++n;
+    return n;
+  }
+};
+
+}  // namespace testing_support

@@ -1,0 +1,181 @@
+// Sound synthesis: every game sound exists with a sensible length and level,
+// clean ends and no DC; it is deterministic; the sweeps go the right way and
+// the piano cheers grow from 1 to 3; the sound table takes its volumes.
+#include "ui/sound_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+using platform::AudioClipPtr;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Stats {
+  double seconds, peak, rms, mean;
+};
+
+Stats stats(const std::vector<float>& s, int rate) {
+  double peak = 0, sq = 0, sum = 0;
+  for (float v : s) {
+    peak = std::max(peak, double(std::fabs(v)));
+    sq += double(v) * v;
+    sum += v;
+  }
+  const double n = double(s.size());
+  return {n / rate, peak, std::sqrt(sq / n), sum / n};
+}
+
+// Mean frequency of a stretch of signal from the energy of its slope: a plain
+// measure of how bright or high it sounds.
+double brightnessHz(const std::vector<float>& s, std::size_t from, std::size_t to, int rate) {
+  double e = 0, d = 0;
+  for (std::size_t i = from + 1; i < to; ++i) {
+    e += double(s[i]) * s[i];
+    d += double(s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+  }
+  return e > 0 ? std::sqrt(d / e) * rate / (2 * kPi) : 0;
+}
+
+struct Expect {
+  const char* name;
+  double minSeconds, maxSeconds;
+};
+
+const Expect kExpected[] = {
+    {"Click", 0.04, 0.1},        {"Woosh1", 0.3, 0.8},        {"Woosh2", 0.3, 0.8},
+    {"Spinning", 1.0, 1.5},      {"Blob", 0.08, 0.3},         {"Win Coins", 0.5, 1.5},
+    {"Bar Up", 0.1, 0.4},        {"Bar Down", 0.1, 0.4},      {"Piano Cheer 1", 0.8, 2.5},
+    {"Piano Cheer 2", 0.8, 2.5}, {"Piano Cheer 3", 0.8, 2.5},
+};
+
+class SoundSynthTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const std::string& n : gameSoundNames()) clips().push_back(synthesiseSound(n));
+  }
+  static std::vector<AudioClipPtr>& clips() {
+    static std::vector<AudioClipPtr> c;
+    return c;
+  }
+  static const platform::AudioClip& clip(const std::string& name) {
+    for (const AudioClipPtr& c : clips())
+      if (c && c->name == name) return *c;
+    throw std::runtime_error("no clip " + name);
+  }
+};
+
+TEST_F(SoundSynthTest, TheElevenNamesInTableOrder) {
+  std::vector<std::string> want;
+  for (const Expect& e : kExpected) want.emplace_back(e.name);
+  EXPECT_EQ(gameSoundNames(), want);
+}
+
+TEST_F(SoundSynthTest, EverySoundHasASensibleLengthLevelAndCleanEnds) {
+  for (const Expect& e : kExpected) {
+    SCOPED_TRACE(e.name);
+    const platform::AudioClip& c = clip(e.name);
+    EXPECT_EQ(c.sampleRate, kSynthSampleRate);
+    Stats st = stats(c.samples, c.sampleRate);
+    EXPECT_GE(st.seconds, e.minSeconds);
+    EXPECT_LE(st.seconds, e.maxSeconds);
+    EXPECT_LT(st.peak, 0.95);  // headroom below full scale, no clipping
+    EXPECT_GT(st.peak, 0.3);
+    EXPECT_GT(st.rms, 0.02);  // not silent
+    EXPECT_LT(st.rms, st.peak * 0.8);
+    EXPECT_LT(std::fabs(st.mean), 0.003);  // no DC
+    EXPECT_TRUE(std::all_of(c.samples.begin(), c.samples.end(), [](float v) { return std::isfinite(v); }));
+    // Faded in and out: nothing jumps at either end.
+    EXPECT_LT(std::fabs(c.samples.front()), 0.01);
+    EXPECT_LT(std::fabs(c.samples.back()), 0.01);
+    EXPECT_LT(std::fabs(c.samples[c.samples.size() - 2]), 0.01);
+  }
+}
+
+TEST_F(SoundSynthTest, SynthesisIsDeterministic) {
+  for (const std::string& n : gameSoundNames()) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(synthesiseSound(n)->samples, clip(n).samples);
+  }
+}
+
+TEST_F(SoundSynthTest, UnknownNamesGiveNoClip) {
+  EXPECT_EQ(synthesiseSound("blob"), nullptr);
+  EXPECT_EQ(synthesiseSound("Blob "), nullptr);
+  EXPECT_EQ(synthesiseSound(""), nullptr);
+}
+
+struct Glide {
+  const char* name;
+  bool rises;
+};
+
+TEST_F(SoundSynthTest, SweepsAndBlipsGoTheirWay) {
+  // Woosh1 rises and Woosh2 falls, so the wind-up and its release differ.
+  const Glide glides[] = {
+      {"Woosh1", true}, {"Woosh2", false}, {"Bar Up", true}, {"Bar Down", false}, {"Blob", true}};
+  for (const Glide& g : glides) {
+    SCOPED_TRACE(g.name);
+    const auto& s = clip(g.name).samples;
+    const std::size_t n = s.size();
+    double early = brightnessHz(s, n / 10, n * 4 / 10, kSynthSampleRate);
+    double late = brightnessHz(s, n * 5 / 10, n * 8 / 10, kSynthSampleRate);
+    if (g.rises)
+      EXPECT_GT(late, early * 1.2);
+    else
+      EXPECT_LT(late * 1.2, early);
+  }
+}
+
+TEST_F(SoundSynthTest, ThePianoCheersGrowLongerAndBrighter) {
+  double prevSeconds = 0, prevBright = 0;
+  for (const char* n : {"Piano Cheer 1", "Piano Cheer 2", "Piano Cheer 3"}) {
+    SCOPED_TRACE(n);
+    const auto& c = clip(n);
+    double bright = brightnessHz(c.samples, 0, c.samples.size(), c.sampleRate);
+    EXPECT_GT(c.seconds(), prevSeconds + 0.2);
+    EXPECT_GT(bright, prevBright * 1.2);
+    prevSeconds = c.seconds();
+    prevBright = bright;
+  }
+}
+
+TEST_F(SoundSynthTest, TheCoinsAreBrightAndTheSpinIsAWhirrOfTicks) {
+  EXPECT_GT(brightnessHz(clip("Win Coins").samples, 0, clip("Win Coins").samples.size(), kSynthSampleRate),
+            1500);
+  // The reels tick: the loudness, taken in 5 ms windows, rises and falls many times a second.
+  const auto& s = clip("Spinning").samples;
+  const std::size_t w = kSynthSampleRate / 200;
+  std::vector<double> env;
+  for (std::size_t i = 0; i + w <= s.size(); i += w) {
+    double e = 0;
+    for (std::size_t j = i; j < i + w; ++j) e = std::max(e, double(std::fabs(s[j])));
+    env.push_back(e);
+  }
+  const double avg = std::accumulate(env.begin(), env.end(), 0.0) / double(env.size());
+  int peaks = 0;
+  for (std::size_t i = 1; i + 1 < env.size(); ++i)
+    if (env[i] > env[i - 1] && env[i] >= env[i + 1] && env[i] > avg * 1.3) ++peaks;
+  EXPECT_GE(peaks, 15);  // about 20 ticks a second over 1.3 s
+  EXPECT_LE(peaks, 40);
+}
+
+TEST_F(SoundSynthTest, TheSoundTableTakesVolumesByNameAndDefaultsToOne) {
+  std::vector<Sound> table = buildGameSounds({{"Blob", 0.4f}, {"Piano Cheer 3", 0.0f}, {"Nonsense", 0.2f}});
+  ASSERT_EQ(table.size(), gameSoundNames().size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(table[i].name);
+    EXPECT_EQ(table[i].name, gameSoundNames()[i]);
+    ASSERT_NE(table[i].clip, nullptr);
+    EXPECT_EQ(table[i].clip->name, table[i].name);
+    EXPECT_EQ(table[i].source, nullptr);
+    float want = table[i].name == "Blob" ? 0.4f : table[i].name == "Piano Cheer 3" ? 0.0f : 1.0f;
+    EXPECT_FLOAT_EQ(table[i].volume, want);
+  }
+}
+
+}  // namespace

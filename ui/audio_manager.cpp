@@ -1,0 +1,31 @@
+// AudioManager: one audio source per named sound, played by exact name.
+#include "ui/audio_manager.h"
+
+#include "platform/scene_object.h"
+
+AudioManager::AudioManager(const AudioManager& other)
+    : ComponentOf<AudioManager>(other), sounds(other.sounds) {
+  // The original's sources belong to the original's object; pointing at them
+  // would let the copy cut the original's voices.
+  for (Sound& s : sounds) s.source = nullptr;
+}
+
+void AudioManager::onCreate() {
+  // Sources are made before anything can ask for a sound, so Play never has
+  // to build one mid-game. Every other source setting keeps its default (no loop).
+  for (std::size_t i = 0; i < sounds.size(); ++i) {
+    platform::AudioSource& src = object().addComponent<platform::AudioSource>();
+    sounds[i].source = &src;
+    src.clip = sounds[i].clip;
+    src.volume = sounds[i].volume;
+  }
+}
+
+void AudioManager::Play(const std::string& name) {
+  for (Sound& s : sounds) {
+    if (s.name != name) continue;
+    // One voice per name: a replay in the same frame restarts it, so it sounds once.
+    if (s.source) s.source->play();
+    return;
+  }
+}

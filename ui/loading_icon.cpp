@@ -1,0 +1,11 @@
+// LoadingIcon: the turning loading icon and its apology after a long wait.
+#include "ui/loading_icon.h"
+
+#include "platform/scene.h"
+
+void LoadingIcon::frameTick() {
+  object().rotate({0, 0, -24.0f * scene().loop().deltaTime()});
+  // Counts from the start of the app, not from when the icon appeared.
+  timer = float(scene().loop().fixedTime());
+  if (timer > 17 && info) info->text = "Sorry, something went wrong. \n Try again.";
+}

@@ -1,0 +1,403 @@
+// Sound synthesis: each sound is a small recipe of oscillators, filtered
+// noise and envelopes, finished the same way (DC blocked, faded, peak set).
+#include "ui/sound_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRate = kSynthSampleRate;
+
+using Samples = std::vector<float>;
+
+std::size_t samplesFor(double seconds) { return std::size_t(std::lround(seconds * kRate)); }
+
+// The synth's own noise (xorshift64*), so the sounds never depend on or
+// disturb the scene's random numbers.
+class Noise {
+ public:
+  explicit Noise(uint64_t seed) : state_(seed ? seed : 0x9E3779B97F4A7C15ull) {}
+  // Uniform in [-1, 1).
+  float next() {
+    state_ ^= state_ >> 12;
+    state_ ^= state_ << 25;
+    state_ ^= state_ >> 27;
+    uint64_t r = state_ * 0x2545F4914F6CDD1Dull;
+    return float(double(r >> 11) / double(1ull << 52) - 1.0);
+  }
+
+ private:
+  uint64_t state_;
+};
+
+// State-variable filter in the trapezoidal form: stays stable while its
+// cutoff sweeps every sample, which the swooshes need.
+class Svf {
+ public:
+  struct Out {
+    float low, band, high;
+  };
+  Out process(float in, double cutoffHz, double q) {
+    double g = std::tan(kPi * std::min(cutoffHz, kRate * 0.45) / kRate);
+    double k = 1.0 / q;
+    double a1 = 1.0 / (1.0 + g * (g + k));
+    double a2 = g * a1;
+    double a3 = g * a2;
+    double v3 = in - ic2_;
+    double v1 = a1 * ic1_ + a2 * v3;
+    double v2 = ic2_ + a2 * ic1_ + a3 * v3;
+    ic1_ = 2 * v1 - ic1_;
+    ic2_ = 2 * v2 - ic2_;
+    return {float(v2), float(v1), float(in - k * v1 - v2)};
+  }
+
+ private:
+  double ic1_ = 0, ic2_ = 0;
+};
+
+// Raised-cosine ramp from 0 at x <= 0 to 1 at x >= 1.
+double ramp(double x) { return x <= 0 ? 0 : x >= 1 ? 1 : 0.5 - 0.5 * std::cos(kPi * x); }
+
+// The common finish: a gentle DC blocker (noise and sweeps leave an offset),
+// fades so the first and last samples are silent, then the peak set to `peak`.
+void finish(Samples& s, float peak, double fadeIn, double fadeOut) {
+  const double r = 1.0 - 2 * kPi * 15.0 / kRate;  // about 15 Hz
+  double x1 = 0, y1 = 0;
+  for (float& v : s) {
+    double y = v - x1 + r * y1;
+    x1 = v;
+    y1 = y;
+    v = float(y);
+  }
+  const double n = double(s.size());
+  const double in = std::max(1.0, fadeIn * kRate), out = std::max(1.0, fadeOut * kRate);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    double fromEnd = n - 1 - double(i);
+    s[i] = float(s[i] * ramp(double(i) / in) * ramp(fromEnd / out));
+  }
+  float top = 0;
+  for (float v : s) top = std::max(top, std::fabs(v));
+  if (top > 0)
+    for (float& v : s) v *= peak / top;
+}
+
+// Adds f(t) for t in seconds from `start` over `seconds` (clipped to the buffer).
+void addAt(Samples& s, double start, double seconds, const std::function<double(double)>& f) {
+  std::size_t from = samplesFor(start);
+  std::size_t to = std::min(s.size(), from + samplesFor(seconds));
+  for (std::size_t i = from; i < to; ++i) s[i] += float(f(double(i - from) / kRate));
+}
+
+// ---- building blocks ----
+
+// Adds a decaying sine from second `start`: amp x attack x (a fast and a slow
+// decay, `fastShare` of it fast) x sin(2 pi freq t + phase). The sine and the decays
+// run as recurrences instead of a sin and two exp per sample, and the partial
+// stops once it is inaudible, which keeps the piano cheers quick to make.
+void addRinging(Samples& s, double start, double freq, double amp, double attack, double fastTau,
+                double fastShare, double slowTau, double phase = 0) {
+  const double w = 2 * kPi * freq / kRate;
+  const double rc = std::cos(w), rs = std::sin(w);
+  const double dFast = std::exp(-1 / (fastTau * kRate)), dSlow = std::exp(-1 / (slowTau * kRate));
+  const double dAttack = std::exp(-1 / (attack * kRate));
+  double c = std::cos(phase), si = std::sin(phase);  // the phasor cos/sin of w i + phase
+  double fast = amp * fastShare, slow = amp * (1 - fastShare), rise = 1;
+  for (std::size_t i = samplesFor(start); i < s.size(); ++i) {
+    s[i] += float((fast + slow) * (1 - rise) * si);
+    const double nc = c * rc - si * rs;
+    si = si * rc + c * rs;
+    c = nc;
+    fast *= dFast;
+    slow *= dSlow;
+    rise *= dAttack;
+    if (fast + slow < 1e-6) break;
+  }
+}
+
+// A piano-like note: slightly stretched harmonics (stiff strings), two detuned
+// strings per partial for the slow beating, a hammer position that thins some
+// partials, upper partials dying faster, a two-stage decay and a felt thump.
+// `brightness` in 0..1 lifts the upper partials.
+void pianoNote(Samples& s, double start, double freq, double velocity, double brightness, uint64_t seed) {
+  const double inharmonicity = 0.00035;
+  const double strike = 1.0 / 7.3;  // hammer position along the string
+  const double tau0 = 1.1 * std::sqrt(261.63 / freq);
+  const int maxPartials = 10 + int(8 * brightness);
+  // Partials in step at the hammer's strike would stack into one sharp peak
+  // (worst in a chord) and leave the cheer quiet once its peak is set; real
+  // strings do not start in step.
+  Noise noise(seed);
+  for (int n = 1; n <= maxPartials; ++n) {
+    const double fn = n * freq * std::sqrt(1 + inharmonicity * n * n);
+    if (fn > 16000) break;
+    const double amp = velocity * std::pow(double(n), -(1.5 - 0.8 * brightness)) *
+                       (0.35 + 0.65 * std::fabs(std::sin(kPi * n * strike)));
+    const double tau = tau0 / (1 + 0.45 * (n - 1));
+    for (double detune : {1.0007, 0.9993})
+      addRinging(s, start, fn * detune, amp / 2, 0.0012, 0.25 * tau, 0.65, tau, kPi * noise.next());
+  }
+  // The hammer's felt: a short band of noise around the upper partials.
+  Svf felt;
+  const double thump = velocity * (0.10 + 0.15 * brightness);
+  addAt(s, start, 0.03, [&](double t) {
+    return thump * felt.process(noise.next(), freq * 4, 0.8).band * std::exp(-t / 0.004) *
+           (1 - std::exp(-t / 0.0005));
+  });
+}
+
+// A metallic strike: inharmonic partials of a small disc, brightest first.
+void coinHit(Samples& s, double start, double freq, double velocity, uint64_t seed) {
+  static const double ratios[] = {1.0, 2.32, 4.25, 6.63};
+  static const double amps[] = {1.0, 0.65, 0.4, 0.25};
+  static const double taus[] = {0.28, 0.16, 0.09, 0.05};
+  for (int p = 0; p < 4; ++p)
+    if (freq * ratios[p] < 18000)
+      addRinging(s, start, freq * ratios[p], velocity * amps[p], 0.0004, taus[p], 1, taus[p]);
+  Noise noise(seed);
+  Svf hp;
+  addAt(s, start, 0.01, [&](double t) {
+    return velocity * 0.5 * hp.process(noise.next(), 5000, 0.7).high * std::exp(-t / 0.0012);
+  });
+}
+
+// Band-passed noise whose centre glides from `fromHz` to `toHz`
+// exponentially, shaped by `env(p)` for p in 0..1 of the length.
+Samples sweptNoise(double seconds, double fromHz, double toHz, double q, uint64_t seed,
+                   const std::function<double(double)>& env) {
+  Samples s(samplesFor(seconds));
+  Noise noise(seed);
+  Svf band, body;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double p = double(i) / double(s.size());
+    const double fc = fromHz * std::pow(toHz / fromHz, p);
+    const float x = noise.next();
+    // A softer, lower band under the sweep gives the air its body.
+    const double v = band.process(x, fc, q).band + 0.35 * body.process(x, fc * 0.5, 0.7).low;
+    s[i] = float(v * env(p));
+  }
+  return s;
+}
+
+// A blip with a few odd harmonics (a rounded square) gliding in pitch.
+Samples glideBlip(double seconds, double fromHz, double toHz) {
+  Samples s(samplesFor(seconds));
+  double phase = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = double(i) / kRate, p = t / seconds;
+    const double f = fromHz * std::pow(toHz / fromHz, std::min(1.0, p * 1.25));
+    phase += 2 * kPi * f / kRate;
+    const double env = (1 - std::exp(-t / 0.004)) * std::exp(-t / (seconds * 0.6));
+    s[i] = float(env * (std::sin(phase) + 0.3 * std::sin(3 * phase) + 0.12 * std::sin(5 * phase)));
+  }
+  return s;
+}
+
+// ---- the eleven sounds ----
+
+Samples click() {
+  Samples s(samplesFor(0.06));
+  Noise noise(11);
+  Svf band;
+  addAt(s, 0, 0.06, [&](double t) {
+    return 0.8 * std::sin(2 * kPi * 3300 * t) * std::exp(-t / 0.0022) +
+           0.5 * std::sin(2 * kPi * 1450 * t) * std::exp(-t / 0.006) +
+           0.3 * std::sin(2 * kPi * 190 * t) * std::exp(-t / 0.01) +
+           0.5 * band.process(noise.next(), 4200, 1.2).band * std::exp(-t / 0.0015);
+  });
+  finish(s, 0.7f, 0.0003, 0.01);
+  return s;
+}
+
+Samples woosh1() {
+  // A swoosh upwards: the reels being wound up.
+  Samples s = sweptNoise(0.5, 350, 2800, 1.3, 21, [](double p) {
+    return p < 0.45 ? ramp(p / 0.45) : std::pow(1 - (p - 0.45) / 0.55, 2);
+  });
+  finish(s, 0.6f, 0.005, 0.03);
+  return s;
+}
+
+Samples woosh2() {
+  // A narrower, whistlier swoosh downwards that peaks early: the reels let go.
+  Samples s = sweptNoise(0.6, 3400, 260, 2.2, 22, [](double p) {
+    return p < 0.22 ? ramp(p / 0.22) : std::pow(1 - (p - 0.22) / 0.78, 1.6);
+  });
+  finish(s, 0.6f, 0.003, 0.04);
+  return s;
+}
+
+Samples spinning() {
+  // The reels' whirr: symbols ticking past a pawl, speeding up to a steady
+  // rate, over a motor hum and a low rumble of noise.
+  const double seconds = 1.3;
+  Samples s(samplesFor(seconds));
+  Noise noise(31), tickNoise(32);
+  Svf rumble, tickBand;
+  double tickPhase = 0, tickAge = 1;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = double(i) / kRate;
+    const double rate = 12 + 10 * ramp(t / 0.35);  // ticks per second
+    tickPhase += rate / kRate;
+    if (tickPhase >= 1) {
+      tickPhase -= 1;
+      tickAge = 0;
+    }
+    const double tick =
+        (0.8 * std::sin(2 * kPi * 1900 * tickAge) + 0.6 * tickBand.process(tickNoise.next(), 2600, 2).band) *
+        std::exp(-tickAge / 0.0025);
+    tickAge += 1 / kRate;
+    const double flutter = 1 + 0.4 * std::sin(2 * kPi * tickPhase);
+    const double hum = 0.18 * std::sin(2 * kPi * 110 * t) + 0.08 * std::sin(2 * kPi * 220 * t);
+    const double air = 0.9 * rumble.process(noise.next(), 240, 2.5).band;
+    s[i] = float(tick + flutter * (hum + air));
+  }
+  finish(s, 0.55f, 0.06, 0.25);
+  return s;
+}
+
+Samples blob() {
+  // A bubble's pop: a round tone that springs upwards in pitch and dies fast.
+  Samples s(samplesFor(0.16));
+  double phase = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = double(i) / kRate;
+    const double f = 180 * (1 + 3.5 * (1 - std::exp(-t / 0.03)));
+    phase += 2 * kPi * f / kRate;
+    const double env = (1 - std::exp(-t / 0.003)) * std::exp(-t / 0.045);
+    s[i] = float(env * (std::sin(phase) + 0.15 * std::sin(2 * phase)));
+  }
+  finish(s, 0.7f, 0.0005, 0.015);
+  return s;
+}
+
+Samples winCoins() {
+  // A little shower of coins: five strikes, each a different coin.
+  Samples s(samplesFor(1.0));
+  const double times[] = {0.0, 0.07, 0.15, 0.24, 0.36};
+  const double freqs[] = {2100, 2480, 1950, 2750, 2320};
+  const double vels[] = {1.0, 0.8, 0.9, 0.7, 0.85};
+  for (int h = 0; h < 5; ++h) coinHit(s, times[h], freqs[h], vels[h], 41 + h);
+  finish(s, 0.6f, 0.0005, 0.06);
+  return s;
+}
+
+Samples barUp() {
+  Samples s = glideBlip(0.22, 520, 1040);
+  finish(s, 0.55f, 0.002, 0.02);
+  return s;
+}
+
+Samples barDown() {
+  Samples s = glideBlip(0.25, 1040, 440);
+  finish(s, 0.55f, 0.002, 0.02);
+  return s;
+}
+
+struct PianoEvent {
+  double start, freq, velocity;
+};
+
+Samples pianoCheer(double seconds, double brightness, const std::vector<PianoEvent>& notes, uint64_t seed) {
+  Samples s(samplesFor(seconds));
+  for (const PianoEvent& n : notes) pianoNote(s, n.start, n.freq, n.velocity, brightness, seed++);
+  finish(s, 0.8f, 0.001, 0.12);
+  return s;
+}
+
+// Equal-tempered pitch of a MIDI note number.
+double midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+Samples pianoCheer1() {
+  // A plain C major arpeggio.
+  return pianoCheer(
+      1.3, 0.2, {{0.0, midi(60), 0.8}, {0.11, midi(64), 0.8}, {0.22, midi(67), 0.85}, {0.33, midi(72), 0.9}},
+      51);
+}
+
+Samples pianoCheer2() {
+  // Higher, in G, crowned with a chord.
+  return pianoCheer(1.8, 0.5,
+                    {{0.0, midi(67), 0.8},
+                     {0.1, midi(71), 0.8},
+                     {0.2, midi(74), 0.85},
+                     {0.3, midi(79), 0.9},
+                     {0.45, midi(74), 0.7},
+                     {0.45, midi(79), 0.7},
+                     {0.45, midi(83), 0.8}},
+                    61);
+}
+
+Samples pianoCheer3() {
+  // The top prize: a fast run over two octaves in C and a bright high chord.
+  return pianoCheer(2.4, 0.85,
+                    {{0.0, midi(72), 0.8},
+                     {0.08, midi(76), 0.8},
+                     {0.16, midi(79), 0.85},
+                     {0.24, midi(84), 0.9},
+                     {0.32, midi(88), 0.9},
+                     {0.5, midi(72), 0.6},
+                     {0.5, midi(84), 0.75},
+                     {0.5, midi(88), 0.75},
+                     {0.5, midi(91), 0.85}},
+                    71);
+}
+
+struct Recipe {
+  const char* name;
+  Samples (*make)();
+};
+
+const Recipe kRecipes[] = {
+    {"Click", click},
+    {"Woosh1", woosh1},
+    {"Woosh2", woosh2},
+    {"Spinning", spinning},
+    {"Blob", blob},
+    {"Win Coins", winCoins},
+    {"Bar Up", barUp},
+    {"Bar Down", barDown},
+    {"Piano Cheer 1", pianoCheer1},
+    {"Piano Cheer 2", pianoCheer2},
+    {"Piano Cheer 3", pianoCheer3},
+};
+
+}  // namespace
+
+const std::vector<std::string>& gameSoundNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v;
+    for (const Recipe& r : kRecipes) v.emplace_back(r.name);
+    return v;
+  }();
+  return names;
+}
+
+platform::AudioClipPtr synthesiseSound(const std::string& name) {
+  // The synthesis is deterministic and clips are immutable, so every scene
+  // of the process shares one copy of each.
+  static std::map<std::string, platform::AudioClipPtr> made;
+  if (auto it = made.find(name); it != made.end()) return it->second;
+  for (const Recipe& r : kRecipes) {
+    if (name != r.name) continue;
+    auto clip = std::make_shared<platform::AudioClip>();
+    clip->name = name;
+    clip->sampleRate = kSynthSampleRate;
+    clip->samples = r.make();
+    made[name] = clip;
+    return clip;
+  }
+  return nullptr;
+}
+
+std::vector<Sound> buildGameSounds(const std::map<std::string, float>& volumes) {
+  std::vector<Sound> sounds;
+  for (const std::string& name : gameSoundNames()) {
+    auto it = volumes.find(name);
+    sounds.push_back({name, synthesiseSound(name), nullptr, it != volumes.end() ? it->second : 1.0f});
+  }
+  return sounds;
+}

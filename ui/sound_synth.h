@@ -1,0 +1,27 @@
+// Sound synthesis: the game's eleven sound effects, made from sine partials
+// and seeded noise at 48 kHz mono. Every call gives the same samples (the
+// noise has its own seed, apart from the scene's random numbers). Each clip
+// peaks below full scale, carries no DC and fades in and out so that its ends
+// do not click. Depends on platform/audio.h and ui/audio_manager.h.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "ui/audio_manager.h"
+
+// Sample rate of every synthesised clip.
+inline constexpr int kSynthSampleRate = 48000;
+
+// The eleven sound names, in table order: "Click" ... "Piano Cheer 3".
+const std::vector<std::string>& gameSoundNames();
+
+// Synthesises the named sound (the clip is named after it); null for a name
+// that is not one of the game's. Costs a few milliseconds per clip.
+platform::AudioClipPtr synthesiseSound(const std::string& name);
+
+// The game's sound table in gameSoundNames() order, each entry with its clip and
+// the volume `volumes` gives its name (1.0 where absent). Sources are left empty.
+std::vector<Sound> buildGameSounds(const std::map<std::string, float>& volumes);
