@@ -12,7 +12,9 @@
 //                  object's UI picture.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "platform/sequence.h"
 
@@ -65,11 +67,31 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool activated_ = false;  // onActivate ran and onDeactivate has not
+
+ protected:
+  // Which ticks the class overrides; the frame loop calls only those.
+  enum : uint8_t { kFixedTick = 1, kFrameTick = 2 };
+  uint8_t ticks_ = kFixedTick | kFrameTick;
 };
 
 // Gives a component class its clone() by copy construction.
 template <class Derived>
 class ComponentOf : public Component {
+ protected:
+  // Finds out which ticks Derived declares, so that pictures and labels,
+  // which have none, cost the frame loop nothing.
+  ComponentOf() {
+    ticks_ = uint8_t((overrides(&Derived::fixedTick) ? kFixedTick : 0) | (overrides(&Derived::frameTick) ? kFrameTick : 0));
+  }
+  ComponentOf(const ComponentOf&) = default;
+  ComponentOf& operator=(const ComponentOf&) = default;
+
+ private:
+  template <class C>
+  static constexpr bool overrides(void (C::*)()) {
+    return !std::is_same_v<C, Component>;
+  }
+
  public:
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));

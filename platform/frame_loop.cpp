@@ -32,7 +32,7 @@ void FrameLoop::runFrame(double elapsed) {
   scene_.ui().dispatch(input);
 
   scene_.runFirstEnables();
-  scene_.collectActive(work_);
+  scene_.collectTickers(work_, false);
   for (Component* c : work_)
     if (c->isActiveAndEnabled()) c->frameTick();
 
@@ -45,7 +45,7 @@ void FrameLoop::fixedTick() {
   scene_.runFirstEnables();
   ++fixedTicks_;
   inFixedTick_ = true;
-  scene_.collectActive(work_);
+  scene_.collectTickers(work_, true);
   for (Component* c : work_)
     if (c->isActiveAndEnabled()) c->fixedTick();
   scene_.sequences().resumeFixedTickWaiters();

@@ -22,44 +22,29 @@ constexpr uint8_t kBinaryTypePrimitive = 0;
 constexpr int32_t kObjectId = 1;
 constexpr int32_t kLibraryId = 2;
 
-std::size_t sizeOf(PrimitiveType t) {
-  switch (t) {
-    case PrimitiveType::Boolean:
-    case PrimitiveType::Byte:
-    case PrimitiveType::SByte:
-      return 1;
-    case PrimitiveType::Int16:
-    case PrimitiveType::UInt16:
-      return 2;
-    case PrimitiveType::Int32:
-    case PrimitiveType::UInt32:
-    case PrimitiveType::Single:
-      return 4;
-    case PrimitiveType::Int64:
-    case PrimitiveType::UInt64:
-    case PrimitiveType::Double:
-      return 8;
-  }
-  return 0;
+// What the format says of each supported primitive: its name and its size on the wire.
+struct TypeInfo {
+  PrimitiveType type;
+  const char* name;
+  std::size_t size;
+};
+constexpr TypeInfo kTypes[] = {
+    {PrimitiveType::Boolean, "Boolean", 1}, {PrimitiveType::Byte, "Byte", 1},
+    {PrimitiveType::Double, "Double", 8},   {PrimitiveType::Int16, "Int16", 2},
+    {PrimitiveType::Int32, "Int32", 4},     {PrimitiveType::Int64, "Int64", 8},
+    {PrimitiveType::SByte, "SByte", 1},     {PrimitiveType::Single, "Single", 4},
+    {PrimitiveType::UInt16, "UInt16", 2},   {PrimitiveType::UInt32, "UInt32", 4},
+    {PrimitiveType::UInt64, "UInt64", 8},
+};
+
+// The entry of a PrimitiveTypeEnum code, or null for one this layer does not read.
+const TypeInfo* infoOf(uint8_t code) {
+  for (const TypeInfo& t : kTypes)
+    if (static_cast<uint8_t>(t.type) == code) return &t;
+  return nullptr;
 }
 
-bool known(uint8_t code) {
-  switch (static_cast<PrimitiveType>(code)) {
-    case PrimitiveType::Boolean:
-    case PrimitiveType::Byte:
-    case PrimitiveType::Double:
-    case PrimitiveType::Int16:
-    case PrimitiveType::Int32:
-    case PrimitiveType::Int64:
-    case PrimitiveType::SByte:
-    case PrimitiveType::Single:
-    case PrimitiveType::UInt16:
-    case PrimitiveType::UInt32:
-    case PrimitiveType::UInt64:
-      return true;
-  }
-  return false;
-}
+std::size_t sizeOf(PrimitiveType t) { return infoOf(static_cast<uint8_t>(t))->size; }
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool validUtf8(std::string_view s) {
@@ -317,7 +302,7 @@ bool readBody(In& in, int32_t rootId, ClassRecord& out) {
   for (Member& m : out.members) {
     uint8_t pt;
     if (!in.u8(pt, "PrimitiveTypeEnum")) return false;
-    if (!known(pt))
+    if (!infoOf(pt))
       return in.fail("member '" + m.name + "' has unsupported primitive type " + std::to_string(pt));
     types.push_back(static_cast<PrimitiveType>(pt));
   }
@@ -348,31 +333,8 @@ PrimitiveType typeOf(const Value& v) {
 }
 
 const char* typeName(PrimitiveType t) {
-  switch (t) {
-    case PrimitiveType::Boolean:
-      return "Boolean";
-    case PrimitiveType::Byte:
-      return "Byte";
-    case PrimitiveType::Double:
-      return "Double";
-    case PrimitiveType::Int16:
-      return "Int16";
-    case PrimitiveType::Int32:
-      return "Int32";
-    case PrimitiveType::Int64:
-      return "Int64";
-    case PrimitiveType::SByte:
-      return "SByte";
-    case PrimitiveType::Single:
-      return "Single";
-    case PrimitiveType::UInt16:
-      return "UInt16";
-    case PrimitiveType::UInt32:
-      return "UInt32";
-    case PrimitiveType::UInt64:
-      return "UInt64";
-  }
-  return "?";
+  const TypeInfo* info = infoOf(static_cast<uint8_t>(t));
+  return info ? info->name : "?";
 }
 
 const Member* ClassRecord::find(std::string_view name) const {

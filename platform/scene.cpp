@@ -29,17 +29,24 @@ void Scene::start() {
   if (root_->activeSelf()) root_->wake();
 }
 
-void Scene::collectActive(std::vector<Component*>& out) {
-  out.clear();
-  auto walk = [&](auto&& self, SceneObject& o) -> void {
-    if (!o.activeSelf()) return;
-    for (std::size_t i = 0; i < o.componentCount(); ++i) {
-      Component& c = o.component(i);
-      if (c.enabled_ && c.started_) out.push_back(&c);
-    }
-    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i));
-  };
-  walk(walk, *root_);
+void Scene::collectTickers(std::vector<Component*>& out, bool fixed) {
+  if (tickersDirty_) {
+    tickersDirty_ = false;
+    fixedTickers_.clear();
+    frameTickers_.clear();
+    auto walk = [&](auto&& self, SceneObject& o) -> void {
+      if (!o.activeSelf()) return;
+      for (std::size_t i = 0; i < o.componentCount(); ++i) {
+        Component& c = o.component(i);
+        if (!c.enabled_ || !c.started_) continue;
+        if (c.ticks_ & Component::kFixedTick) fixedTickers_.push_back(&c);
+        if (c.ticks_ & Component::kFrameTick) frameTickers_.push_back(&c);
+      }
+      for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i));
+    };
+    walk(walk, *root_);
+  }
+  out = fixed ? fixedTickers_ : frameTickers_;
 }
 
 void Scene::runFirstEnables() {
@@ -49,6 +56,7 @@ void Scene::runFirstEnables() {
     Component* c = pending_[i++];
     if (!c->started_ && c->isActiveAndEnabled()) {
       c->started_ = true;
+      tickersDirty_ = true;
       c->onFirstEnable();
     }
   }

@@ -73,8 +73,11 @@ class Scene {
   }
 
   // ---- frame loop internals ----
-  // Active and enabled components in scene order.
-  void collectActive(std::vector<Component*>& out);
+  // Active, enabled and started components in scene order that have a fixed
+  // (or frame) tick. The lists are rebuilt only after the scene's structure
+  // changed (activation, enabling, new components).
+  void collectTickers(std::vector<Component*>& out, bool fixed);
+  void markStructureChanged() { tickersDirty_ = true; }
   void runFirstEnables();
 
  private:
@@ -91,6 +94,8 @@ class Scene {
   std::unique_ptr<SceneObject> root_;
   bool started_ = false;
   std::vector<Component*> pending_;
+  bool tickersDirty_ = true;
+  std::vector<Component*> fixedTickers_, frameTickers_;
 };
 
 }  // namespace platform

@@ -50,6 +50,7 @@ void SceneObject::setActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  scene_->markStructureChanged();
   bool now = activeInHierarchy();
   if (was == now) return;
   if (!scene_->started()) {
@@ -101,6 +102,7 @@ void SceneObject::stopSubtreeSequences() {
 }
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
+  scene_->markStructureChanged();
   c->object_ = this;
   components_.push_back(std::move(c));
   if (scene_->started() && activeInHierarchy()) wake();
@@ -121,6 +123,7 @@ void SceneObject::copyInto(SceneObject& target) const {
 }
 
 SceneObject& SceneObject::instantiate(const SceneObject& templ, SceneObject& parent) {
+  parent.scene_->markStructureChanged();
   // Built apart and hung in afterwards, so a template copied into its own
   // subtree is copied as it was, not chasing its growing children.
   auto built = std::make_unique<SceneObject>(*parent.scene_, templ.name_);
@@ -148,13 +151,23 @@ void SceneObject::setRotation(Quat world) {
 
 // Each level applies its own scale, then rotation, then offset, so a
 // stretched parent above a turned child bends the child's frame as drawn.
+// Most objects are neither turned nor scaled; for them a level of the chain
+// is one addition, with the same result as the full transform.
+static bool plainTransform(const Quat& r, const Vec3& s) {
+  return r.x == 0 && r.y == 0 && r.z == 0 && r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+}
+
 Vec3 SceneObject::transformPoint(Vec3 local) const {
-  Vec3 p = localPosition_ + localRotation_.rotate(local.scaled(localScale_));
-  return parent_ ? parent_->transformPoint(p) : p;
+  Vec3 p = local;
+  for (const SceneObject* o = this; o; o = o->parent_)
+    p = plainTransform(o->localRotation_, o->localScale_) ? o->localPosition_ + p
+                                                           : o->localPosition_ + o->localRotation_.rotate(p.scaled(o->localScale_));
+  return p;
 }
 
 Vec3 SceneObject::inverseTransformPoint(Vec3 world) const {
   Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+  if (plainTransform(localRotation_, localScale_)) return p - localPosition_;
   Vec3 d = localRotation_.inverse().rotate(p - localPosition_);
   return {safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z)};
 }

@@ -38,8 +38,8 @@ class SaveSystem {
   // "Nie znaleziono pliku do wczytania!"), for a readable object of another
   // class (not logged, moved aside as "PlayerData.brn.other-<n>") and for a
   // damaged file (logged with the reason, moved aside as
-  // "PlayerData.brn.damaged-<n>"). The app services are passed in because the
-  // record is read before anything else of the wallet is used.
+  // "PlayerData.brn.damaged-<n>"). Takes the app services of the caller's
+  // scene, since the save system itself holds nothing.
   static std::optional<PlayerSaveData> LoadPlayer(platform::AppServices& app);
 
   // Files larger than this are not save files; they are refused unread.

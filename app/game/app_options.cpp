@@ -54,7 +54,10 @@ std::function<std::string(AppOptions&, const std::string&)> toggle(bool AppOptio
 
 std::string machineNames() {
   std::string s;
-  for (const char* m : kMachines) s += (s.empty() ? "" : "|") + std::string(m);
+  for (const char* m : kMachines) {
+    if (!s.empty()) s += '|';
+    s += m;
+  }
   return s;
 }
 

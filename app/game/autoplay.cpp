@@ -175,24 +175,26 @@ void Autoplay::step() {
     machine_.spin_button->press();
 }
 
+bool Autoplay::beforeFrame() {
+  game_.scene->audioRecord().clear();  // a long run keeps no record of its sounds
+  if (evaluated_ < target_) {
+    if (idle() && machine_.getFreeSpins() == 0 && !canAfford()) {
+      outOfCash_ = true;
+      return true;
+    }
+    step();
+    return false;
+  }
+  if (idle() || acceptedAfterTarget_) return true;
+  step();  // claims a level-up window that opens while the last spin settles
+  return false;
+}
+
 int Autoplay::run(int spins, uint64_t maxFrames) {
   platform::Scene& scene = *game_.scene;
-  uint64_t frames = 0;
   target_ = spins;
-  // Press until enough spins are in, then let the last one settle.
-  while (frames++ < maxFrames && !scene.app().quitRequested()) {
-    if (evaluated_ < spins) {
-      if (idle() && machine_.getFreeSpins() == 0 && !canAfford()) {
-        outOfCash_ = true;
-        break;
-      }
-      step();
-    } else if (idle() || acceptedAfterTarget_) {
-      break;
-    } else {
-      step();  // claims a level-up window that opens while settling
-    }
-    scene.audioRecord().clear();
+  for (uint64_t frames = 0; frames < maxFrames && !scene.app().quitRequested(); ++frames) {
+    if (beforeFrame()) break;
     scene.loop().runSimulatedFrame();
   }
   return evaluated_;

@@ -24,9 +24,13 @@ class Autoplay : public SpinObserver {
 
   // Writes the line that describes the run.
   void writeHeader(uint64_t seed, const MachineData& data);
-  // Runs frames until `spins` spins have been evaluated and the machine has
-  // settled (counts finished, saved), or no spin can start for lack of cash.
-  // Returns the number of spins evaluated.
+  // Sets how many spins to play in all.
+  void setTarget(int spins) { target_ = spins; }
+  // Acts before a frame as the player would (press spin, claim a level-up);
+  // returns true once the run is over: the target spins evaluated and the
+  // machine settled (counts finished, saved), or no spin can start for lack of cash.
+  bool beforeFrame();
+  // Runs frames until the run is over. Returns the number of spins evaluated.
   int run(int spins, uint64_t maxFrames = UINT64_MAX);
   bool outOfCash() const { return outOfCash_; }
   int evaluated() const { return evaluated_; }

@@ -29,7 +29,7 @@ float reelX(int r) { return -2 * kReelSpacing + kReelSpacing * float(r); }
 
 // The free-spin meter stands left of the reels; its mask slides between
 // -6.2 (empty) and -1.2 (full), one unit per bonus symbol.
-constexpr float kMeterX = -7.2f;
+constexpr float kMeterX = -6.55f;
 
 platform::Picture linePicture(const MachineScript& ms, int p) {
   platform::PictureLook look;
@@ -122,17 +122,17 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   label(canvas, "Title", kTop, {0, -175}, {1000, 90}, m.title, 64, m.frame, true);
 
   // Bottom bar: stake, spin, last win.
-  image(canvas, "Bottom Bar", kBottom, {0, 80}, {1920, 160}, box("bottom bar", rgb(0x000000, 0.45f), 0));
-  label(canvas, "Stake Caption", kBottom, {-400, 128}, {300, 40}, "STAKE", 30, rgb(0xc9c3d9), true);
-  ms.stake_text = &label(canvas, "Stake", kBottom, {-400, 70}, {300, 70}, "0", 54, rgb(0xffffff), true);
-  ms.stakeDown = &button(canvas, "Stake Down", kBottom, {-610, 80}, {110, 110}, badge("minus", "−", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
+  image(canvas, "Bottom Bar", kBottom, {0, 68}, {1920, 136}, box("bottom bar", rgb(0x000000, 0.45f), 0));
+  label(canvas, "Stake Caption", kBottom, {-480, 108}, {300, 40}, "STAKE", 30, rgb(0xc9c3d9), true);
+  ms.stake_text = &label(canvas, "Stake", kBottom, {-480, 55}, {300, 70}, "0", 54, rgb(0xffffff), true);
+  ms.stakeDown = &button(canvas, "Stake Down", kBottom, {-700, 66}, {104, 104}, badge("minus", "−", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
                          [&ms] { ms.StakeDown(); });
-  ms.stakeUp = &button(canvas, "Stake Up", kBottom, {-190, 80}, {110, 110}, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
+  ms.stakeUp = &button(canvas, "Stake Up", kBottom, {-260, 66}, {104, 104}, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
                        [&ms] { ms.StakeUp(); });
-  ms.spin_button = &button(canvas, "Spin", kBottom, {0, 85}, {300, 130}, badge("spin", "SPIN", rgb(0x1fb954), rgb(0xffffff), 0.45f),
+  ms.spin_button = &button(canvas, "Spin", kBottom, {0, 66}, {300, 116}, badge("spin", "SPIN", rgb(0x1fb954), rgb(0xffffff), 0.45f),
                            [&ms] { ms.clickButton(true); });
-  label(canvas, "Last Win Caption", kBottom, {400, 128}, {340, 40}, "LAST WIN", 30, rgb(0xc9c3d9), true);
-  ms.last_win_text = &label(canvas, "Last Win", kBottom, {400, 70}, {400, 70}, "0", 54, rgb(0xffd23f), true);
+  label(canvas, "Last Win Caption", kBottom, {440, 108}, {340, 40}, "LAST WIN", 30, rgb(0xc9c3d9), true);
+  ms.last_win_text = &label(canvas, "Last Win", kBottom, {440, 55}, {400, 70}, "0", 54, rgb(0xffd23f), true);
 
   // Navigation buttons down both sides.
   struct Nav {

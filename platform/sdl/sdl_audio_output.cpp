@@ -60,16 +60,23 @@ void SdlAudioOutput::close() {
 }
 
 uint32_t SdlAudioOutput::newVoice() {
+  uint32_t id = nextVoice_++;
   if (device_) SDL_LockAudioDevice(device_);
-  voices_.emplace_back();
+  if (voices_.size() <= id) voices_.resize(std::size_t(id) + 1);
   if (device_) SDL_UnlockAudioDevice(device_);
-  return nextVoice_++;
+  return id;
 }
 
 void SdlAudioOutput::play(uint32_t voice, const AudioClipPtr& clip, float volume) {
-  if (voice >= voices_.size()) return;
+  if (voice == UINT32_MAX) return;
   AudioClipPtr old;  // freed after the unlock, on this thread
   if (device_) SDL_LockAudioDevice(device_);
+  // A source that got its voice from another output before this one was
+  // plugged in still plays: unknown ids are taken on.
+  if (voice >= voices_.size()) {
+    voices_.resize(std::size_t(voice) + 1);
+    nextVoice_ = std::max(nextVoice_, voice + 1);
+  }
   Voice& v = voices_[voice];
   old = std::move(v.clip);
   v.clip = clip;

@@ -86,7 +86,9 @@ TEST(SpinCycle, TimelineAtSixtyFrames) {
   const double expected[5] = {1.55, 2.25, 2.95, 3.65, 4.35};
   for (int r = 0; r < 5; ++r) {
     EXPECT_NEAR(t.stopped[r].time - t0, expected[r], 0.04) << "reel " << r;
-    if (r) EXPECT_GT(t.stopped[r].tick, t.stopped[r - 1].tick);
+    if (r) {
+      EXPECT_GT(t.stopped[r].tick, t.stopped[r - 1].tick);
+    }
   }
   // The evaluation runs on the tick of reel 4's stop.
   ASSERT_EQ(t.evaluated.size(), 1u);

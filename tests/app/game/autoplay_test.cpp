@@ -1,0 +1,92 @@
+// Autoplay and its spin log: repeatable byte for byte with a seed, the line
+// format, running out of cash, and level-ups claimed on the way.
+#include "app/game/autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/game_fixture.h"
+
+using testing_support::GameFixture;
+
+namespace {
+
+std::string playLog(const std::string& machine, uint64_t seed, int spins, uint64_t cash) {
+  GameFixture f(machine, seed);
+  f.frame();
+  f.player().cash = cash;
+  std::ostringstream log;
+  Autoplay play(f.game, f.machine(), &log);
+  play.writeHeader(seed, *testing_support::shippedGameData().machine(machine));
+  play.run(spins);
+  return log.str();
+}
+
+std::vector<nlohmann::json> lines(const std::string& log) {
+  std::vector<nlohmann::json> out;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+}  // namespace
+
+TEST(Autoplay, SameSeedSameLogAndTheLineFormat) {
+  std::string a = playLog("miami", 7, 40, 100000);
+  std::string b = playLog("miami", 7, 40, 100000);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, playLog("miami", 8, 40, 100000));
+
+  auto ls = lines(a);
+  ASSERT_GE(ls.size(), 41u);
+  const auto& head = ls[0];
+  EXPECT_EQ(head["seed"], 7);
+  EXPECT_EQ(head["machine"], "miami");
+  EXPECT_EQ(head["strip"].size(), 36u);
+  EXPECT_EQ(head["trojka"].dump(), "0.16");
+  EXPECT_EQ(head["cash"], 100000);
+  int spins = 0;
+  uint64_t cash = 100000;
+  for (std::size_t i = 1; i < ls.size(); ++i) {
+    const auto& l = ls[i];
+    if (l.contains("level_up")) continue;
+    ++spins;
+    EXPECT_EQ(l["spin"], spins);
+    ASSERT_EQ(l["stops"].size(), 5u);
+    ASSERT_EQ(l["grid"].size(), 5u);
+    for (const auto& column : l["grid"]) EXPECT_EQ(column.size(), 3u);
+    // The middle row is the stop symbol of the strip.
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(l["grid"][r][1], head["strip"][l["stops"][r].get<int>()]);
+    uint64_t stake = l["stake"];
+    uint64_t before = l["cash_before"], after = l["cash_after"], win = l["win"];
+    EXPECT_EQ(after, before - (l["free"].get<bool>() ? 0 : stake) + win);
+    EXPECT_GE(before, cash);  // level rewards may come in between
+    cash = after;
+  }
+  EXPECT_EQ(spins, 40);
+}
+
+TEST(Autoplay, EndsWhenNoSpinCanStartForLackOfCash) {
+  GameFixture f("soccer", 3);
+  f.frame();
+  f.player().cash = 30000;  // three spins at 10000, unless they win
+  Autoplay play(f.game, f.machine(), nullptr);
+  play.run(1000);
+  EXPECT_TRUE(play.outOfCash());
+  EXPECT_LT(f.player().cash, f.machine().getStake());
+  EXPECT_LT(play.evaluated(), 1000);
+  EXPECT_EQ(f.machine().getFreeSpins(), 0);
+}
+
+TEST(Autoplay, ClaimsLevelUpsAndLogsThem) {
+  std::string log = playLog("classic", 5, 12, 100000);  // 12 x 250 points pass level 1's 1000 and level 2's 1741
+  int levelUps = 0;
+  for (const auto& l : lines(log))
+    if (l.contains("level_up")) {
+      ++levelUps;
+      EXPECT_EQ(l["level_up"]["reward"].get<uint64_t>(), l["level_up"]["level"].get<uint64_t>() * 1000);
+    }
+  EXPECT_GE(levelUps, 1);
+}
