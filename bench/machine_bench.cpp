@@ -3,6 +3,7 @@
 // real frame loop with every sequence.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,7 +28,10 @@ struct Game {
   std::unique_ptr<platform::Scene> scene;
   GameScene game;
   explicit Game(const std::string& machine) {
-    app = std::make_shared<platform::AppServices>("/tmp/reelside-bench");
+    // The saves go to memory (tmpfs where there is one): the figure is the
+    // game's work, not the disk's flush.
+    app = std::make_shared<platform::AppServices>(std::filesystem::exists("/dev/shm") ? "/dev/shm/reelside-bench"
+                                                                                       : "/tmp/reelside-bench");
     app->setLogEcho(false);
     scene = std::make_unique<platform::Scene>(7, app);
     GameSceneOptions o;
@@ -46,11 +50,16 @@ void BM_GridEvaluation(benchmark::State& state) {
   for (int r = 0; r < 5; ++r)
     for (int row = 0; row < 3; ++row) m.setCell(r, row, &strip[rng.range(0, int(strip.size()))].name());
   for (int r = 0; r < 3; ++r) m.setCell(r, 1, &strip[0].name());
-  m.setStakeForTest(0);  // nothing paid, so no sequences: the walk alone
+  const MachineScript::Grid& grid = m.result;
+  int32_t lines[MachineScript::kLines][MachineScript::kReels];
+  for (int p = 0; p < MachineScript::kLines; ++p)
+    for (int r = 0; r < MachineScript::kReels; ++r) lines[p][r] = m.lineRow(p, r);
+  std::vector<MachineScript::Win> wins;
+  wins.reserve(MachineScript::kLines);
   for (auto _ : state) {
-    m.wins_in_this_spin.clear();
-    m.EvaluateAndPay();
-    benchmark::DoNotOptimize(m.wins_in_this_spin.data());
+    wins.clear();
+    MachineScript::FindLineWins(grid, lines, wins);
+    benchmark::DoNotOptimize(wins.data());
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -92,7 +92,7 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   platform::SceneObject* element = nullptr;  // template of a strip's symbol object
   PlayerScript* playerscript = nullptr;
   SocialScript* socialscript = nullptr;
-  std::array<std::array<const std::string*, kRows>, kReels> result{};  // null: empty cell
+  std::array<std::array<const std::string*, kRows>, kReels> result{};  // null: empty cell; a Grid
   std::vector<platform::SceneObject*> backlight;  // 15 cell highlights, index reel*3+row
   platform::SceneObject* bonus = nullptr;          // its first five children: the bonus meter
   platform::UIText* last_win_text = nullptr;
@@ -201,6 +201,11 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // on the last reel's stop; public so tests can evaluate a prepared grid).
   void BonusScan();
   void EvaluateAndPay();
+
+  using Grid = std::array<std::array<const std::string*, kRows>, kReels>;
+  // The payline walk alone: appends (payline, 0, count) for every payline
+  // whose symbols from reel 0 on are three, four or five equal. No side effects.
+  static void FindLineWins(const Grid& grid, const int32_t (&lines)[kLines][kReels], std::vector<Win>& out);
 
  private:
   void lockButtons(bool spin, bool navigation, bool stakes, bool interactable);

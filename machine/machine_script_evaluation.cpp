@@ -69,15 +69,24 @@ void MachineScript::BonusScan() {
   }
 }
 
+void MachineScript::FindLineWins(const Grid& grid, const int32_t (&lines)[kLines][kReels], std::vector<Win>& out) {
+  for (int p = 0; p < kLines; ++p) {
+    const std::string* s0 = grid[0][lines[p][0]];
+    if (!same(grid[1][lines[p][1]], s0) || !same(grid[2][lines[p][2]], s0)) continue;
+    int n = !same(grid[3][lines[p][3]], s0) ? 3 : !same(grid[4][lines[p][4]], s0) ? 4 : 5;
+    out.push_back({p, 0, n});
+  }
+}
+
 void MachineScript::EvaluateAndPay() {
   // B. Paylines.
   win = 0;
-  for (int p = 0; p < kLines; ++p) {
+  std::size_t first = wins_in_this_spin.size();
+  FindLineWins(result, line, wins_in_this_spin);
+  for (std::size_t k = first; k < wins_in_this_spin.size(); ++k) {
+    const int p = wins_in_this_spin[k].line, n = wins_in_this_spin[k].count;
     const std::string* s[kReels];
     for (int r = 0; r < kReels; ++r) s[r] = result[r][line[p][r]];
-    if (!same(s[1], s[0]) || !same(s[2], s[0])) continue;
-    int n = !same(s[3], s[0]) ? 3 : !same(s[4], s[0]) ? 4 : 5;
-    wins_in_this_spin.push_back({p, 0, n});
     if (p < int(visual_lines.size()) && visual_lines[p]) visual_lines[p]->setActive(true);
     if (n == 3) {
       static constexpr std::pair<const char*, const char*> kThree[] = {

@@ -40,14 +40,14 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   auto& pulse = coin.object().addComponent<RotatePulseUI>();
   pulse.setEnabled(false);
   ps.coin_pulse = &pulse;
-  ps.cash_text = &label(hud, "Cash", kTopLeft, {300, -50}, {360, 70}, "0", 50, rgb(0xffd23f), true, platform::TextAlign::Left);
+  ps.cash_text = &label(hud, "Cash", kTopLeft, {360, -50}, {420, 70}, "0", 50, rgb(0xffd23f), true, platform::TextAlign::Left);
 
-  image(hud, "Diamond", kTopLeft, {560, -50}, {70, 70}, glyph("diamond", "💎"));
-  ps.diamonds_text = &label(hud, "Diamonds", kTopLeft, {700, -50}, {200, 70}, "0", 50, rgb(0x9fe6ff), true, platform::TextAlign::Left);
+  image(hud, "Diamond", kTopLeft, {630, -50}, {70, 70}, glyph("diamond", "💎"));
+  ps.diamonds_text = &label(hud, "Diamonds", kTopLeft, {790, -50}, {240, 70}, "0", 50, rgb(0x9fe6ff), true, platform::TextAlign::Left);
 
-  image(hud, "Level Star", kTopLeft, {880, -50}, {80, 80}, glyph("level star", "⭐"));
-  ps.level_text = &label(hud, "Level", kTopLeft, {880, -52}, {80, 60}, "1", 34, rgb(0x3a1a00), true);
-  SceneObject& bar = rect(hud, "Experience Bar", kTopLeft, {1130, -50}, {380, 34});
+  image(hud, "Level Star", kTopLeft, {960, -50}, {80, 80}, glyph("level star", "⭐"));
+  ps.level_text = &label(hud, "Level", kTopLeft, {960, -52}, {80, 60}, "1", 34, rgb(0x3a1a00), true);
+  SceneObject& bar = rect(hud, "Experience Bar", kTopLeft, {1180, -50}, {320, 34});
   ps.exp_bar = &bar.addComponent<platform::UIScrollBar>();
   ps.exp_bar->setSize(data.wallet.expBarSize);
 
@@ -55,7 +55,7 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   const char* names[3] = {"classic", "miami", "soccer"};
   for (int k = 0; k < 3; ++k) {
     std::string n = names[k];
-    button(hud, "Go " + n, kTopRight, {-480 + 160.0f * float(k), -50}, {150, 70},
+    button(hud, "Go " + n, kTopRight, {-420 + 160.0f * float(k), -50}, {150, 70},
            badge("go " + n, n, rgb(0x3d2f5c), rgb(0xffffff), 0.4f), [&game, n] { game.showMachine(n); });
   }
 
