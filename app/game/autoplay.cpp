@@ -37,6 +37,17 @@ void appendInt(std::string& out, T v) {
   out += std::to_string(v);
 }
 
+// A JSON list of n items, each written by item(i).
+template <class Fn>
+void appendList(std::string& out, std::size_t n, Fn&& item) {
+  out += '[';
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i) out += ',';
+    item(i);
+  }
+  out += ']';
+}
+
 }  // namespace
 
 Autoplay::Autoplay(GameScene& game, MachineScript& machine, std::ostream* log)
@@ -52,12 +63,9 @@ void Autoplay::writeHeader(uint64_t seed, const MachineData& data) {
   appendInt(s, seed);
   s += ",\"machine\":";
   appendString(s, data.machine_name);
-  s += ",\"strip\":[";
-  for (std::size_t i = 0; i < data.strip.size(); ++i) {
-    if (i) s += ',';
-    appendString(s, data.strip[i]);
-  }
-  s += "],\"trojka\":";
+  s += ",\"strip\":";
+  appendList(s, data.strip.size(), [&](std::size_t i) { appendString(s, data.strip[i]); });
+  s += ",\"trojka\":";
   appendFloat(s, data.trojka);
   s += ",\"czworka\":";
   appendFloat(s, data.czworka);
@@ -94,41 +102,23 @@ void Autoplay::spinEvaluated(uint64_t win, const std::vector<int>& factors) {
   s += ",\"stake\":";
   appendInt(s, stake_);
   s += free_ ? ",\"free\":true" : ",\"free\":false";
-  s += ",\"stops\":[";
-  for (int r = 0; r < 5; ++r) {
-    if (r) s += ',';
-    appendInt(s, stops_[r]);
-  }
-  s += "],\"grid\":[";
-  for (int r = 0; r < 5; ++r) {
-    if (r) s += ',';
-    s += '[';
-    for (int row = 0; row < 3; ++row) {
-      if (row) s += ',';
-      appendString(s, machine_.cell(r, row));
-    }
-    s += ']';
-  }
-  s += "],\"lines\":[";
-  for (std::size_t i = 0; i < machine_.wins_in_this_spin.size(); ++i) {
-    const auto& w = machine_.wins_in_this_spin[i];
-    if (i) s += ',';
-    s += '[';
-    appendInt(s, w.line);
-    s += ',';
-    appendInt(s, w.first);
-    s += ',';
-    appendInt(s, w.count);
-    s += ']';
-  }
-  s += "],\"win\":";
+  s += ",\"stops\":";
+  appendList(s, 5, [&](std::size_t r) { appendInt(s, stops_[r]); });
+  s += ",\"grid\":";
+  appendList(s, 5, [&](std::size_t r) {
+    appendList(s, 3, [&](std::size_t row) { appendString(s, machine_.cell(int(r), int(row))); });
+  });
+  s += ",\"lines\":";
+  const auto& wins = machine_.wins_in_this_spin;
+  appendList(s, wins.size(), [&](std::size_t i) {
+    const int32_t triple[3] = {wins[i].line, wins[i].first, wins[i].count};
+    appendList(s, 3, [&](std::size_t k) { appendInt(s, triple[k]); });
+  });
+  s += ",\"win\":";
   appendInt(s, win);
-  s += ",\"multipliers\":[";
-  for (std::size_t i = 0; i < factors.size(); ++i) {
-    if (i) s += ',';
-    appendInt(s, factors[i]);
-  }
-  s += "],\"bonus_count\":";
+  s += ",\"multipliers\":";
+  appendList(s, factors.size(), [&](std::size_t i) { appendInt(s, factors[i]); });
+  s += ",\"bonus_count\":";
   appendInt(s, machine_.bonus_count);
   s += ",\"freeSpins\":";
   appendInt(s, machine_.getFreeSpins());

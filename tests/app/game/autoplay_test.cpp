@@ -90,3 +90,13 @@ TEST(Autoplay, ClaimsLevelUpsAndLogsThem) {
     }
   EXPECT_GE(levelUps, 1);
 }
+
+TEST(Autoplay, LongRunMatchesItsRecordedFingerprint) {
+  // 300 spins of "miami" at seed 7 with the shipped game data. A change here
+  // means the outcome of seeded play changed: the draw, the rules, the
+  // timing or the data. If that was meant, record the new value.
+  std::string log = playLog("miami", 7, 300, 100000000);
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : log) h = (h ^ c) * 1099511628211ull;
+  EXPECT_EQ(h, 6471647547264623201ull) << "fingerprint " << h;
+}
