@@ -1,0 +1,76 @@
+// The game data file: the shipped file loads, and a damaged one is refused
+// with one line that names the bad field.
+#include "app/game/game_data.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+nlohmann::json shipped() {
+  std::ifstream in(std::string(REELSIDE_SOURCE_DIR) + "/data/game.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return nlohmann::json::parse(ss.str());
+}
+
+}  // namespace
+
+TEST(GameData, ShippedFileLoadsWithItsMachines) {
+  std::string error;
+  auto d = loadGameData(std::string(REELSIDE_SOURCE_DIR) + "/data/game.json", error);
+  ASSERT_TRUE(d) << error;
+  ASSERT_NE(d->machine("classic"), nullptr);
+  ASSERT_NE(d->machine("miami"), nullptr);
+  ASSERT_NE(d->machine("soccer"), nullptr);
+  // Each machine carries the symbols its rules test.
+  auto has = [&](const char* machine, const char* symbol) {
+    const auto& s = d->machine(machine)->strip;
+    return std::find(s.begin(), s.end(), symbol) != s.end();
+  };
+  for (const char* s : {"lemon", "grapes", "seven", "bell", "lucky"}) EXPECT_TRUE(has("classic", s)) << s;
+  for (const char* s : {"kostka", "flaming", "miami_x2", "miami_x3", "miami_x5", "lucky"}) EXPECT_TRUE(has("miami", s)) << s;
+  for (const char* s : {"soccer_number_one", "soccer_green_wings", "star", "ball"}) EXPECT_TRUE(has("soccer", s)) << s;
+  EXPECT_EQ(d->soundVolumes.size(), 11u);
+  EXPECT_EQ(d->stripPictures(*d->machine("miami"))[7].name(), "miami_x2");
+}
+
+TEST(GameData, DamageIsNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> damage;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unknown symbol", [](auto& j) { j["machines"][1]["strip"][4] = "lemn"; },
+       "machines[1].strip[4]: unknown symbol \"lemn\""},
+      {"pay not a number", [](auto& j) { j["machines"][0]["trojka"] = "a lot"; }, "machines[0].trojka: must be a number"},
+      {"negative cash", [](auto& j) { j["wallet"]["cash"] = -5; }, "wallet.cash: must be a whole number, 0 or more"},
+      {"missing speed", [](auto& j) { j["machines"][2].erase("spin_speed"); }, "machines[2].spin_speed: is missing"},
+      {"bar beyond full", [](auto& j) { j["wallet"]["expBarSize"] = 1.5; }, "wallet.expBarSize: must be between 0 and 1"},
+      {"volume of an unknown sound", [](auto& j) { j["sounds"]["Klick"] = 0.5; }, "sounds.Klick: is not a sound of the game"},
+      {"missing sound", [](auto& j) { j["sounds"].erase("Blob"); }, "sounds.Blob: is missing"},
+      {"bad identifier", [](auto& j) { j["adverts"]["store_id"] = "12a4567"; }, "adverts.store_id: must be seven decimal digits"},
+      {"bad colour", [](auto& j) { j["symbols"]["lemon"]["fill"] = "yellow"; }, "symbols.lemon.fill: must be a colour"},
+      {"empty strip", [](auto& j) { j["machines"][0]["strip"] = nlohmann::json::array(); }, "machines[0].strip: must be a non-empty list"},
+      {"machine twice", [](auto& j) { j["machines"][1]["machine_name"] = "classic"; },
+       "machines[1].machine_name: \"classic\" appears twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json j = shipped();
+    c.damage(j);
+    std::string error;
+    EXPECT_FALSE(parseGameData(j.dump(), error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+  std::string error;
+  EXPECT_FALSE(parseGameData("{ \"wallet\": ", error));
+  EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+  EXPECT_FALSE(loadGameData("/nonexistent/game.json", error));
+  EXPECT_NE(error.find("/nonexistent/game.json"), std::string::npos);
+}
