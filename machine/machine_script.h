@@ -180,7 +180,6 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   const std::array<int32_t, 3>& getWincounter() const { return wincounter; }
   int32_t lineRow(int p, int r) const { return line[p][r]; }
   const platform::Color& getTint(int i) const { return tint[i]; }
-  int32_t getColorNumber() const { return color_number; }
   float getAlpha() const { return alpha; }
   uint64_t getWinToShow() const { return winToShow; }
   float getExpWin() const { return exp_win; }

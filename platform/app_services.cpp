@@ -64,7 +64,7 @@ std::unique_ptr<File> AppServices::openFile(const std::string& path) const {
   return f ? std::make_unique<File>(f) : nullptr;
 }
 
-std::string AppServices::writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes) const {
+std::string replaceFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::string tmp = path + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);

@@ -28,6 +28,11 @@ class File {
   std::FILE* f_;
 };
 
+// Writes `bytes` to `path` so that the old file stays whole until the new one
+// is complete: a temporary beside it, flushed to disk, renamed over it.
+// Returns an empty string on success, else the reason.
+std::string replaceFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes);
+
 class AppServices {
  public:
   // `dataDir` empty: the XDG data directory of the game
@@ -41,10 +46,10 @@ class AppServices {
   std::unique_ptr<File> createFile(const std::string& path) const;
   // Opens an existing file with read and write access; null if it cannot.
   std::unique_ptr<File> openFile(const std::string& path) const;
-  // Writes `bytes` to `path` so that the old file stays whole until the new
-  // one is complete: a temporary beside it, flushed to disk, renamed over it.
-  // Returns an empty string on success, else the reason.
-  std::string writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes) const;
+  // See replaceFileAtomically.
+  std::string writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes) const {
+    return replaceFileAtomically(path, bytes);
+  }
   // Renames a file; an empty string on success, else the reason.
   std::string renameFile(const std::string& from, const std::string& to) const;
 

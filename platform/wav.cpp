@@ -2,6 +2,8 @@
 // files are the same on every machine.
 #include "platform/wav.h"
 
+#include "platform/app_services.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -62,23 +64,7 @@ std::string writeWav(const std::string& path, const AudioClip& clip) {
   put32(b, dataBytes);
   for (float v : clip.samples) put16(b, uint16_t(toPcm(v)));
 
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return path + ": cannot create " + tmp;
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-    f.close();
-    if (!f) {
-      std::remove(tmp.c_str());
-      return path + ": write failed";
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::remove(tmp.c_str());
-    return path + ": cannot replace the file: " + ec.message();
-  }
+  if (std::string why = replaceFileAtomically(path, b); !why.empty()) return path + ": " + why;
   return "";
 }
 

@@ -76,8 +76,8 @@ ParsedCommandLine bad(const std::string& flag, const std::string& why) {
 
 }  // namespace
 
-const std::vector<FlagSpec>& appFlags() {
-  static const std::vector<FlagSpec> flags = {
+const std::vector<FlagRule>& appFlags() {
+  static const std::vector<FlagRule> flags = {
       {"--headless", "", "run with no window and no sound, on the simulated clock",
        toggle(&AppOptions::headless)},
       {"--seed", "N", "seed the random numbers (the same seed plays the same game)",
@@ -118,7 +118,7 @@ std::string usageText() {
       l += "  ";
     s += l + help + "\n";
   };
-  for (const FlagSpec& f : appFlags()) line(f.name + (f.valueName.empty() ? "" : " " + f.valueName), f.help);
+  for (const FlagRule& f : appFlags()) line(f.name + (f.valueName.empty() ? "" : " " + f.valueName), f.help);
   line("--help", "show this text");
   line("--version", "show the version");
   return s;
@@ -136,23 +136,23 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 
     std::size_t eq = arg.find('=');
     std::string name = arg.substr(0, eq);
-    const FlagSpec* spec = nullptr;
-    for (const FlagSpec& f : appFlags())
-      if (f.name == name) spec = &f;
-    if (!spec) return bad(name, "unknown option");
+    const FlagRule* flag = nullptr;
+    for (const FlagRule& f : appFlags())
+      if (f.name == name) flag = &f;
+    if (!flag) return bad(name, "unknown option");
 
     std::string value;
-    if (spec->valueName.empty()) {
+    if (flag->valueName.empty()) {
       if (eq != std::string::npos) return bad(name, "takes no value");
     } else if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
     } else {
       // A following option is not taken as the value: "--seed --mute" lacks the seed.
       if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-        return bad(name, "needs a value (" + spec->valueName + ")");
+        return bad(name, "needs a value (" + flag->valueName + ")");
       value = args[++i];
     }
-    if (std::string why = spec->apply(o, value); !why.empty()) return bad(name, why);
+    if (std::string why = flag->apply(o, value); !why.empty()) return bad(name, why);
   }
   if (o.headless && !o.screenshot.empty())
     return bad("--screenshot", "needs a window and cannot be used with --headless");

@@ -33,7 +33,7 @@ struct ParsedCommandLine {
 };
 
 // One row of the flag table.
-struct FlagSpec {
+struct FlagRule {
   std::string name;       // "--seed"
   std::string valueName;  // "N"; empty for a switch
   std::string help;
@@ -42,7 +42,7 @@ struct FlagSpec {
 };
 
 // The flags reelside understands, in the order --help lists them.
-const std::vector<FlagSpec>& appFlags();
+const std::vector<FlagRule>& appFlags();
 
 // Reads `args` (without the program name). Values follow the flag as the next
 // argument or after '='. Never exits or prints: the caller does.

@@ -84,7 +84,6 @@ void Autoplay::spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) {
   stake_ = stake;
   free_ = free;
   cashBefore_ = cashBefore;
-  if (!free) staked_ += stake;
 }
 
 void Autoplay::reelStopped(int reel, int index) {
@@ -93,7 +92,6 @@ void Autoplay::reelStopped(int reel, int index) {
 
 void Autoplay::spinEvaluated(uint64_t win, const std::vector<int>& factors) {
   ++evaluated_;
-  won_ += win;
   if (!log_) return;
   std::string& s = line_;
   s.clear();
@@ -148,7 +146,7 @@ void Autoplay::step() {
     uint32_t level = ps.level;
     uint64_t reward = ps.reward_for_new_level;
     ps.ClaimLevelReward();
-    if (log_ && level != claimedLevel_) {
+    if (log_) {
       std::string s = "{\"level_up\":{\"level\":";
       appendInt(s, level);
       s += ",\"reward\":";
@@ -158,7 +156,6 @@ void Autoplay::step() {
       s += "}\n";
       *log_ << s;
     }
-    claimedLevel_ = level;
   }
   if (machine_.spin_button && machine_.spin_button->interactable && canAfford() && machine_.getFreeSpins() == 0 &&
       !machine_.buttonClicked && idle())

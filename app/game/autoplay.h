@@ -34,8 +34,6 @@ class Autoplay : public SpinObserver {
   int run(int spins, uint64_t maxFrames = UINT64_MAX);
   bool outOfCash() const { return outOfCash_; }
   int evaluated() const { return evaluated_; }
-  uint64_t totalStaked() const { return staked_; }
-  uint64_t totalWon() const { return won_; }
 
   // SpinObserver
   void spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) override;
@@ -54,11 +52,9 @@ class Autoplay : public SpinObserver {
   int target_ = 0;
   bool acceptedAfterTarget_ = false;
   bool outOfCash_ = false;
-  uint64_t staked_ = 0, won_ = 0;
   // The spin under way.
   uint64_t stake_ = 0, cashBefore_ = 0;
   bool free_ = false;
   int stops_[5] = {0, 0, 0, 0, 0};
-  uint32_t claimedLevel_ = 0;
   std::string line_;
 };

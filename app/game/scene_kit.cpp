@@ -44,13 +44,6 @@ Picture badge(const std::string& name, const std::string& text, Color fill, Colo
   return Picture(name, l);
 }
 
-Picture disc(const std::string& name, Color fill) {
-  PictureLook l;
-  l.kind = PictureLook::Kind::Disc;
-  l.fill = fill;
-  return Picture(name, l);
-}
-
 SceneObject& rect(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
   SceneObject& o = parent.addChild(name);
   auto& r = o.addComponent<platform::UIRect>();

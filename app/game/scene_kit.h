@@ -24,7 +24,6 @@ Picture box(const std::string& name, Color fill, float corner = 0.2f);
 Picture frame(const std::string& name, Color fill, float corner = 0.15f, float thickness = 0.06f);
 Picture glyph(const std::string& name, const std::string& emoji, Color fill = {1, 1, 1, 0});
 Picture badge(const std::string& name, const std::string& text, Color fill, Color ink, float corner = 0.3f);
-Picture disc(const std::string& name, Color fill);
 
 // A UI object with a rect: `pos` is the pivot's offset from `anchor` of the parent.
 SceneObject& rect(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size);

@@ -80,7 +80,7 @@ TEST(AppOptions, HelpAndVersionExitWithZero) {
   ParsedCommandLine help = parseCommandLine({"--seed", "1", "--help"});
   EXPECT_FALSE(help.run);
   EXPECT_EQ(help.exitCode, 0);
-  for (const FlagSpec& f : appFlags()) EXPECT_NE(help.out.find(f.name), std::string::npos) << f.name;
+  for (const FlagRule& f : appFlags()) EXPECT_NE(help.out.find(f.name), std::string::npos) << f.name;
 
   ParsedCommandLine version = parseCommandLine({"--version"});
   EXPECT_FALSE(version.run);

@@ -13,8 +13,12 @@ using testing_support::GameFixture;
 namespace {
 
 // Records on which fixed tick and at what time the machine's events happen.
+// Watches a machine for the length of a test.
 struct Timeline : SpinObserver {
-  platform::Scene* scene = nullptr;
+  explicit Timeline(GameFixture& f) : scene(f.scene.get()), machine(f.machine()) { machine.setObserver(this); }
+  ~Timeline() override { machine.setObserver(nullptr); }
+  platform::Scene* scene;
+  MachineScript& machine;
   struct Event {
     uint64_t tick;
     double time;
@@ -71,9 +75,7 @@ TEST(SpinCycle, TimelineAtSixtyFrames) {
   GameFixture f;
   f.frames(3);
   MachineScript& m = f.machine();
-  Timeline t;
-  t.scene = f.scene.get();
-  m.setObserver(&t);
+  Timeline t(f);
   ASSERT_TRUE(m.spin_button->press());
   double pressed = f.scene->loop().frameTime();
   ASSERT_TRUE(f.runUntil([&] { return !t.evaluated.empty() && idleAndFree(m); }));
@@ -99,7 +101,6 @@ TEST(SpinCycle, TimelineAtSixtyFrames) {
   std::vector<uint64_t> ticks;
   for (auto& e : t.stopped) ticks.push_back(e.tick - t.accepted[0].tick);
   EXPECT_EQ(ticks, (std::vector<uint64_t>{78, 113, 148, 183, 218}));
-  m.setObserver(nullptr);
 }
 
 TEST(SpinCycle, AcceptanceAgainstTheCash) {
@@ -149,9 +150,7 @@ TEST(SpinCycle, PressDuringWindUpStartsNoSecondSpin) {
   GameFixture f;
   f.frames(2);
   MachineScript& m = f.machine();
-  Timeline t;
-  t.scene = f.scene.get();
-  m.setObserver(&t);
+  Timeline t(f);
   m.spin_button->press();
   f.frames(10);
   ASSERT_TRUE(m.slots_go_up);
@@ -164,7 +163,6 @@ TEST(SpinCycle, PressDuringWindUpStartsNoSecondSpin) {
   ASSERT_TRUE(f.runUntil([&] { return !t.evaluated.empty() && idleAndFree(m); }));
   f.frames(30);
   EXPECT_EQ(t.accepted.size(), 1u);
-  m.setObserver(nullptr);
 }
 
 TEST(SpinCycle, ButtonsLockedWhileSpinningAndFreedWhenIdle) {

@@ -24,6 +24,7 @@
 #include "player/player_save_data.h"
 #include "player/player_script.h"
 #include "player/save_system.h"
+#include "support/temp_dir.h"
 #include "ui/audio_manager.h"
 #include "ui/rotate_pulse_ui.h"
 
@@ -31,28 +32,7 @@ namespace player_test {
 
 namespace fs = std::filesystem;
 
-// A new empty directory, removed with everything in it when destroyed.
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("reelside-player-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing_support::TempDir;
 
 inline std::vector<unsigned char> readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -14,6 +14,7 @@
 #include "machine/machine_script.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
@@ -24,33 +25,13 @@ inline GameData shippedGameData() {
   return d ? *d : GameData{};
 }
 
-// A temporary directory removed when the fixture ends.
-class TempDir {
- public:
-  TempDir() {
-    namespace fs = std::filesystem;
-    static int counter = 0;
-    path_ = (fs::temp_directory_path() / ("reelside-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))).string();
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 struct GameFixture {
   TempDir dir;
   std::unique_ptr<platform::Scene> scene;
   GameScene game;
 
   explicit GameFixture(const GameData& data, const std::string& machine = "classic", uint64_t seed = 7) {
-    auto app = std::make_shared<platform::AppServices>(dir.path());
+    auto app = std::make_shared<platform::AppServices>(dir.path().string());
     app->setLogEcho(false);
     scene = std::make_unique<platform::Scene>(seed, app);
     GameSceneOptions options;
