@@ -2,6 +2,12 @@
 
 #include "app/game/machine_screen.h"
 #include "app/game/scene_kit.h"
+#include "app/game/screens/chests_screen.h"
+#include "app/game/screens/lottery_screen.h"
+#include "app/game/screens/options_screen.h"
+#include "app/game/screens/quest_panel.h"
+#include "app/game/screens/shop_screen.h"
+#include "app/game/screens/wheel_screen.h"
 #include "bonus/video_ad.h"
 #include "machine/machine_script.h"
 #include "player/player_script.h"
@@ -139,6 +145,22 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
     ms.ustawPoziomMaszyny(1);
     game.machines.push_back(&ms);
   }
+  // Screens 4 to 8 follow the machines, in this order.
+  struct Extra {
+    const char* name;
+    void (*build)(SceneObject&, const GameData&, GameScene&);
+  };
+  const Extra extras[] = {{"Screen lottery", buildLotteryScreen},
+                          {"Screen options", buildOptionsScreen},
+                          {"Screen wheel", buildWheelScreen},
+                          {"Screen chests", buildChestsScreen},
+                          {"Screen shop", buildShopScreen}};
+  for (const Extra& e : extras) {
+    SceneObject& screen = nav.addChild(e.name);
+    e.build(screen, data, game);
+    screen.setActive(false);
+  }
+  buildQuestPanel(scene, data, game);
   for (MachineScript* m : game.machines) m->object().parent()->setActive(m->machine_name == options.startMachine);
   if (!game.current() && !game.machines.empty()) game.machines[0]->object().parent()->setActive(true);
   return game;
