@@ -15,6 +15,7 @@
 #include "ui/audio_manager.h"
 #include "ui/pop_up_script.h"
 #include "ui/rotate_pulse_ui.h"
+#include "ui/scene_script.h"
 #include "ui/social_script.h"
 #include "ui/sound_synth.h"
 
@@ -134,6 +135,7 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
 
   SceneObject& nav = scene.createObject("Navigation");
   game.navigation = &nav;
+  game.sceneScript = &nav.addComponent<SceneScript>();
   SceneObject& menu = nav.addChild("Menu");
   menu.setActive(false);
 
@@ -163,5 +165,10 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   buildQuestPanel(scene, data, game);
   for (MachineScript* m : game.machines) m->object().parent()->setActive(m->machine_name == options.startMachine);
   if (!game.current() && !game.machines.empty()) game.machines[0]->object().parent()->setActive(true);
+  game.sceneScript->playerScript = game.player;
+  game.sceneScript->audiomanager = game.audio;
+  game.sceneScript->menu_and_machines_indexs = {0, 1, 2, 3};
+  for (std::size_t i = 1; i <= game.machines.size(); ++i)
+    if (game.navigation->child(i).activeSelf()) game.sceneScript->last_scene_number = int32_t(i);
   return game;
 }

@@ -17,6 +17,7 @@ class QuestManager;
 class VideoAd;
 class SocialScript;
 class PopUp_Script;
+class SceneScript;
 
 struct GameScene {
   platform::Scene* scene = nullptr;
@@ -26,6 +27,7 @@ struct GameScene {
   QuestManager* quests = nullptr;
   SocialScript* social = nullptr;
   platform::SceneObject* navigation = nullptr;
+  SceneScript* sceneScript = nullptr;  // on `navigation`: OpenScene, BackToLastScene
   std::vector<MachineScript*> machines;  // in screen order: screen i+1 is machines[i]
   PopUp_Script* newLevelPopup = nullptr;
 
