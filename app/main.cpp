@@ -28,6 +28,8 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
   platform::Scene scene(seed, app);
   GameSceneOptions sceneOptions;
   if (!options.machine.empty()) sceneOptions.startMachine = options.machine;
+  GameLog gameLog;
+  sceneOptions.log = &gameLog;
   GameScene game = buildGameScene(scene, data, sceneOptions);
   MachineScript* machine = game.current();
 
@@ -45,6 +47,7 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
       std::fprintf(stderr, "reelside: --spin-log: cannot write %s\n", options.spinLog.c_str());
       return 1;
     }
+    gameLog.setStream(&spinLog);
   }
   std::unique_ptr<Autoplay> autoplay;
   if (options.autoplay && machine) {

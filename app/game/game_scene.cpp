@@ -113,6 +113,8 @@ bool GameScene::showMachine(const std::string& name) {
 GameScene buildGameScene(platform::Scene& scene, const GameData& data, const GameSceneOptions& options) {
   GameScene game;
   game.scene = &scene;
+  static GameLog noLog;  // drops every line: its stream is never set
+  game.log = options.log ? options.log : &noLog;
 
   SceneObject& audioObj = scene.createObject("Audio");
   auto& audio = audioObj.addComponent<AudioManager>();

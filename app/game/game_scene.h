@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/game/game_data.h"
+#include "app/game/game_log.h"
 #include "platform/scene.h"
 
 class AudioManager;
@@ -30,6 +31,7 @@ struct GameScene {
   SceneScript* sceneScript = nullptr;  // on `navigation`: OpenScene, BackToLastScene
   std::vector<MachineScript*> machines;  // in screen order: screen i+1 is machines[i]
   PopUp_Script* newLevelPopup = nullptr;
+  GameLog* log = nullptr;  // the run's spin log; never null once the scene is built
 
   MachineScript* machine(const std::string& name) const;
   // Shows the screen of that machine and hides the others. Refused (false)
@@ -41,6 +43,7 @@ struct GameScene {
 
 struct GameSceneOptions {
   std::string startMachine = "classic";
+  GameLog* log = nullptr;  // the run's spin log, owned by the caller; none when null
 };
 
 // Builds the whole scene into `scene` from the game data.
