@@ -16,6 +16,7 @@
 
 #include "platform/scene.h"
 #include "platform/sdl/sdl_audio_output.h"
+#include "platform/sdl/sdl_draw_list.h"
 #include "platform/sdl/sdl_painter.h"
 #include "platform/ui.h"
 #include "platform/world_renderers.h"
@@ -50,7 +51,8 @@ struct SdlBackend::WorldItem {
   const WorldText* text;
 };
 
-SdlBackend::SdlBackend(bool sound) : sound_(sound) {}
+SdlBackend::SdlBackend(bool sound)
+    : sound_(sound), list_(std::make_unique<SdlDrawList>()), shown_(std::make_unique<SdlDrawList>()) {}
 
 SdlBackend::~SdlBackend() { close(); }
 
@@ -91,6 +93,8 @@ std::string SdlBackend::open(const std::string& title, int width, int height) {
     return why;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  windowDirty_ = true;
+  shown_->clear();
   painter_ = std::make_unique<SdlPainter>(renderer_);
   if (std::string why = painter_->openFonts(); !why.empty()) {
     close();
@@ -155,6 +159,21 @@ void SdlBackend::readInput(Input& input) {
       case SDL_QUIT:
         closed_ = true;
         break;
+      case SDL_WINDOWEVENT:
+        // The window system may have thrown the picture away: draw the next frame whatever it holds.
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            windowDirty_ = true;
+            break;
+          default:
+            break;
+        }
+        break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input.push({InputEvent::Kind::Escape, {}, {}});
         break;
@@ -209,7 +228,7 @@ void SdlBackend::clipTo(const Rect* r) {
   // An empty clip rectangle would switch clipping off in SDL: clip to one
   // pixel off the picture instead, so a collapsed mask hides its sprites.
   if (clip.w == 0 || clip.h == 0) clip = {-2, -2, 1, 1};
-  SDL_RenderSetClipRect(renderer_, &clip);
+  list_->clip(&clip);
 }
 
 void SdlBackend::draw(Scene& scene) {
@@ -218,16 +237,32 @@ void SdlBackend::draw(Scene& scene) {
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   view_ = letterbox(ow, oh);
   pixelsPerUnit_ = view_.h / kWorldUnitsTall;
+  // The frame is written down first and drawn only if it differs from the
+  // one on screen: an idle game then costs neither a redraw nor a present.
+  list_->clear();
+  if (view_.w > 0 && view_.h > 0) {
+    clipTo(nullptr);
+    drawWorld(scene);
+    for (SceneObject* c : canvases_) drawCanvas(*c);
+    drawAdvertCard(scene);
+  }
+  ++stats_.frames;
+  drawn_ = false;
+  if (!windowDirty_ && list_->sameAs(*shown_)) return;
+  render(*list_);
+  list_->swap(*shown_);
+}
+
+void SdlBackend::render(const SdlDrawList& list) {
   painter_->beginFrame();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (view_.w <= 0 || view_.h <= 0) return;
-  clipTo(nullptr);
-  drawWorld(scene);
-  for (SceneObject* c : canvases_) drawCanvas(*c);
-  drawAdvertCard(scene);
+  list.replay(renderer_, *painter_);
   SDL_RenderSetClipRect(renderer_, nullptr);
+  windowDirty_ = false;
+  drawn_ = true;
+  ++stats_.drawn;
 }
 
 void SdlBackend::drawWorld(Scene& scene) {
@@ -276,13 +311,13 @@ void SdlBackend::drawWorld(Scene& scene) {
       h = std::fabs(h);
       ScreenQuad q{{at.x - w / 2, at.y - h / 2, w, h}, angle, {w / 2, h / 2}, SDL_RendererFlip(flip)};
       if (const PictureLook* look = s.picture.look())
-        painter_->picture(*look, q, s.color);
+        list_->picture(*look, q, s.color);
       else
-        painter_->fill(q, s.color);
+        list_->fill(q, s.color);
     } else {
       const WorldText& t = *item.text;
       ScreenQuad q{{at.x, at.y, 0, 0}, angle, {0, 0}, SDL_FLIP_NONE};
-      painter_->text(t.text, t.height * std::fabs(scale.y) * k, t.bold, t.align, t.color, q);
+      list_->text(t.text, t.height * std::fabs(scale.y) * k, t.bold, t.align, t.color, q);
     }
     if (mask) clipTo(nullptr);
   }
@@ -330,21 +365,20 @@ void SdlBackend::drawUiObject(SceneObject& o, float kx, float ky) {
 
   if (image) {
     if (const PictureLook* look = image->picture.look())
-      painter_->picture(*look, q, times(image->color, tint));
+      list_->picture(*look, q, times(image->color, tint));
     else
-      painter_->fill(q, times(image->color, tint));  // an image with no picture is a plain colour
+      list_->fill(q, times(image->color, tint));  // an image with no picture is a plain colour
   }
   if (bar) {
-    painter_->fill(q, bar->track);
+    list_->fill(q, bar->track);
     SDL_FRect filled = q.rect;
     filled.w *= bar->size();
-    painter_->fill(q.part(filled), bar->fill);
+    list_->fill(q.part(filled), bar->fill);
   }
   if (text) {
     Rect unscaled = rect->canvasRect();
     float scale = unscaled.h > 0 ? r.h / unscaled.h : std::fabs(o.lossyScale().y);
-    painter_->text(text->text, text->fontSize * ky * scale, text->bold, text->align, times(text->color, tint),
-                   q);
+    list_->text(text->text, text->fontSize * ky * scale, text->bold, text->align, times(text->color, tint), q);
   }
 }
 
@@ -352,38 +386,47 @@ void SdlBackend::drawAdvertCard(Scene& scene) {
   AdService& ads = scene.ads();
   if (!ads.showing()) return;
   // The card covers the whole window, bars included.
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  list_->clip(nullptr);
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  painter_->fill(ScreenQuad::upright({0, 0, float(ow), float(oh)}), {0.06f, 0.06f, 0.09f, 1});
+  list_->fill(ScreenQuad::upright({0, 0, float(ow), float(oh)}), {0.06f, 0.06f, 0.09f, 1});
   float kx = view_.w / kCanvasWidth, ky = view_.h / kCanvasHeight;
   auto at = [&](float x, float y, float w, float h) {
     return canvasQuad({x, y, w, h}, {0.5f, 0.5f}, 0, kx, ky);
   };
 
   static const PictureLook card = makeLook(PictureLook::Kind::Box, "", {0.15f, 0.17f, 0.26f, 1}, 0.08f);
-  painter_->picture(card, at(360, 200, 1200, 640), {1, 1, 1, 1});
-  painter_->text("Advertisement", 120 * ky, true, TextAlign::Center, {1, 1, 1, 1}, at(360, 600, 1200, 160));
-  painter_->text(ads.showingPlacement(), 48 * ky, false, TextAlign::Center, {0.7f, 0.74f, 0.85f, 1},
-                 at(360, 500, 1200, 80));
+  static const std::string title = "Advertisement";
+  list_->picture(card, at(360, 200, 1200, 640), {1, 1, 1, 1});
+  list_->text(title, 120 * ky, true, TextAlign::Center, {1, 1, 1, 1}, at(360, 600, 1200, 160));
+  list_->text(ads.showingPlacement(), 48 * ky, false, TextAlign::Center, {0.7f, 0.74f, 0.85f, 1},
+              at(360, 500, 1200, 80));
+  // Kept by the backend: the list points at it until the frame is drawn.
   int left = int(std::ceil(ads.secondsLeft()));
-  painter_->text("Ends in " + std::to_string(left), 72 * ky, false, TextAlign::Center, {1, 0.85f, 0.3f, 1},
-                 at(360, 330, 1200, 120));
+  if (left != advertSecondsShown_ || advertCountdown_.empty()) {
+    advertSecondsShown_ = left;
+    advertCountdown_ = "Ends in " + std::to_string(left);
+  }
+  list_->text(advertCountdown_, 72 * ky, false, TextAlign::Center, {1, 0.85f, 0.3f, 1}, at(360, 330, 1200, 120));
   if (ads.closable()) {
     static const PictureLook close =
         makeLook(PictureLook::Kind::Badge, "Close", {0.85f, 0.22f, 0.27f, 1}, 0.3f);
-    painter_->picture(
+    list_->picture(
         close, at(AdCardLayout::closeX, AdCardLayout::closeY, AdCardLayout::closeW, AdCardLayout::closeH),
         {1, 1, 1, 1});
   }
 }
 
 void SdlBackend::present() {
-  if (renderer_) SDL_RenderPresent(renderer_);
+  if (renderer_ && drawn_) SDL_RenderPresent(renderer_);
+  drawn_ = false;
 }
 
 std::string SdlBackend::saveScreenshot(const std::string& path) {
   if (!renderer_) return "cannot save " + path + ": no window is open";
+  // A skipped frame left the back buffer as the last present left it, which
+  // SDL does not promise to be the picture: draw it again to read it.
+  if (!drawn_) render(*list_);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   SDL_RenderSetClipRect(renderer_, nullptr);

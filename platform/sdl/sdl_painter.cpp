@@ -134,12 +134,29 @@ void SdlPainter::blit(SDL_Texture* t, const ScreenQuad& q, Color color) {
   if (!t || !modOf(color, m) || q.rect.w <= 0 || q.rect.h <= 0) return;
   SDL_SetTextureColorMod(t, m.r, m.g, m.b);
   SDL_SetTextureAlphaMod(t, m.a);
-  SDL_RenderCopyExF(renderer_, t, nullptr, &q.rect, q.angle, &q.centre, q.flip);
+  // Most of a frame is upright and unflipped; SDL's software renderer takes a
+  // much quicker path for a plain copy than for a turned one.
+  if (q.angle == 0 && q.flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(renderer_, t, nullptr, &q.rect);
+  else
+    SDL_RenderCopyExF(renderer_, t, nullptr, &q.rect, q.angle, &q.centre, q.flip);
 }
 
 void SdlPainter::blit(const Cached& c, const ScreenQuad& q, Color color) { blit(c.texture, q, color); }
 
-void SdlPainter::fill(const ScreenQuad& quad, Color color) { blit(white_, quad, color); }
+void SdlPainter::fill(const ScreenQuad& quad, Color color) {
+  Mod m;
+  if (quad.angle != 0 || !modOf(color, m)) {
+    blit(white_, quad, color);
+    return;
+  }
+  // An upright fill needs no texture: a rectangle fill is far cheaper to
+  // rasterise, and an opaque one is a plain copy of the colour.
+  SDL_SetRenderDrawBlendMode(renderer_, m.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, m.r, m.g, m.b, m.a);
+  if (quad.rect.w > 0 && quad.rect.h > 0) SDL_RenderFillRectF(renderer_, &quad.rect);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
 
 const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, float h) {
   if (!(w > 0) || !(h > 0)) return nullptr;
