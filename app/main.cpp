@@ -30,6 +30,7 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
   if (!options.machine.empty()) sceneOptions.startMachine = options.machine;
   GameLog gameLog;
   sceneOptions.log = &gameLog;
+  sceneOptions.playsSound = !options.headless && !options.mute;
   GameScene game = buildGameScene(scene, data, sceneOptions);
   MachineScript* machine = game.current();
 

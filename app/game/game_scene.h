@@ -44,6 +44,9 @@ struct GameScene {
 struct GameSceneOptions {
   std::string startMachine = "classic";
   GameLog* log = nullptr;  // the run's spin log, owned by the caller; none when null
+  // False for a run that cannot play sound (headless, muted): the sound table
+  // then names its clips without synthesising them.
+  bool playsSound = true;
 };
 
 // Builds the whole scene into `scene` from the game data.
