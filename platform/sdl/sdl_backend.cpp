@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/scene.h"
@@ -38,6 +39,22 @@ PictureLook makeLook(PictureLook::Kind kind, const char* text, Color fill, float
   l.fill = fill;
   l.corner = corner;
   return l;
+}
+
+// True for an OpenGL renderer whose driver rasterises on the processor
+// (Mesa's llvmpipe, softpipe or swrast).
+bool glDrawnByProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(name, soft)) return true;
+  return false;
 }
 
 // The object's turn about the screen's axis, in SDL's clockwise degrees.
@@ -86,6 +103,14 @@ std::string SdlBackend::open(const std::string& title, int width, int height) {
   }
   SDL_SetWindowMinimumSize(window_, 320, 180);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // OpenGL drawn by the processor (no graphics card, as under Xvfb) costs
+  // about twice SDL's own software renderer for the same frames; unless the
+  // player picked a driver, take the software one there.
+  if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && glDrawnByProcessor(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // straight to the window, no texture upload
+    renderer_ = nullptr;
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::string why = std::string("cannot create a renderer: ") + SDL_GetError();

@@ -213,6 +213,9 @@ const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, fl
     return best - stroke / 2;
   };
   SDL_LockSurface(s);
+  // White with the coverage as alpha, written straight into the pixel.
+  const Uint32 white = SDL_MapRGBA(s->format, 255, 255, 255, 0);
+  const Uint32 alphaShift = s->format->Ashift;
   for (int y = 0; y < th; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < tw; ++x) {
@@ -230,7 +233,7 @@ const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, fl
       }
       if (kind == Kind::Ring || kind == Kind::Frame) d = std::fabs(d + stroke / 2) - stroke / 2;
       float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
-      row[x] = SDL_MapRGBA(s->format, 255, 255, 255, Uint8(std::lround(cover * 255)));
+      row[x] = white | (Uint32(Uint8(std::lround(cover * 255))) << alphaShift);
     }
   }
   SDL_UnlockSurface(s);
