@@ -39,7 +39,7 @@ void buildChestsScreen(SceneObject& screen, const GameData& data, GameScene& gam
   label(screen, "Chests Left Caption", kTopRight, {-330, -170}, {300, 50}, "CHESTS", 36, rgb(0xd6e8ff), true);
   chest.NumberOfBoxes = &label(screen, "Chests Left", kTopRight, {-330, -240}, {300, 90}, "0", 72, rgb(0xffd23f), true);
   button(screen, "Chests Back", {0, 0}, {80, 800}, {120, 120}, glyph("nav Chests Back", "🔙", rgb(0x3d2f5c, 0.9f)),
-         [&game] { game.sceneScript->BackToLastScene(); });
+         [nav = game.sceneScript] { nav->BackToLastScene(); });
 
   // The counters on the chest buttons were built with the screens before
   // this one (machines, lottery, wheel); each keeps this screen's count too.
@@ -48,7 +48,7 @@ void buildChestsScreen(SceneObject& screen, const GameData& data, GameScene& gam
     if (auto* counter = o.getComponent<LootBoxes>()) counter->chesttoopen = &chest;
     return true;
   });
-  chest.onOpened = [&chest, &game](const std::array<int32_t, 3>& slots) {
-    game.log->write(chestLine(slots, chest.Nagroda, *game.player));
+  chest.onOpened = [&chest, log = game.log, wallet = game.player](const std::array<int32_t, 3>& slots) {
+    log->write(chestLine(slots, chest.Nagroda, *wallet));
   };
 }

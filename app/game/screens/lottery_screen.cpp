@@ -71,24 +71,25 @@ void buildLotteryScreen(SceneObject& screen, const GameData& data, GameScene& ga
                                     box("lottery spin", rgb(0x1fb954), 0.35f), nullptr);
   label(spin.object(), "Lottery Spin Label", kCentre, {50, 0}, {300, 120}, "", 64, rgb(0xffffff), true);
   image(spin.object(), "Lottery Spin Picture", kLeft, {85, 0}, {120, 120}, lm.ticket);
-  spin.onClick = [&lm, &game] {
-    if (game.player->loteryTickets == 0 && !lm.isSpining)
-      game.sceneScript->OpenScene(8);
+  spin.onClick = [&lm, nav = game.sceneScript, wallet = game.player] {
+    if (wallet->loteryTickets == 0 && !lm.isSpining)
+      nav->OpenScene(8);
     else
       lm.StartSpinning();
   };
   lm.LottertSpinButton = &spin;
 
+  SceneScript* nav = game.sceneScript;
   auto navButton = [&](const char* name, const char* emoji, float x, float y, std::function<void()> click) {
     return &button(screen, name, {0, 0}, {x, y}, {120, 120}, glyph(std::string("nav ") + name, emoji, rgb(0x3d2f5c, 0.9f)),
                    std::move(click));
   };
-  lm.backToMenu = navButton("Lottery Back", "🔙", 80, 800, [&game] { game.sceneScript->BackToLastScene(); });
-  lm.goToLootBoxes = navButton("Lottery Chests", "🎁", 80, 640, [&game] { game.sceneScript->OpenScene(7); });
+  lm.backToMenu = navButton("Lottery Back", "🔙", 80, 800, [nav] { nav->BackToLastScene(); });
+  lm.goToLootBoxes = navButton("Lottery Chests", "🎁", 80, 640, [nav] { nav->OpenScene(7); });
   buildChestCounter(*lm.goToLootBoxes, game);
-  lm.goToLottery = navButton("Lottery Wheel", "🎡", 80, 480, [&game] { game.sceneScript->OpenScene(6); });
+  lm.goToLottery = navButton("Lottery Wheel", "🎡", 80, 480, [nav] { nav->OpenScene(6); });
 
-  lm.onWon = [&lm, &game](int32_t winner) {
-    game.log->write(bonusPrizeLine("lottery", winner, lm.Nagroda[std::size_t(winner)], *game.player));
+  lm.onWon = [&lm, log = game.log, wallet = game.player](int32_t winner) {
+    log->write(bonusPrizeLine("lottery", winner, lm.Nagroda[std::size_t(winner)], *wallet));
   };
 }

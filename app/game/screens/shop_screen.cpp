@@ -39,7 +39,7 @@ void buildShopScreen(SceneObject& screen, const GameData& data, GameScene& game)
   sprite(screen, "Shop Backdrop", {0, 0, 0}, {17.8f, 10}, box("shop backdrop", rgb(0x10263a), 0), -10);
   label(screen, "Title", kTop, {0, -175}, {1000, 90}, "SHOP", 64, rgb(0xffffff), true);
   button(screen, "Shop Back", {0, 0}, {80, 800}, {120, 120}, glyph("nav Shop Back", "🔙", rgb(0x3d2f5c, 0.9f)),
-         [&game] { game.sceneScript->BackToLastScene(); });
+         [nav = game.sceneScript] { nav->BackToLastScene(); });
 
   const platform::Picture ticket = glyph("shop ticket", "🎟️");
   const platform::Picture chest = glyph("shop chest", "🎁");
@@ -77,14 +77,14 @@ void buildShopScreen(SceneObject& screen, const GameData& data, GameScene& game)
   for (std::size_t i = 0; i < products.size(); ++i) {
     Product& product = *products[i];
     product.informacjaOZakupie = &bubble.object();
-    product.onBought = [&bubble, &game, offer = data.shopOffers[i], i, diamond](const Product& p, bool diamondsBought) {
+    product.onBought = [&bubble, log = game.log, wallet = game.player, offer = data.shopOffers[i], i, diamond](const Product& p, bool diamondsBought) {
       // Above the offer's buy button, where the press was.
       const platform::UIRect* buy = p.object().child(p.object().childCount() - 1).getComponent<platform::UIRect>();
       platform::Rect r = buy->canvasRect();
       bubble.aktywuj({r.x + r.w / 2, r.y + r.h + 70}, p.tenProdukt.produkt, std::to_string(p.tenProdukt.ilosc),
                      std::to_string(p.tenProdukt.cena));
       if (diamondsBought) bubble.co->picture = diamond;
-      game.log->write(purchaseLine(i, offer, *game.player));
+      log->write(purchaseLine(i, offer, *wallet));
     };
   }
 }

@@ -96,7 +96,7 @@ void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game
   lw.getMore = &button(screen, "Wheel Get More", kCentre, {620, -60}, {260, 70},
                        badge("wheel get more", "GET MORE", rgb(0x3d2f5c), rgb(0xffffff), 0.4f), [nav] { nav->OpenScene(8); });
 
-  lw.onWon = [&lw, &game](int32_t winner) {
-    game.log->write(bonusPrizeLine("wheel", winner, lw.Nagroda[std::size_t(winner)], *game.player));
+  lw.onWon = [&lw, log = game.log, wallet = game.player](int32_t winner) {
+    log->write(bonusPrizeLine("wheel", winner, lw.Nagroda[std::size_t(winner)], *wallet));
   };
 }
