@@ -152,6 +152,28 @@ TEST_F(ChestToOpenTest, CloseAndOpenAgain) {
   EXPECT_EQ(player.boxes, 0);
 }
 
+// The last chest leaves the count at 0: the counter's background goes on
+// the next frame and its icon is set level, to stay.
+TEST_F(ChestToOpenTest, OpeningTheLastChest) {
+  player.boxes = 1;
+  frame();
+  frames(5);  // the icon has started to rock
+  ASSERT_NE(counter->ChestIcon->object().localRotation().z, 0.0f);
+  ASSERT_TRUE(counter->BackgroundOfNumber->object().activeSelf());
+  press();
+  ASSERT_TRUE(runUntil([&] { return chest->chestIsOpen; }, 200));
+  EXPECT_EQ(player.boxes, 0);
+  EXPECT_EQ(counter->NumberOfBoxesDisplayer->text, "0");
+  EXPECT_EQ(chest->NumberOfBoxes->text, "0");
+  frame();
+  EXPECT_FALSE(counter->BackgroundOfNumber->object().activeSelf());
+  // At the latest once a 2 s pause at the top of a rock is over.
+  EXPECT_TRUE(runUntil([&] { return counter->ChestIcon->object().localRotation().z == 0.0f; }, 125));
+  frames(200);
+  EXPECT_EQ(counter->ChestIcon->object().localRotation().z, 0.0f);
+  release();
+}
+
 TEST_F(ChestToOpenTest, WithoutAChestPressesDoNothing) {
   player.boxes = 0;
   frame();

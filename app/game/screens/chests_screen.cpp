@@ -19,7 +19,7 @@ void buildChestsScreen(SceneObject& screen, const GameData& data, GameScene& gam
   label(screen, "Chests Hint", kTop, {0, -260}, {1200, 60}, "Hold the chest to open it", 44, rgb(0xe8dcff), true);
 
   // The chest takes the pointer: its picture is a raycast target.
-  auto& chestImage = image(screen, "Chest", kCentre, {0, 70}, {400, 400}, {});
+  auto& chestImage = image(screen, "Chest", kCentre, {0, 30}, {360, 360}, {});
   chestImage.raycastTarget = true;
   auto& chest = chestImage.object().addComponent<ChestToOpen>();
   chest.ClosedChest = glyph("chest closed", "🎁", rgb(0x5a2a7a, 0.9f));

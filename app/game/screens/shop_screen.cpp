@@ -57,8 +57,8 @@ void buildShopScreen(SceneObject& screen, const GameData& data, GameScene& game)
     back.raycastTarget = false;
     image(panel, name + " Picture", kTopLeft, {90, -90}, {130, 130}, diamonds ? diamond : offer.kind == "chests" ? chest : ticket);
     label(panel, name + " Quantity", kTopLeft, {290, -90}, {220, 100}, "x" + std::to_string(offer.quantity), 72, rgb(0xffffff), true);
-    image(panel, name + " Price Icon", kBottomLeft, {80, 75}, {70, 70}, diamonds ? coin : diamond);
-    label(panel, name + " Price", kBottomLeft, {190, 75}, {160, 70}, std::to_string(offer.price), 48, rgb(0xffd23f), true);
+    image(panel, name + " Price Icon", kBottomLeft, {60, 75}, {64, 64}, diamonds ? coin : diamond);
+    label(panel, name + " Price", kBottomLeft, {165, 75}, {150, 70}, std::to_string(offer.price), 40, rgb(0xffd23f), true);
 
     auto& product = panel.addComponent<Product>();
     product.audiomanager = game.audio;
