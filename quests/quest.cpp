@@ -64,7 +64,11 @@ std::string Quest::TimeText(float m, float s, bool finished) {
   // A running quest is past its limit only on the tick that replaces it;
   // it reads 00:00 then rather than a negative time.
   if (m < 0) return "00:00";
-  return (m < 10 ? "0" : "") + whole(m) + (s < 10 ? ":0" : ":") + whole(s);
+  std::string t = m < 10 ? "0" : "";
+  t += whole(m);
+  t += s < 10 ? ":0" : ":";
+  t += whole(s);
+  return t;
 }
 
 void Quest::UpdateVisual() {

@@ -66,8 +66,12 @@ TEST(Quest, TimerLabelsAndRunningOutOnTheFirstTickPastTheLimit) {
   while (five.current_quest == "Free play!") {
     before = five.timer;
     if (before > 301) FAIL() << "not replaced";
-    if (before > 299.5f && before <= 300) EXPECT_EQ(f.label("Quest 0 Time"), "00:00");
-    if (fifteen.timer >= 299 && fifteen.timer < 300) EXPECT_EQ(f.label("Quest 1 Time"), "10:00");
+    if (before > 299.5f && before <= 300) {
+      EXPECT_EQ(f.label("Quest 0 Time"), "00:00");
+    }
+    if (fifteen.timer >= 299 && fifteen.timer < 300) {
+      EXPECT_EQ(f.label("Quest 1 Time"), "10:00");
+    }
     f.frame();
   }
   EXPECT_LE(before, 300.0f);

@@ -125,7 +125,9 @@ TEST(Autoplay, LongRunsClaimFinishedQuestsAtBaseTimesLevel) {
     uint64_t pending = 0, lastCash = 0;
     for (const auto& l : lines(out.str())) {
       if (l.contains("spin")) {
-        if (lastCash) EXPECT_EQ(l["cash_before"].get<uint64_t>(), lastCash + pending) << l["spin"];
+        if (lastCash) {
+          EXPECT_EQ(l["cash_before"].get<uint64_t>(), lastCash + pending) << l["spin"];
+        }
         pending = 0;
         lastCash = l["cash_after"];
         continue;
