@@ -216,6 +216,16 @@ TEST(QuestManager, PanelOpensFromEveryMachineAndKeepsRunningWhenHidden) {
   }
 }
 
+TEST(QuestManager, ThePrizeWheelsQuestButtonOpensThePanel) {
+  testing_support::GameFixture f;
+  platform::SceneDriver driver(*f.scene);
+  f.frames(2);
+  platform::UIButton* b = driver.find("Wheel Quests")->getComponent<platform::UIButton>();
+  ASSERT_TRUE(b->onClick);
+  b->onClick();
+  EXPECT_TRUE(f.game.quests->shown());
+}
+
 TEST(QuestManager, DescriptionsNameTheMachinesByTheirTitles) {
   GameData d = testing_support::shippedGameData();
   ASSERT_EQ(d.quests.size(), 19u);

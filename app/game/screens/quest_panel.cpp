@@ -1,8 +1,8 @@
 // The quest panel: a window of three quest slots drawn over every screen,
-// opened by each machine's quest button and closed by its own, and the two
-// quest notifications, which have a canvas of their own so that they show on
-// the machine screens while the panel is not drawn. Quest events go to the
-// run's log, one JSON object per line.
+// opened by the quest button of each machine and of the prize wheel and
+// closed by its own, and the two quest notifications, which have a canvas of
+// their own so that they show on the machine screens while the panel is not
+// drawn. Quest events go to the run's log, one JSON object per line.
 #include "app/game/screens/quest_panel.h"
 
 #include <cmath>
@@ -12,6 +12,7 @@
 
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "bonus/lottery_machine_wheel.h"
 #include "machine/machine_script.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
@@ -154,6 +155,9 @@ void buildQuestPanel(platform::Scene& scene, const GameData& data, GameScene& ga
     m->questManager = &qm;
     if (m->openQuestWindow) m->openQuestWindow->onClick = [&qm] { qm.ShowQuests(); };
   }
+  // The prize wheel's screen has a quest button too.
+  if (auto* wheel = scene.findObjectOfType<LotteryMachineWheel>(); wheel && wheel->openQuestWindow)
+    wheel->openQuestWindow->onClick = [&qm] { qm.ShowQuests(); };
 
   GameLog* log = game.log;
   const PlayerScript* ps = game.player;
