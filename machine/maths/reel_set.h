@@ -27,7 +27,7 @@ MachineSpec machineSpec(std::string name, std::vector<std::string> strip, Pays p
 
 class ReelSet {
  public:
-  static constexpr int kMaxStops = 128;
+  static constexpr int kMaxStops = 200;
 
   // Checks the spec; on a bad one returns an empty set and says why.
   static bool validate(const MachineSpec& spec, std::string& error);
