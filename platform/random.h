@@ -23,12 +23,14 @@ class Random {
   int32_t range(int32_t lo, int32_t hiExclusive) {
     if (hiExclusive <= lo) return lo;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hiExclusive) - lo);
-    // Lemire: take the high word of a 32x32 product, reject the biased low part.
+    // Lemire: take the high word of a 32x32 product, reject the biased low
+    // part. The threshold is below span, so a low part of span or more is
+    // accepted without working it out.
     for (;;) {
       // span < 2^32, so the product of a 32-bit draw and span fits 64 bits.
       const uint64_t m = (next() >> 32) * span;
       const uint32_t low = static_cast<uint32_t>(m);
-      if (low >= (uint32_t(-uint32_t(span))) % uint32_t(span))
+      if (low >= uint32_t(span) || low >= (uint32_t(-uint32_t(span))) % uint32_t(span))
         return static_cast<int32_t>(lo + static_cast<int64_t>(m >> 32));
     }
   }

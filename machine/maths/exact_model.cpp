@@ -27,84 +27,111 @@ struct Counts {
   std::vector<uint64_t> byTriple = std::vector<uint64_t>(kTriples);
 };
 
-// Every combination with reel 0 on `k0`. Reels 0 to 2 decide which paylines
-// can win at all; combinations where none can are counted by class alone,
-// from the tables of reels 3 and 4.
-void enumerateFrom(const ReelSet& rs, int k0, const std::vector<uint64_t>& reel4, const std::vector<uint64_t>& pair34,
-                   Counts& out) {
-  const int n = rs.stops(), lines = rs.lineCount();
-  struct Open {
-    int line;
-    uint8_t symbol;
-  };
-  Open open[kLines], cont[kLines];
+// The stops of one reel grouped by the rows in which they show each of up to
+// three symbols: (rows of the first | rows of the second << 3 | rows of the
+// third << 6, number of stops).
+using StopGroups = std::vector<std::pair<int, uint64_t>>;
+
+StopGroups groupStops(const ReelSet& rs, const uint8_t* sym, int count) {
+  std::map<int, uint64_t> g;
+  for (int k = 0; k < rs.stops(); ++k) {
+    int key = 0;
+    for (int i = 0; i < count; ++i) key |= rs.rowsShowing(k, sym[i]) << (3 * i);
+    ++g[key];
+  }
+  return StopGroups(g.begin(), g.end());
+}
+
+// The line wins of every combination with reel 0 on `k0`. Reels 0 to 2
+// decide which paylines can win at all; reels 3 and 4 then matter only by
+// the rows they show the open lines' symbols in, so their stops are taken in
+// groups (cached per set of symbols).
+void enumerateFrom(const ReelSet& rs, int k0, Counts& out, std::map<int, StopGroups>& groups) {
+  const int n = rs.stops(), symbols = int(rs.symbols().size());
+  const int dc = rs.distinctCount(k0);
+  uint8_t sym[kRows];
+  uint32_t open[kRows];
+  uint64_t none = 0;
   for (int k1 = 0; k1 < n; ++k1)
     for (int k2 = 0; k2 < n; ++k2) {
-      const int b012 = rs.bonusIn(k0) + rs.bonusIn(k1) + rs.bonusIn(k2);
-      const int m012 = rs.multipliersIn(k0) | rs.multipliersIn(k1) | rs.multipliersIn(k2);
       int opened = 0;
-      for (int p = 0; p < lines; ++p) {
-        const uint8_t s = rs.column(k0)[rs.lineRow(p, 0)];
-        if (rs.column(k1)[rs.lineRow(p, 1)] == s && rs.column(k2)[rs.lineRow(p, 2)] == s) open[opened++] = {p, s};
+      for (int d = 0; d < dc; ++d) {
+        const uint8_t s = rs.distinctIn(k0)[d];
+        const uint32_t m = rs.linesShowing(0, k0, s) & rs.linesShowing(1, k1, s) & rs.linesShowing(2, k2, s);
+        if (m) sym[opened] = s, open[opened++] = m;
       }
       if (opened == 0) {
-        uint64_t all = 0;
-        for (int b = 0; b <= 6; ++b)
-          for (int m = 0; m < 8; ++m)
-            if (uint64_t c = pair34[b * 8 + m]) {
-              out.byClass[classOf(b012 + b, m012 | m)] += c;
-              all += c;
-            }
-        out.byTriple[0] += all;
+        ++none;
         continue;
       }
-      for (int k3 = 0; k3 < n; ++k3) {
-        int continued = 0;
-        for (int i = 0; i < opened; ++i)
-          if (rs.column(k3)[rs.lineRow(open[i].line, 3)] == open[i].symbol) cont[continued++] = open[i];
-        const int n3 = opened - continued, b0123 = b012 + rs.bonusIn(k3), m0123 = m012 | rs.multipliersIn(k3);
+      int key = opened;
+      for (int i = 0; i < opened; ++i) key = key * symbols + sym[i];
+      auto it = groups.find(key);
+      if (it == groups.end()) it = groups.emplace(key, groupStops(rs, sym, opened)).first;
+      const StopGroups& g = it->second;
+      for (auto [rows3, c3] : g) {
+        uint32_t cont[kRows];
+        int three = 0, continued = 0;
+        for (int i = 0; i < opened; ++i) {
+          cont[i] = open[i] & rs.linesThroughRows(3, (rows3 >> (3 * i)) & 7);
+          three += __builtin_popcount(open[i] & ~cont[i]);
+          continued += __builtin_popcount(cont[i]);
+        }
         if (continued == 0) {
-          for (int b = 0; b <= 3; ++b)
-            for (int m = 0; m < 8; ++m)
-              if (uint64_t c = reel4[b * 8 + m]) out.byClass[classOf(b0123 + b, m0123 | m)] += c;
-          out.byTriple[tripleOf(n3, 0, 0)] += uint64_t(n);
+          out.byTriple[tripleOf(three, 0, 0)] += c3 * uint64_t(n);
           continue;
         }
-        for (int k4 = 0; k4 < n; ++k4) {
+        for (auto [rows4, c4] : g) {
           int n5 = 0;
-          for (int i = 0; i < continued; ++i)
-            if (rs.column(k4)[rs.lineRow(cont[i].line, 4)] == cont[i].symbol) ++n5;
-          ++out.byClass[classOf(b0123 + rs.bonusIn(k4), m0123 | rs.multipliersIn(k4))];
-          ++out.byTriple[tripleOf(n3, continued - n5, n5)];
+          for (int i = 0; i < opened; ++i)
+            n5 += __builtin_popcount(cont[i] & rs.linesThroughRows(4, (rows4 >> (3 * i)) & 7));
+          out.byTriple[tripleOf(three, continued - n5, n5)] += c3 * c4;
         }
       }
     }
+  out.byTriple[0] += none * uint64_t(n) * uint64_t(n);
+}
+
+// The grids by class: bonus cells and multiplier symbols of the five reels
+// add up independently of the paylines, so their histogram is the five-fold
+// convolution of one reel's.
+std::vector<uint64_t> classesOf(const ReelSet& rs) {
+  std::vector<uint64_t> one(4 * 8), all(16 * 8);
+  for (int k = 0; k < rs.stops(); ++k) ++one[rs.bonusIn(k) * 8 + rs.multipliersIn(k)];
+  all[0] = 1;
+  for (int r = 0; r < kReels; ++r) {
+    std::vector<uint64_t> next(16 * 8);
+    for (int b = 0; b < 16; ++b)
+      for (int m = 0; m < 8; ++m)
+        if (uint64_t c = all[b * 8 + m])
+          for (int b1 = 0; b1 < 4 && b + b1 < 16; ++b1)
+            for (int m1 = 0; m1 < 8; ++m1) next[(b + b1) * 8 + (m | m1)] += c * one[b1 * 8 + m1];
+    all = std::move(next);
+  }
+  std::vector<uint64_t> byClass(kClasses);
+  for (int b = 0; b < 16; ++b)
+    for (int m = 0; m < 8; ++m) byClass[classOf(b, m)] += all[b * 8 + m];
+  return byClass;
 }
 
 Counts enumerate(const ReelSet& rs, int threads) {
   const int n = rs.stops();
-  std::vector<uint64_t> reel4(4 * 8), pair34(7 * 8);
-  for (int k = 0; k < n; ++k) ++reel4[rs.bonusIn(k) * 8 + rs.multipliersIn(k)];
-  for (int k3 = 0; k3 < n; ++k3)
-    for (int k4 = 0; k4 < n; ++k4)
-      ++pair34[(rs.bonusIn(k3) + rs.bonusIn(k4)) * 8 + (rs.multipliersIn(k3) | rs.multipliersIn(k4))];
-
   if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min(threads, n);
   std::vector<Counts> parts(threads);
   std::atomic<int> next{0};
   auto work = [&](int t) {
-    for (int k0; (k0 = next.fetch_add(1)) < n;) enumerateFrom(rs, k0, reel4, pair34, parts[t]);
+    std::map<int, StopGroups> groups;
+    for (int k0; (k0 = next.fetch_add(1)) < n;) enumerateFrom(rs, k0, parts[t], groups);
   };
   std::vector<std::thread> pool;
   for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
   work(0);
   for (auto& th : pool) th.join();
   Counts total = std::move(parts[0]);
-  for (int t = 1; t < threads; ++t) {
-    for (int c = 0; c < kClasses; ++c) total.byClass[c] += parts[t].byClass[c];
+  for (int t = 1; t < threads; ++t)
     for (int i = 0; i < kTriples; ++i) total.byTriple[i] += parts[t].byTriple[i];
-  }
+  total.byClass = classesOf(rs);
   return total;
 }
 

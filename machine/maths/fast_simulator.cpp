@@ -21,54 +21,53 @@ void SimTotals::add(const SimTotals& o) {
 }
 
 FastSimulator::FastSimulator(const ReelSet& reels) : reels_(reels) {
-  const int n = reels_.stops(), lines = reels_.lineCount();
-  heads_.resize(std::size_t(n) * n * n);
-  lineSymbol_.resize(std::size_t(n) * kLines);
-  for (int k0 = 0; k0 < n; ++k0)
-    for (int p = 0; p < lines; ++p) lineSymbol_[k0 * kLines + p] = reels_.column(k0)[reels_.lineRow(p, 0)];
-  for (int k0 = 0; k0 < n; ++k0)
-    for (int k1 = 0; k1 < n; ++k1)
-      for (int k2 = 0; k2 < n; ++k2) {
-        Head h{0, uint8_t(reels_.bonusIn(k0) + reels_.bonusIn(k1) + reels_.bonusIn(k2)),
-               uint8_t(reels_.multipliersIn(k0) | reels_.multipliersIn(k1) | reels_.multipliersIn(k2))};
-        for (int p = 0; p < lines; ++p) {
-          const uint8_t s = lineSymbol_[k0 * kLines + p];
-          if (reels_.column(k1)[reels_.lineRow(p, 1)] == s && reels_.column(k2)[reels_.lineRow(p, 2)] == s)
-            h.lines |= 1u << p;
-        }
-        heads_[(std::size_t(k0) * n + k1) * n + k2] = h;
-      }
+  const int n = reels_.stops();
+  symbolCount_ = int(reels_.symbols().size());
+  for (int k = 0; k < n; ++k) {
+    Stop st{uint8_t(reels_.bonusIn(k)), uint8_t(reels_.multipliersIn(k)), uint8_t(reels_.distinctCount(k)), {}};
+    for (int i = 0; i < kRows; ++i) st.symbol[i] = reels_.distinctIn(k)[i];
+    stops_.push_back(st);
+  }
+  for (int r = 0; r < kReels; ++r)
+    for (int k = 0; k < n; ++k)
+      for (int id = 0; id < symbolCount_; ++id) lines_[r].push_back(reels_.linesShowing(r, k, uint8_t(id)));
 }
 
 template <bool kRecord>
-void FastSimulator::play(platform::Random& rng, uint64_t spins, SimTotals& t, CarriedValues& values,
+void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t, CarriedValues& values,
                          const std::function<void(const SpinRecord&)>* onSpin) const {
+  // A copy the compiler can keep in registers; written back at the end.
+  platform::Random rng = stream;
   const int n = reels_.stops();
   const uint64_t stake = reels_.spec().stake;
   const double perStake = stake ? 1.0 / double(stake) : 0.0;
   const uint64_t pay[6] = {0, 0, 0, reels_.pay(3), reels_.pay(4), reels_.pay(5)};
   const Carried c = values.ref();
   SpinRecord rec;
-  double batchWin = 0, batchStakes = 0;
-  uint64_t inBatch = 0;
+  // Counted in plain integers and doubles per batch, added to the long
+  // totals once a batch.
+  double batchWin = 0, batchWin2 = 0, batchStakes = 0;
+  uint64_t inBatch = 0, paid = 0, hits = 0, bigWins = 0, awards = 0;
   for (uint64_t i = 0; i < spins; ++i) {
     const bool free = startSpin(c);
     int32_t k[kReels];
     for (int r = 0; r < kReels; ++r) k[r] = rng.range(0, n);
-    const Head& h = heads_[(std::size_t(k[0]) * n + k[1]) * n + k[2]];
+    const Stop* st[kReels];
+    for (int r = 0; r < kReels; ++r) st[r] = &stops_[k[r]];
 
     // The bonus scan over the whole grid at once: pending multipliers block
     // their symbols, bonus symbols count only with no free spins left, and
     // reaching five awards the free spins and empties the count.
-    const int mask = h.multipliers | reels_.multipliersIn(k[3]) | reels_.multipliersIn(k[4]);
-    for (int m = 0; m < kMultipliers; ++m)
-      if ((mask >> m & 1) && !values.multi[m]) {
-        values.winmultiplicator[m] *= kMultiplierFactor[m];
-        values.multi[m] = true;
-      }
+    const int mask = st[0]->multipliers | st[1]->multipliers | st[2]->multipliers | st[3]->multipliers | st[4]->multipliers;
+    if (mask)
+      for (int m = 0; m < kMultipliers; ++m)
+        if ((mask >> m & 1) && !values.multi[m]) {
+          values.winmultiplicator[m] *= kMultiplierFactor[m];
+          values.multi[m] = true;
+        }
     bool awarded = false;
     if (values.freeSpins == 0) {
-      values.bonus_count += h.bonus + reels_.bonusIn(k[3]) + reels_.bonusIn(k[4]);
+      values.bonus_count += st[0]->bonus + st[1]->bonus + st[2]->bonus + st[3]->bonus + st[4]->bonus;
       if (values.bonus_count >= kBonusSymbolsForFreeSpins) {
         awarded = true;
         values.bonus_count = 0;
@@ -76,14 +75,28 @@ void FastSimulator::play(platform::Random& rng, uint64_t spins, SimTotals& t, Ca
       }
     }
 
+    // Paylines: for each symbol on reel 0, the lines showing it on reels 0
+    // to 2 win three; of those, the ones showing it on reel 3 win four, and
+    // on reel 4 too five.
+    uint32_t three = 0, four = 0, five = 0;
+    const std::size_t row[kReels] = {std::size_t(k[0]) * symbolCount_, std::size_t(k[1]) * symbolCount_,
+                                     std::size_t(k[2]) * symbolCount_, std::size_t(k[3]) * symbolCount_,
+                                     std::size_t(k[4]) * symbolCount_};
+    for (int d = 0; d < st[0]->distinct; ++d) {
+      const uint8_t s = st[0]->symbol[d];
+      const uint32_t m3 = lines_[0][row[0] + s] & lines_[1][row[1] + s] & lines_[2][row[2] + s];
+      const uint32_t m4 = m3 & lines_[3][row[3] + s];
+      three |= m3;
+      four |= m4;
+      five |= m4 & lines_[4][row[4] + s];
+    }
     uint64_t win = 0;
     int lineCount = 0;
-    for (uint32_t open = h.lines; open; open &= open - 1) {
+    // Few lines win at once: walking their bits beats counting them (the
+    // game's build has no popcount instruction to count with).
+    for (uint32_t open = three; open; open &= open - 1) {
       const int p = __builtin_ctz(open);
-      const uint8_t s = lineSymbol_[k[0] * kLines + p];
-      const int count = reels_.column(k[3])[reels_.lineRow(p, 3)] != s   ? 3
-                        : reels_.column(k[4])[reels_.lineRow(p, 4)] != s ? 4
-                                                                          : 5;
+      const int count = 3 + int(four >> p & 1) + int(five >> p & 1);
       win += pay[count];
       if constexpr (kRecord) rec.lines[lineCount++] = {p, 0, count};
     }
@@ -93,27 +106,26 @@ void FastSimulator::play(platform::Random& rng, uint64_t spins, SimTotals& t, Ca
     if (win != 0) rng.range(13, 25);
 
     const bool big = isBigWin(win, stake);
-    ++t.spins;
-    t.paidSpins += free ? 0 : 1;
-    t.awards += awarded ? 1 : 0;
-    double w = 0;
-    if (win != 0) {
-      ++t.hits;
-      t.bigWins += big ? 1 : 0;
-      w = double(win) * perStake;
-      t.winStakes += w;
-      t.winStakes2 += (long double)w * w;
-    }
-    batchWin += w;
+    paid += free ? 0 : 1;
+    awards += awarded ? 1 : 0;
     batchStakes += free ? 0 : 1;
+    if (win != 0) {
+      ++hits;
+      bigWins += big ? 1 : 0;
+      const double w = double(win) * perStake;
+      batchWin += w;
+      batchWin2 += w * w;
+    }
     if (++inBatch == kBatchSpins) {
       ++t.batches;
+      t.winStakes += batchWin;
+      t.winStakes2 += batchWin2;
       t.bw += batchWin;
       t.bs += batchStakes;
       t.bw2 += (long double)batchWin * batchWin;
       t.bs2 += (long double)batchStakes * batchStakes;
       t.bws += (long double)batchWin * batchStakes;
-      batchWin = batchStakes = 0;
+      batchWin = batchWin2 = batchStakes = 0;
       inBatch = 0;
     }
 
@@ -131,6 +143,15 @@ void FastSimulator::play(platform::Random& rng, uint64_t spins, SimTotals& t, Ca
       (*onSpin)(rec);
     }
   }
+  // A last, short batch counts in the totals but not in the interval.
+  t.winStakes += batchWin;
+  t.winStakes2 += batchWin2;
+  t.spins += spins;
+  t.paidSpins += paid;
+  t.hits += hits;
+  t.bigWins += bigWins;
+  t.awards += awards;
+  stream = rng;
 }
 
 void FastSimulator::run(platform::Random& rng, uint64_t spins, SimTotals& totals, CarriedValues& state,

@@ -2,7 +2,8 @@
 // game's own random source call for call (five stops from reel 0 to reel 4,
 // then the advert counter's draw after every spin that pays), so a run with a
 // seed plays exactly the spins of the game's headless run with that seed.
-// Paylines are looked up in a table of the first three reels' stops.
+// Paylines are found with bit masks: per reel, stop and symbol the lines
+// that cross a cell showing it.
 #pragma once
 
 #include <cstdint>
@@ -65,15 +66,14 @@ class FastSimulator {
   void play(platform::Random& rng, uint64_t spins, SimTotals& totals, CarriedValues& state,
             const std::function<void(const SpinRecord&)>* onSpin) const;
 
-  // Per (k0, k1, k2): the paylines whose first three symbols agree, and the
-  // bonus symbols and multiplier mask of those three columns.
-  struct Head {
-    uint32_t lines;
-    uint8_t bonus, multipliers;
-  };
   ReelSet reels_;
-  std::vector<Head> heads_;
-  std::vector<uint8_t> lineSymbol_;  // [k0 * kLines + p]: the symbol of payline p on reel 0
+  // Flat copies of what a spin reads, close together in memory.
+  struct Stop {
+    uint8_t bonus, multipliers, distinct, symbol[kRows];
+  };
+  std::vector<Stop> stops_;
+  int symbolCount_ = 0;
+  std::vector<uint32_t> lines_[kReels];  // [stop * symbols + id]: the paylines showing id on that reel
 };
 
 }  // namespace slotmaths

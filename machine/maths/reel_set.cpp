@@ -54,6 +54,24 @@ ReelSet::ReelSet(const MachineSpec& spec) : spec_(spec) {
     bonus_.push_back(b);
     multipliers_.push_back(m);
   }
+  rowsOf_.assign(std::size_t(n) * symbols_.size(), 0);
+  for (int k = 0; k < n; ++k) {
+    std::array<uint8_t, kRows> d{};
+    int count = 0;
+    for (int row = 0; row < kRows; ++row) {
+      const uint8_t id = columns_[k][row];
+      rowsOf_[std::size_t(k) * symbols_.size() + id] |= uint8_t(1 << row);
+      bool seen = false;
+      for (int i = 0; i < count; ++i) seen = seen || d[i] == id;
+      if (!seen) d[count++] = id;
+    }
+    distinct_.push_back(d);
+    distinctCount_.push_back(count);
+  }
+  for (int r = 0; r < kReels; ++r)
+    for (int bits = 0; bits < 8; ++bits)
+      for (int p = 0; p < lineCount(); ++p)
+        if (bits & (1 << lines_[p][r])) lineMaskByRows_[r][bits] |= 1u << p;
   for (int count = 3; count <= 5; ++count) pay_[count] = linePay(spec_.stake, spec_.pays.forCount(count));
 }
 

@@ -46,6 +46,18 @@ class ReelSet {
   // Bonus symbols and the mask of multiplier symbols (bit m) in that column.
   int bonusIn(int stop) const { return bonus_[stop]; }
   int multipliersIn(int stop) const { return multipliers_[stop]; }
+  // The distinct symbols of that column (1 to 3) and how many there are.
+  const std::array<uint8_t, kRows>& distinctIn(int stop) const { return distinct_[stop]; }
+  int distinctCount(int stop) const { return distinctCount_[stop]; }
+  // The paylines (bit p) whose cell on reel r shows symbol `id` when the reel
+  // stops on `stop`: a 3-match of `id` is the AND of reels 0, 1 and 2.
+  uint32_t linesShowing(int r, int stop, uint8_t id) const {
+    return lineMaskByRows_[r][rowsOf_[std::size_t(stop) * symbols_.size() + id]];
+  }
+  // The rows (bit row) in which the column of `stop` shows symbol `id`.
+  uint8_t rowsShowing(int stop, uint8_t id) const { return rowsOf_[std::size_t(stop) * symbols_.size() + id]; }
+  // The paylines crossing reel r in one of the rows of `rowBits`.
+  uint32_t linesThroughRows(int r, int rowBits) const { return lineMaskByRows_[r][rowBits]; }
   // The pay of one line of `count` symbols at the spec's stake.
   uint64_t pay(int count) const { return pay_[count]; }
   Grid grid(const int32_t (&stops)[kReels]) const;
@@ -57,6 +69,10 @@ class ReelSet {
   std::vector<SymbolInfo> info_;
   std::vector<std::array<uint8_t, kRows>> columns_;
   std::vector<int> bonus_, multipliers_;
+  std::vector<std::array<uint8_t, kRows>> distinct_;
+  std::vector<int> distinctCount_;
+  std::vector<uint8_t> rowsOf_;           // [stop * symbols + id]: bit row set where the column shows id
+  uint32_t lineMaskByRows_[kReels][8]{};  // [reel][row bits]: the paylines crossing reel r in one of those rows
   uint64_t pay_[6]{};
 };
 

@@ -34,12 +34,6 @@ uint64_t linePay(uint64_t stake, float factor) {
   return static_cast<uint64_t>(static_cast<int64_t>(s * factor));
 }
 
-bool startSpin(Carried c) {
-  const bool free = c.freeSpins != 0;
-  if (c.freeSpins >= 1) --c.freeSpins;
-  return free;
-}
-
 ScanStep scanCell(Carried c, SymbolInfo symbol) {
   ScanStep step;
   const int m = symbol.multiplier;
@@ -59,22 +53,6 @@ ScanStep scanCell(Carried c, SymbolInfo symbol) {
     }
   }
   return step;
-}
-
-int applyMultipliers(Carried c, uint64_t& win, int32_t* applied) {
-  int n = 0;
-  for (int m = 0; m < kMultipliers; ++m) {
-    if (c.multi[m]) ++c.wincounter[m];
-    // Collected in one spin (counted once at its end), applied at the end of the next.
-    if (c.wincounter[m] >= 2) {
-      win *= uint64_t(int64_t(c.winmultiplicator[m]));
-      applied[n++] = c.winmultiplicator[m];
-      c.multi[m] = false;
-      c.winmultiplicator[m] = 1;
-      c.wincounter[m] = 0;
-    }
-  }
-  return n;
 }
 
 }  // namespace slotmaths

@@ -76,7 +76,11 @@ struct CarriedValues {
 
 // A spin starts: returns whether it is free (taking no stake); a free spin is
 // counted off the free spins left.
-bool startSpin(Carried c);
+inline bool startSpin(Carried c) {
+  const bool free = c.freeSpins != 0;
+  if (c.freeSpins >= 1) --c.freeSpins;
+  return free;
+}
 
 // What the bonus scan did on one cell, for the controller's sounds, pictures
 // and quest keys.
@@ -95,7 +99,21 @@ ScanStep scanCell(Carried c, SymbolInfo symbol);
 // Counts the multipliers after the paylines and applies those collected the
 // spin before to `win`; writes the applied factors in order and returns how
 // many.
-int applyMultipliers(Carried c, uint64_t& win, int32_t* applied);
+inline int applyMultipliers(Carried c, uint64_t& win, int32_t* applied) {
+  int n = 0;
+  for (int m = 0; m < kMultipliers; ++m) {
+    if (c.multi[m]) ++c.wincounter[m];
+    // Collected in one spin (counted once at its end), applied at the end of the next.
+    if (c.wincounter[m] >= 2) {
+      win *= uint64_t(int64_t(c.winmultiplicator[m]));
+      applied[n++] = c.winmultiplicator[m];
+      c.multi[m] = false;
+      c.winmultiplicator[m] = 1;
+      c.wincounter[m] = 0;
+    }
+  }
+  return n;
+}
 
 // A win of eight times the stake or more is a big win.
 inline bool isBigWin(uint64_t win, uint64_t stake) { return win != 0 && win >= 8 * stake; }
