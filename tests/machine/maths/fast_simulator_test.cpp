@@ -82,3 +82,21 @@ INSTANTIATE_TEST_SUITE_P(Machines, SameSpinsAsTheGame,
                          testing::Values(LogCase{"classic", 100, 11}, LogCase{"miami", 1000, 12},
                                          LogCase{"soccer", 10000, 13}),
                          [](const auto& info) { return std::string(info.param.machine); });
+
+TEST(FastSimulator, OtherDrawsOfTheGameDoNotShiftTheReels) {
+  // The reels draw from a stream of their own: draws elsewhere in the game
+  // (a wheel, the social panel) between spins leave the spins as they were.
+  auto play = [](int otherDraws) {
+    GameFixture f("classic", 21);
+    f.frame();
+    f.player().cash = 100000000;
+    std::ostringstream log;
+    Autoplay play(f.game, f.machine(), &log);
+    for (int spin = 1; spin <= 30; ++spin) {
+      for (int i = 0; i < otherDraws; ++i) f.scene->random().range(0, 1000);
+      play.run(spin);
+    }
+    return log.str();
+  };
+  EXPECT_EQ(play(0), play(7));
+}
