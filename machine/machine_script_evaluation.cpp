@@ -36,6 +36,26 @@ slotmaths::Grid idsOf(const MachineScript::Grid& grid) {
   return ids;
 }
 
+// The quest key a winning payline of `count` equal `symbol`s sends, or null.
+// The "at least three" quests count runs of three, four and five alike; the
+// five-in-a-line quests only whole lines. Keys do not depend on the machine.
+const char* lineQuestKey(const std::string* symbol, int count) {
+  static constexpr std::pair<const char*, const char*> kThreeOrMore[] = {{"lemon", "Lemon tree!"},
+                                                                         {"grapes", "Get the grapes!"},
+                                                                         {"seven", "Seven sevens!"},
+                                                                         {"kostka", "Cubism!"},
+                                                                         {"soccer_number_one", "Number one!"},
+                                                                         {"soccer_green_wings", "Hat-trick!"},
+                                                                         {"triple_bar", "Bar challenge!"}};
+  static constexpr std::pair<const char*, const char*> kFive[] = {
+      {"flaming", "Pink power!"}, {"bell", "Hear the bells!"}, {"star", "Football star!"}};
+  for (auto [name, key] : kThreeOrMore)
+    if (count >= 3 && is(symbol, name)) return key;
+  for (auto [name, key] : kFive)
+    if (count == 5 && is(symbol, name)) return key;
+  return nullptr;
+}
+
 }  // namespace
 
 slotmaths::Carried MachineScript::carried() { return {bonus_count, freeSpins, multi, winmultiplicator, wincounter}; }
@@ -88,21 +108,8 @@ void MachineScript::EvaluateAndPay() {
   FindLineWins(result, line, wins_in_this_spin);
   for (std::size_t k = first; k < wins_in_this_spin.size(); ++k) {
     const int p = wins_in_this_spin[k].line, n = wins_in_this_spin[k].count;
-    const std::string* s[kReels];
-    for (int r = 0; r < kReels; ++r) s[r] = result[r][line[p][r]];
     if (p < int(visual_lines.size()) && visual_lines[p]) visual_lines[p]->setActive(true);
-    if (n == 3) {
-      static constexpr std::pair<const char*, const char*> kThree[] = {
-          {"lemon", "Lemon tree!"},   {"grapes", "Get the grapes!"},         {"seven", "Seven sevens!"},
-          {"kostka", "Cubism!"},      {"soccer_number_one", "Number one!"}, {"soccer_green_wings", "Hat-trick!"}};
-      for (auto [symbol, key] : kThree)
-        if (is(s[2], symbol)) sendQuestKey(key);
-    } else if (n == 5) {
-      static constexpr std::pair<const char*, const char*> kFive[] = {
-          {"flaming", "Pink power!"}, {"bell", "Hear the bells!"}, {"star", "Football star!"}};
-      for (auto [symbol, key] : kFive)
-        if (is(s[4], symbol)) sendQuestKey(key);
-    }
+    if (const char* key = lineQuestKey(result[0][line[p][0]], n)) sendQuestKey(key);
     exp_win += n == 3 ? 100.0f : n == 4 ? 150.0f : 300.0f;
     play("Win Coins");
     win += slotmaths::linePay(stake, slotmaths::Pays{trojka, czworka, piatka}.forCount(n));
