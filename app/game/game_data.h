@@ -23,6 +23,17 @@ struct MachineData {
   float spin_speed = 0.45f;
   float bottom_edge = -3.7f, top_edge = 1.9f, mid_edge = -0.8f;
   std::vector<std::string> strip;  // symbol names in strip order
+  float returnPercent = 0;         // the measured return of the machine (the paytable shows it); 0 unknown
+  std::string poster;              // the symbol the house advert shows for this machine
+};
+
+// The player-facing tunables: the default master volume, the stop timers of
+// "quick spin", the autoplay choices and how long the free-spin total stays up.
+struct OptionsData {
+  float volume = 1.0f;
+  float quickFirstStopSeconds = 0.5f, quickStopStepSeconds = 0.3f;
+  std::vector<int> autoplaySpins{10, 25, 50, 100};
+  float freeSpinsTotalSeconds = 2.0f;
 };
 
 struct WalletData {
@@ -36,6 +47,8 @@ struct GameData {
   std::map<std::string, float> soundVolumes;
   std::string store_id;
   platform::AdSettings adverts;
+  std::string rewardedCaption = "Watch and win up to 9 diamonds";  // the rewarded advert's promise
+  OptionsData options;
   std::map<std::string, platform::Picture> symbols;
   std::vector<MachineData> machines;
 
