@@ -229,10 +229,17 @@ std::optional<GameData> loadGameData(const std::string& file, std::string& error
   return d;
 }
 
-std::string defaultGameDataPath() {
+std::string gameDataDir() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  std::string built = std::string(REELSIDE_DATA_DIR) + "/game.json";
-  if (fs::exists(built, ec)) return built;
-  return "data/game.json";  // a copied build run from the game's folder
+  // An installed game keeps its data in <prefix>/share/reelside beside <prefix>/bin.
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path installed = exe.parent_path().parent_path() / "share" / "reelside";
+    if (fs::exists(installed / "game.json", ec)) return installed.string();
+  }
+  if (fs::exists(std::string(REELSIDE_DATA_DIR) + "/game.json", ec)) return REELSIDE_DATA_DIR;
+  return "data";  // a copied build run from the game's folder
 }
+
+std::string defaultGameDataPath() { return gameDataDir() + "/game.json"; }

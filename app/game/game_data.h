@@ -61,6 +61,9 @@ struct GameData {
 // `error` to one line naming the field, e.g. "machines[1].strip[4]: unknown symbol \"lemn\"".
 std::optional<GameData> parseGameData(const std::string& jsonText, std::string& error);
 std::optional<GameData> loadGameData(const std::string& path, std::string& error);
-// The game data shipped with the game (REELSIDE_DATA_DIR/game.json, or
-// data/game.json beside the working directory).
+// The folder of the game's shipped data (game.json, the icon): an installed
+// game's <prefix>/share/reelside, else the build's REELSIDE_DATA_DIR, else
+// "data" under the working directory.
+std::string gameDataDir();
+// gameDataDir() + "/game.json".
 std::string defaultGameDataPath();
