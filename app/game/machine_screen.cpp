@@ -141,7 +141,7 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
 
   auto& autoSpin = screen.addComponent<AutoSpin>();
   autoSpin.machine = &ms;
-  SceneObject& chooser = rect(canvas, "Autoplay Choices", kBottom, {790, 320}, {190, 90.0f * float(data.options.autoplaySpins.size())});
+  SceneObject& chooser = rect(canvas, "Autoplay Choices", kBottom, {700, 330}, {190, 90.0f * float(data.options.autoplaySpins.size())});
   chooser.addComponent<platform::UIImage>().picture = box("autoplay choices", rgb(0x1a1026, 0.95f), 0.15f);
   for (std::size_t k = 0; k < data.options.autoplaySpins.size(); ++k) {
     int n = data.options.autoplaySpins[k];

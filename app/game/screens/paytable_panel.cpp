@@ -32,7 +32,7 @@ void linesDiagrams(SceneObject& panel, const MachineScript& ms, platform::Color 
   constexpr float kCell = 22, kGap = 3;
   for (int p = 0; p < MachineScript::kLines; ++p) {
     int col = p % 5, rowOfDiagrams = p / 5;
-    float x0 = 90 + float(col) * 160, y0 = -200 - float(rowOfDiagrams) * 120;
+    float x0 = 90 + float(col) * 160, y0 = -190 - float(rowOfDiagrams) * 125;
     SceneObject& d = rect(panel, "Payline " + std::to_string(p + 1), kTopLeft, {x0 + 60, y0 - 30}, {140, 100});
     label(d, "Number", kTopLeft, {0, -10}, {30, 30}, std::to_string(p + 1), 22, rgb(0xc9c3d9), true);
     for (int r = 0; r < MachineScript::kReels; ++r)
@@ -51,7 +51,7 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
   PaytablePanel t;
   SceneObject& window = rect(canvas, "Paytable", kCentre, {0, 0}, {1920, 1080});
   window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.7f), 0);
-  SceneObject& panel = rect(window, "Paytable Panel", kCentre, {0, 0}, {1760, 960});
+  SceneObject& panel = rect(window, "Paytable Panel", kCentre, {0, -45}, {1760, 860});
   panel.addComponent<platform::UIImage>().picture = box("paytable panel", rgb(0x1c0d2e), 0.04f);
   label(panel, "Paytable Title", kTop, {0, -55}, {1200, 80}, m.title + " - PAYTABLE", 56, m.frame, true);
 
@@ -78,14 +78,14 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
   // The bonus symbol and the free spins.
   const std::string bonusName = m.machine_name == "soccer" ? "ball" : "lucky";
   auto bonus = data.symbols.find(bonusName);
-  float by = -450;
+  float by = -420;
   if (bonus != data.symbols.end()) image(panel, "Bonus Symbol", kTopLeft, {x + 60, by}, {90, 90}, bonus->second);
-  label(panel, "Bonus Text", kTopLeft, {x + 400, by}, {620, 110},
+  label(panel, "Bonus Text", kTopLeft, {x + 460, by}, {620, 110},
         "Every bonus symbol fills the meter by one.\nFive fill it: 5 FREE SPINS at the same stake.", 26, rgb(0xffffff),
         false, platform::TextAlign::Left);
 
   // miami's multipliers.
-  float my = -590;
+  float my = -550;
   if (m.machine_name == "miami") {
     const char* names[3] = {"miami_x2", "miami_x3", "miami_x5"};
     for (int k = 0; k < 3; ++k) {
@@ -93,10 +93,10 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
       if (it != data.symbols.end())
         image(panel, std::string("Multiplier ") + names[k], kTopLeft, {x + 40 + 90 * float(k), my}, {80, 64}, it->second);
     }
-    label(panel, "Multiplier Text", kTopLeft, {x + 500, my}, {520, 130},
+    label(panel, "Multiplier Text", kTopLeft, {x + 570, my}, {520, 130},
           "A multiplier on the reels lights up and\nmultiplies the win of the next spin.\nSeveral multiply together.", 24,
           rgb(0xffffff), false, platform::TextAlign::Left);
-    my -= 140;
+    my -= 130;
   }
   if (m.returnPercent > 0) {
     char buf[96];
@@ -105,7 +105,7 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
     label(panel, "Return Text", kTopLeft, {x + 330, my - 50}, {660, 40},
           "measured over many spins; every stop is one fair draw per reel", 22, rgb(0xc9c3d9));
   }
-  button(panel, "Paytable Close", kTopRight, {-80, -60}, {110, 90}, badge("paytable close", "X", rgb(0xd7263d), rgb(0xffffff), 0.4f),
+  button(panel, "Paytable Close", kTopRight, {-70, -55}, {100, 80}, badge("paytable close", "X", rgb(0xd7263d), rgb(0xffffff), 0.4f),
          [w = &window] { w->setActive(false); });
   t.panel = &window;
   window.setActive(false);
