@@ -1,6 +1,9 @@
 #include "app/game/autoplay.h"
 
 #include <charconv>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "app/game/game_scene.h"
 #include "platform/scene.h"
@@ -8,45 +11,25 @@
 
 namespace {
 
-void appendString(std::string& out, const std::string& s) {
-  out += '"';
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
+using Json = nlohmann::ordered_json;  // keeps the fields in the order written
 
-// The shortest text that reads back as the same float: 0.16 stays "0.16".
-void appendFloat(std::string& out, float f) {
+// The shortest text that reads back as the same float: 0.16 stays "0.16",
+// not the double 0.1599999964237213 the float widens to, and 6 stays "6".
+Json shortestFloat(float f) {
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, f);
-  out.append(buf, r.ptr);
-}
-
-template <class T>
-void appendInt(std::string& out, T v) {
-  out += std::to_string(v);
-}
-
-// A JSON list of n items, each written by item(i).
-template <class Fn>
-void appendList(std::string& out, std::size_t n, Fn&& item) {
-  out += '[';
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i) out += ',';
-    item(i);
+  std::string_view text(buf, std::size_t(r.ptr - buf));
+  if (text.find_first_not_of("-0123456789") == std::string_view::npos) {
+    int64_t whole = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), whole).ec == std::errc()) return whole;
   }
-  out += ']';
+  double d = 0;
+  std::from_chars(text.data(), text.data() + text.size(), d);
+  return d;
 }
+
+// One line of the log; a name that is not UTF-8 is written with U+FFFD rather than refused.
+void writeLine(std::ostream& out, const Json& j) { out << j.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n'; }
 
 }  // namespace
 
@@ -59,24 +42,16 @@ Autoplay::~Autoplay() { machine_.setObserver(nullptr); }
 
 void Autoplay::writeHeader(uint64_t seed, const MachineData& data) {
   if (!log_) return;
-  std::string s = "{\"seed\":";
-  appendInt(s, seed);
-  s += ",\"machine\":";
-  appendString(s, data.machine_name);
-  s += ",\"strip\":";
-  appendList(s, data.strip.size(), [&](std::size_t i) { appendString(s, data.strip[i]); });
-  s += ",\"trojka\":";
-  appendFloat(s, data.trojka);
-  s += ",\"czworka\":";
-  appendFloat(s, data.czworka);
-  s += ",\"piatka\":";
-  appendFloat(s, data.piatka);
-  s += ",\"cash\":";
-  appendInt(s, game_.player->cash);
-  s += ",\"stake\":";
-  appendInt(s, machine_.getStake());
-  s += "}\n";
-  *log_ << s;
+  Json j;
+  j["seed"] = seed;
+  j["machine"] = data.machine_name;
+  j["strip"] = data.strip;
+  j["trojka"] = shortestFloat(data.trojka);
+  j["czworka"] = shortestFloat(data.czworka);
+  j["piatka"] = shortestFloat(data.piatka);
+  j["cash"] = game_.player->cash;
+  j["stake"] = machine_.getStake();
+  writeLine(*log_, j);
 }
 
 void Autoplay::spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) {
@@ -93,41 +68,29 @@ void Autoplay::reelStopped(int reel, int index) {
 void Autoplay::spinEvaluated(uint64_t win, const std::vector<int>& factors) {
   ++evaluated_;
   if (!log_) return;
-  std::string& s = line_;
-  s.clear();
-  s += "{\"spin\":";
-  appendInt(s, evaluated_);
-  s += ",\"stake\":";
-  appendInt(s, stake_);
-  s += free_ ? ",\"free\":true" : ",\"free\":false";
-  s += ",\"stops\":";
-  appendList(s, 5, [&](std::size_t r) { appendInt(s, stops_[r]); });
-  s += ",\"grid\":";
-  appendList(s, 5, [&](std::size_t r) {
-    appendList(s, 3, [&](std::size_t row) { appendString(s, machine_.cell(int(r), int(row))); });
-  });
-  s += ",\"lines\":";
-  const auto& wins = machine_.wins_in_this_spin;
-  appendList(s, wins.size(), [&](std::size_t i) {
-    const int32_t triple[3] = {wins[i].line, wins[i].first, wins[i].count};
-    appendList(s, 3, [&](std::size_t k) { appendInt(s, triple[k]); });
-  });
-  s += ",\"win\":";
-  appendInt(s, win);
-  s += ",\"multipliers\":";
-  appendList(s, factors.size(), [&](std::size_t i) { appendInt(s, factors[i]); });
-  s += ",\"bonus_count\":";
-  appendInt(s, machine_.bonus_count);
-  s += ",\"freeSpins\":";
-  appendInt(s, machine_.getFreeSpins());
-  s += ",\"cash_before\":";
-  appendInt(s, cashBefore_);
-  s += ",\"cash_after\":";
-  appendInt(s, game_.player->cash);
-  s += ",\"big_win\":";
-  s += machine_.newBigWinToShow ? "true" : "false";
-  s += "}\n";
-  *log_ << s;
+  Json j;
+  j["spin"] = evaluated_;
+  j["stake"] = stake_;
+  j["free"] = free_;
+  j["stops"] = stops_;
+  Json grid = Json::array();
+  for (int r = 0; r < 5; ++r) {
+    Json column = Json::array();
+    for (int row = 0; row < 3; ++row) column.push_back(machine_.cell(r, row));
+    grid.push_back(std::move(column));
+  }
+  j["grid"] = std::move(grid);
+  Json lines = Json::array();
+  for (const MachineScript::Win& w : machine_.wins_in_this_spin) lines.push_back({w.line, w.first, w.count});
+  j["lines"] = std::move(lines);
+  j["win"] = win;
+  j["multipliers"] = factors;
+  j["bonus_count"] = machine_.bonus_count;
+  j["freeSpins"] = machine_.getFreeSpins();
+  j["cash_before"] = cashBefore_;
+  j["cash_after"] = game_.player->cash;
+  j["big_win"] = machine_.newBigWinToShow;
+  writeLine(*log_, j);
 }
 
 bool Autoplay::idle() const {
@@ -147,14 +110,10 @@ void Autoplay::step() {
     uint64_t reward = ps.reward_for_new_level;
     ps.ClaimLevelReward();
     if (log_) {
-      std::string s = "{\"level_up\":{\"level\":";
-      appendInt(s, level);
-      s += ",\"reward\":";
-      appendInt(s, reward);
-      s += "},\"after_spin\":";
-      appendInt(s, evaluated_);
-      s += "}\n";
-      *log_ << s;
+      Json j;
+      j["level_up"] = {{"level", level}, {"reward", reward}};
+      j["after_spin"] = evaluated_;
+      writeLine(*log_, j);
     }
   }
   if (machine_.spin_button && machine_.spin_button->interactable && canAfford() && machine_.getFreeSpins() == 0 &&
