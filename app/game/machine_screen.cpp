@@ -7,6 +7,7 @@
 #include "app/game/screens/paytable_panel.h"
 #include "machine/auto_spin.h"
 #include "ui/machine_feedback.h"
+#include "ui/scene_script.h"
 #include "bonus/video_ad.h"
 #include "machine/machine_script.h"
 #include "machine/slot_script.h"
@@ -128,6 +129,10 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
                                     GameScene& game, platform::WorldText& meterTitle) {
   for (platform::UIText* t : {ms.stake_text, ms.last_win_text}) t->shrinkToFit = true;
   for (platform::UIText* t : ms.big_win_counter) t->shrinkToFit = true;
+
+  // The gear opens the options screen (screen 5) unless the navigation bound it already.
+  if (!ms.goToOptions->onClick && game.sceneScript)
+    ms.goToOptions->onClick = [nav = game.sceneScript] { nav->OpenScene(5); };
 
   auto& feedback = screen.addComponent<MachineFeedback>();
   feedback.machine = &ms;

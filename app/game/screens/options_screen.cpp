@@ -6,6 +6,7 @@
 #include "app/game/scene_kit.h"
 #include "player/game_settings.h"
 #include "ui/options_panel.h"
+#include "ui/scene_script.h"
 
 using namespace kit;
 using platform::SceneObject;
@@ -51,12 +52,20 @@ void buildOptionsControls(SceneObject& screen, GameScene& game) {
              [settings] { settings->setVolume(settings->values().volume - kVolumeStep); });
       SceneObject& bar = rect(panel, "Volume Bar", kTopRight, {-345, y}, {240, 30});
       view.volumeBar = &bar.addComponent<platform::UIScrollBar>();
+      // A click on the bar sets the volume where it lands.
+      bar.addComponent<platform::UIButton>().onClick = [settings, &bar] {
+        platform::Rect r = bar.getComponent<platform::UIRect>()->scaledCanvasRect();
+        if (r.w > 0) settings->setVolume((bar.scene().input().pointer().x - r.x) / r.w);
+      };
       button(panel, "Volume Up", kTopRight, {-170, y}, {84, 84}, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
              [settings] { settings->setVolume(settings->values().volume + kVolumeStep); });
       view.volumeText = &label(panel, "Volume Value", kTopRight, {-345, y - 38}, {240, 36}, "", 28, rgb(0xc9c3d9));
       y -= 120;
     }
   }
+  if (game.sceneScript)
+    button(panel, "Options Back", kBottom, {0, -70}, {260, 90}, badge("options back", "BACK", rgb(0x3d2f5c), rgb(0xffffff), 0.45f),
+           [nav = game.sceneScript] { nav->BackToLastScene(); });
 }
 
 }  // namespace
