@@ -8,12 +8,14 @@
 
 #include "app/game/app_options.h"
 #include "app/game/autoplay.h"
+#include "app/game/bonus_autoplay.h"
 #include "app/game/export_sounds.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
 #include "machine/machine_script.h"
 #include "platform/app_runner.h"
 #include "platform/scene.h"
+#include "bonus/loot_boxes.h"
 #include "platform/sdl/sdl_backend.h"
 #include "player/game_settings.h"
 #include "player/player_script.h"
@@ -22,6 +24,19 @@ namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 extern "C" void onStopSignal(int) { gStop = 1; }
+
+// --tickets, --diamonds and --chests set this run's wallet (tickets and
+// diamonds are saved with it, chests never are).
+void applyBonusWallet(const AppOptions& options, GameScene& game) {
+  PlayerScript& w = *game.player;
+  if (options.tickets) w.loteryTickets = *options.tickets;
+  if (options.diamonds) w.diamonds = *options.diamonds;
+  if (options.tickets || options.diamonds) w.CashUpdate();
+  if (options.chests) {
+    w.boxes = int32_t(*options.chests);
+    if (w.lootBoxes) w.lootBoxes->AddBoxes(0);  // shows the count
+  }
+}
 
 int run(const AppOptions& options, const std::string& dataDir, const GameData& data) {
   auto app = std::make_shared<platform::AppServices>(dataDir);
@@ -41,6 +56,7 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     game.player->cash = *options.cash;
     game.player->CashUpdate();
   }
+  applyBonusWallet(options, game);
 
   std::ofstream spinLog;
   if (!options.spinLog.empty()) {
@@ -52,7 +68,11 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     gameLog.setStream(&spinLog);
   }
   std::unique_ptr<Autoplay> autoplay;
-  if (options.autoplay && machine) {
+  std::unique_ptr<BonusAutoplay> bonus;
+  if (!options.bonus.empty())
+    bonus = std::make_unique<BonusAutoplay>(game, *BonusAutoplay::parse(options.bonus),
+                                            int(std::min<uint64_t>(options.autoplay.value_or(1), INT32_MAX)));
+  if (options.autoplay && machine && !bonus) {
     autoplay = std::make_unique<Autoplay>(game, *machine, spinLog.is_open() ? &spinLog : nullptr);
     autoplay->setTarget(int(std::min<uint64_t>(*options.autoplay, INT32_MAX)));
     autoplay->writeHeader(seed, *data.machine(machine->machine_name));
@@ -67,6 +87,7 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
   run.stopWhen = [&] {
     if (gStop) return true;
     if (autoplay && autoplay->beforeFrame()) autoplayDone = true;
+    if (bonus && bonus->beforeFrame()) autoplayDone = true;
     return autoplayDone;
   };
   platform::RunResult result;
@@ -93,6 +114,7 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     std::fprintf(stderr, "reelside: %s\n", result.error.c_str());
     return 1;
   }
+  if (bonus) std::printf("%s\n", bonus->summary().c_str());
   if (autoplay) {
     if (autoplay->outOfCash())
       std::printf("autoplay: no spin can start any more: cash %llu is below the stake %llu after %d spins\n",

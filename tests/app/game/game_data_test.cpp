@@ -1,23 +1,13 @@
 // The game data file: the shipped file loads, and a damaged one is refused
 // with one line that names the bad field.
 #include "app/game/game_data.h"
+#include "support/game_json.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-
-namespace {
-
-nlohmann::json shipped() {
-  std::ifstream in(std::string(REELSIDE_SOURCE_DIR) + "/data/game.json");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return nlohmann::json::parse(ss.str());
-}
-
-}  // namespace
 
 TEST(GameData, ShippedFileLoadsWithItsMachines) {
   std::string error;
@@ -39,12 +29,7 @@ TEST(GameData, ShippedFileLoadsWithItsMachines) {
 }
 
 TEST(GameData, DamageIsNamed) {
-  struct Case {
-    const char* what;
-    std::function<void(nlohmann::json&)> damage;
-    const char* message;
-  };
-  const Case cases[] = {
+  testing_support::expectEachDamageNamed({
       {"unknown symbol", [](auto& j) { j["machines"][1]["strip"][4] = "lemn"; },
        "machines[1].strip[4]: unknown symbol \"lemn\""},
       {"pay not a number", [](auto& j) { j["machines"][0]["trojka"] = "a lot"; }, "machines[0].trojka: must be a number"},
@@ -62,16 +47,7 @@ TEST(GameData, DamageIsNamed) {
       {"autoplay of no spins", [](auto& j) { j["options"]["autoplaySpins"][1] = 0; },
        "options.autoplaySpins[1]: must be a whole number from 1 to 10000"},
       {"unknown poster", [](auto& j) { j["machines"][2]["poster"] = "goalie"; }, "machines[2].poster: unknown symbol \"goalie\""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    nlohmann::json j = shipped();
-    c.damage(j);
-    std::string error;
-    EXPECT_FALSE(parseGameData(j.dump(), error));
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
-  }
+  });
   std::string error;
   EXPECT_FALSE(parseGameData("{ \"wallet\": ", error));
   EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
