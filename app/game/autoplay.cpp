@@ -3,15 +3,15 @@
 #include <charconv>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
 
 #include "app/game/game_scene.h"
+#include "app/game/json_line.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;  // keeps the fields in the order written
+using Json = JsonLine;
 
 // The shortest text that reads back as the same float: 0.16 stays "0.16",
 // not the double 0.1599999964237213 the float widens to, and 6 stays "6".
@@ -28,8 +28,7 @@ Json shortestFloat(float f) {
   return d;
 }
 
-// One line of the log; a name that is not UTF-8 is written with U+FFFD rather than refused.
-void writeLine(std::ostream& out, const Json& j) { out << j.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n'; }
+void writeLine(std::ostream& out, const Json& j) { out << jsonLineText(j) << '\n'; }
 
 }  // namespace
 
