@@ -111,6 +111,10 @@ TEST(Settings, ChoicesApplyAtOnceAndAreSavedBesideTheSave) {
   EXPECT_LT(f.machine().firstStopSeconds, 1.0f);
   s.setVolume(7);
   EXPECT_EQ(s.values().volume, 1.0f);
+  s.setWindow({10, 20, 0, 600});  // a window with no size is not a place to come back to
+  EXPECT_FALSE(s.values().window);
+  s.setWindow({10, 20, 800, 600});
+  EXPECT_EQ(s.values().window, (WindowPlace{10, 20, 800, 600}));
 
   std::string error;
   auto onDisk = settingsFromJson(readFile(file), SettingsValues{}, error);
