@@ -55,7 +55,9 @@ ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280
 python3 tools/check_screenshot.py "$shot"
 
 echo "== install: the release build into a fresh prefix, started from another folder"
-cmake --preset release "${extra[@]}"
+# Warnings are errors in the two builds above; GCC 12's optimiser reports
+# false -Wrestrict warnings inside std::string at -O3, so not here.
+cmake --preset release -DREELSIDE_WERROR=OFF
 cmake --build --preset release
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
