@@ -34,6 +34,7 @@ struct AdCardLayout {
 // One house advert: what the card shows.
 struct AdCard {
   std::string title;
+  std::string subtitle;  // smaller, under the title; may be empty
   Picture picture;
   Color background{0.15f, 0.17f, 0.26f, 1};
   Color accent{1, 0.85f, 0.3f, 1};

@@ -99,6 +99,8 @@ const std::vector<FlagRule>& appFlags() {
          return "unknown machine '" + v + "' (want one of " + machineNames() + ")";
        }},
       {"--autoplay", "N", "play N spins by themselves", count(&AppOptions::autoplay)},
+      {"--claim-quests", "", "while autoplaying, claim every finished quest",
+       toggle(&AppOptions::claimQuests)},
       {"--cash", "N", "start with N cash", count(&AppOptions::cash)},
       {"--spin-log", "FILE", "write one line per spin to FILE", text(&AppOptions::spinLog)},
       {"--export-sounds", "DIR", "write the game's sounds to DIR as WAV files",
@@ -203,6 +205,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.headless && !o.screenshot.empty())
     return bad("--screenshot", "needs a window and cannot be used with --headless");
+  if (o.claimQuests && !o.autoplay) return bad("--claim-quests", "needs --autoplay");
   return result;
 }
 

@@ -140,6 +140,7 @@ platform::AdSettings houseAdverts(const GameData& data, const VideoAd& ads) {
   for (const MachineData& m : data.machines) {
     platform::AdCard card;
     card.title = m.title;
+    card.subtitle = m.subtitle;
     auto it = data.symbols.find(m.poster);
     if (it != data.symbols.end()) card.picture = it->second;
     card.background = m.background;
@@ -209,8 +210,6 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   buildWallet(scene, data, game);
   ads.playerScript = game.player;
 
-  SceneObject& questsObj = scene.createObject("Quests");
-  game.quests = &questsObj.addComponent<QuestManager>();
   SceneObject& socialObj = scene.createObject("Social");
   game.social = &socialObj.addComponent<SocialScript>();
 

@@ -435,10 +435,13 @@ void SdlBackend::drawAdvertCard(Scene& scene) {
     if (const PictureLook* look = house->picture.look()) painter_->picture(*look, at(220, 260, 480, 480), {1, 1, 1, 1});
     painter_->text("NOW IN THE CASINO", 44 * ky, true, TextAlign::Center, {0.85f, 0.88f, 1, 1},
                    at(760, 700, 1000, 70), 1000 * kx);
-    painter_->text(house->title, 110 * ky, true, TextAlign::Center, accent, at(760, 560, 1000, 140), 1000 * kx);
+    painter_->text(house->title, 96 * ky, true, TextAlign::Center, accent, at(760, 580, 1000, 120), 1000 * kx);
+    if (!house->subtitle.empty())
+      painter_->text(house->subtitle, 48 * ky, true, TextAlign::Center, {1, 1, 1, 0.85f}, at(760, 510, 1000, 70),
+                     1000 * kx);
   }
   if (const std::string& caption = ads.caption(); !caption.empty())
-    painter_->text(caption, 58 * ky, true, TextAlign::Center, {1, 1, 1, 1}, at(760, 420, 1000, 90), 1000 * kx);
+    painter_->text(caption, 58 * ky, true, TextAlign::Center, {1, 1, 1, 1}, at(760, 390, 1000, 90), 1000 * kx);
   int left = int(std::ceil(ads.secondsLeft()));
   painter_->text("Ends in " + std::to_string(left), 64 * ky, false, TextAlign::Center, {0.9f, 0.9f, 0.95f, 1},
                  at(760, 250, 1000, 100));

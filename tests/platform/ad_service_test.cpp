@@ -82,7 +82,7 @@ TEST_F(AdServiceTest, ShowIgnoresContentThatIsNotAnAdvert) {
 TEST_F(AdServiceTest, HouseCardsTakeTurnsAndOnlyTheRewardedPlacementPromises) {
   AdSettings s = ads.settings();
   s.reloadSeconds = 0;
-  s.cards = {{"CLASSIC FRUITS", Picture(), {}, {}}, {"MIAMI NIGHTS", Picture(), {}, {}}};
+  s.cards = {{"CLASSIC FRUITS", "", Picture(), {}, {}}, {"MIAMI NIGHTS", "", Picture(), {}, {}}};
   s.rewardedPlacement = "rewardedVideo";
   s.rewardedCaption = "Watch and win up to 9 diamonds";
   ads.setSettings(s);
