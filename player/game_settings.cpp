@@ -109,6 +109,8 @@ SettingsValues GameSettings::Load(platform::AppServices& app, const SettingsValu
   std::string movedTo = app.moveAside(path, "damaged", moveWhy);
   app.log("settings: " + path + " is damaged (" + why + "); using the defaults, the file was " +
           (movedTo.empty() ? "not moved aside (" + moveWhy + ")" : "moved to " + movedTo));
+  // Only once the damaged file is safe aside is a fresh one written in its place.
+  if (!movedTo.empty()) Save(app, defaults);
   return defaults;
 }
 

@@ -68,7 +68,7 @@ class GameSettings : public platform::ComponentOf<GameSettings> {
   bool soundPlaying() const { return values_.sound && !muteThisRun; }
 
   // Reads settings.json of `app`: the defaults if there is none; a damaged
-  // file is logged and moved aside, and the defaults are returned.
+  // file is logged, moved aside and replaced by a file of the defaults.
   static SettingsValues Load(platform::AppServices& app, const SettingsValues& defaults);
   // Replaces settings.json; a failure is one log line and returns false.
   static bool Save(platform::AppServices& app, const SettingsValues& values);

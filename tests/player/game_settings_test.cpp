@@ -88,7 +88,7 @@ TEST(Settings, ADamagedFileIsLoggedKeptAsideAndReplacedByTheDefaults) {
     EXPECT_EQ(v, SettingsValues{});
     ASSERT_EQ(app.logLines().size(), 1u);
     EXPECT_NE(app.logLines()[0].find(c.reason), std::string::npos) << app.logLines()[0];
-    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(readFile(file), settingsToJson(SettingsValues{}));
     EXPECT_EQ(readFile(dir.path() / "settings.json.damaged-1"), c.text);  // nothing lost
   }
 }
