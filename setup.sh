@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth sox python3
   desktop-file-utils appstream
+  gnuplot-nox
 )
 
 missing=()

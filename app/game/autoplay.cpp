@@ -1,37 +1,12 @@
 #include "app/game/autoplay.h"
 
-#include <charconv>
-#include <string_view>
-
-
+#include "app/game/game_data.h"
 #include "app/game/game_scene.h"
 #include "app/game/json_line.h"
+#include "machine/maths/spin_log.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
-
-namespace {
-
-using Json = JsonLine;
-
-// The shortest text that reads back as the same float: 0.16 stays "0.16",
-// not the double 0.1599999964237213 the float widens to, and 6 stays "6".
-Json shortestFloat(float f) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
-  std::string_view text(buf, std::size_t(r.ptr - buf));
-  if (text.find_first_not_of("-0123456789") == std::string_view::npos) {
-    int64_t whole = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), whole).ec == std::errc()) return whole;
-  }
-  double d = 0;
-  std::from_chars(text.data(), text.data() + text.size(), d);
-  return d;
-}
-
-void writeLine(std::ostream& out, const Json& j) { out << jsonLineText(j) << '\n'; }
-
-}  // namespace
 
 Autoplay::Autoplay(GameScene& game, MachineScript& machine, std::ostream* log)
     : game_(game), machine_(machine), log_(log) {
@@ -42,16 +17,7 @@ Autoplay::~Autoplay() { machine_.setObserver(nullptr); }
 
 void Autoplay::writeHeader(uint64_t seed, const MachineData& data) {
   if (!log_) return;
-  Json j;
-  j["seed"] = seed;
-  j["machine"] = data.machine_name;
-  j["strip"] = data.strip;
-  j["trojka"] = shortestFloat(data.trojka);
-  j["czworka"] = shortestFloat(data.czworka);
-  j["piatka"] = shortestFloat(data.piatka);
-  j["cash"] = game_.player->cash;
-  j["stake"] = machine_.getStake();
-  writeLine(*log_, j);
+  *log_ << slotmaths::spinLogHeader(seed, machineSpecOf(data, machine_.getStake()), game_.player->cash);
 }
 
 void Autoplay::spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) {
@@ -68,29 +34,23 @@ void Autoplay::reelStopped(int reel, int index) {
 void Autoplay::spinEvaluated(uint64_t win, const std::vector<int>& factors) {
   ++evaluated_;
   if (!log_) return;
-  Json j;
-  j["spin"] = evaluated_;
-  j["stake"] = stake_;
-  j["free"] = free_;
-  j["stops"] = stops_;
-  Json grid = Json::array();
-  for (int r = 0; r < 5; ++r) {
-    Json column = Json::array();
-    for (int row = 0; row < 3; ++row) column.push_back(machine_.cell(r, row));
-    grid.push_back(std::move(column));
-  }
-  j["grid"] = std::move(grid);
-  Json lines = Json::array();
-  for (const MachineScript::Win& w : machine_.wins_in_this_spin) lines.push_back({w.line, w.first, w.count});
-  j["lines"] = std::move(lines);
-  j["win"] = win;
-  j["multipliers"] = factors;
-  j["bonus_count"] = machine_.bonus_count;
-  j["freeSpins"] = machine_.getFreeSpins();
-  j["cash_before"] = cashBefore_;
-  j["cash_after"] = game_.player->cash;
-  j["big_win"] = machine_.newBigWinToShow;
-  writeLine(*log_, j);
+  slotmaths::SpinRecord r;
+  r.stake = stake_;
+  r.free = free_;
+  for (int k = 0; k < 5; ++k) r.stops[k] = stops_[k];
+  const auto& wins = machine_.wins_in_this_spin;
+  r.lineCount = int(std::min<std::size_t>(wins.size(), slotmaths::kLines));
+  for (int i = 0; i < r.lineCount; ++i) r.lines[i] = {wins[i].line, wins[i].first, wins[i].count};
+  r.win = win;
+  r.appliedCount = int(std::min<std::size_t>(factors.size(), slotmaths::kMultipliers));
+  for (int i = 0; i < r.appliedCount; ++i) r.applied[i] = factors[i];
+  r.bonus_count = machine_.bonus_count;
+  r.freeSpins = machine_.getFreeSpins();
+  r.bigWin = machine_.newBigWinToShow;
+  slotmaths::GridNames grid;
+  for (int reel = 0; reel < 5; ++reel)
+    for (int row = 0; row < 3; ++row) grid[reel][row] = machine_.cell(reel, row);
+  *log_ << slotmaths::spinLogLine(uint64_t(evaluated_), r, grid, slotmaths::WalletCash{cashBefore_, game_.player->cash});
 }
 
 bool Autoplay::idle() const {
@@ -110,10 +70,10 @@ void Autoplay::step() {
     uint64_t reward = ps.reward_for_new_level;
     ps.ClaimLevelReward();
     if (log_) {
-      Json j;
+      JsonLine j;
       j["level_up"] = {{"level", level}, {"reward", reward}};
       j["after_spin"] = evaluated_;
-      writeLine(*log_, j);
+      *log_ << jsonLineText(j) << '\n';
     }
   }
   if (claimQuests_ && idle()) claimQuests();
