@@ -31,7 +31,9 @@ bool SdlDrawList::Command::operator==(const Command& o) const {
     case Kind::Fill:
       break;
     case Kind::Text:
-      if (textHash != o.textHash || lineHeight != o.lineHeight || bold != o.bold || align != o.align) return false;
+      if (textHash != o.textHash || lineHeight != o.lineHeight || fitWidth != o.fitWidth || bold != o.bold ||
+          align != o.align)
+        return false;
       break;
   }
   return color == o.color && sameQuad(quad, o.quad);
@@ -62,7 +64,7 @@ void SdlDrawList::fill(const ScreenQuad& quad, Color color) {
 }
 
 void SdlDrawList::text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color,
-                       const ScreenQuad& box) {
+                       const ScreenQuad& box, float fitWidth) {
   // Text the painter would not draw at all is not written down either.
   if (text.empty()) return;
   Command c;
@@ -70,6 +72,7 @@ void SdlDrawList::text(const std::string& text, float lineHeight, bool bold, Tex
   c.text = &text;
   c.textHash = hashOf(text);
   c.lineHeight = lineHeight;
+  c.fitWidth = fitWidth;
   c.bold = bold;
   c.align = align;
   c.color = color;
@@ -95,7 +98,7 @@ void SdlDrawList::replay(SDL_Renderer* renderer, SdlPainter& painter) const {
         painter.fill(c.quad, c.color);
         break;
       case Command::Kind::Text:
-        painter.text(*c.text, c.lineHeight, c.bold, c.align, c.color, c.quad);
+        painter.text(*c.text, c.lineHeight, c.bold, c.align, c.color, c.quad, c.fitWidth);
         break;
     }
   }

@@ -33,7 +33,7 @@ class SdlDrawList {
   void fill(const ScreenQuad& quad, Color color);
   // `text` must stay alive and unchanged until the list is replayed.
   void text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color,
-            const ScreenQuad& box);
+            const ScreenQuad& box, float fitWidth = 0);
 
   // Draws the list with `painter` on `renderer`.
   void replay(SDL_Renderer* renderer, SdlPainter& painter) const;
@@ -52,6 +52,7 @@ class SdlDrawList {
     Color color{};
     SDL_Rect clip{};
     float lineHeight = 0;
+    float fitWidth = 0;
     const PictureLook* look = nullptr;
     const std::string* text = nullptr;
     uint64_t textHash = 0;  // the text's contents: the same string may say something else next frame
