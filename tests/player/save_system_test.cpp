@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +68,7 @@ class SaveFile : public PlayerFixture {
     return readBytes(savePath());
   }
   std::string path() const { return savePath().string(); }
+  std::unique_ptr<platform::FileSystemCalls> calls;  // a failing file system, when a test sets one
   std::size_t L = libraryShortNameLength();
 };
 
@@ -152,15 +155,21 @@ TEST_F(SaveFile, SecondSaveReplacesTheFileAtTheSameSize) {
   EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
 }
 
-TEST_F(SaveFile, LeftoverTemporaryOfAnInterruptedSaveHarmsNothing) {
+TEST_F(SaveFile, LeftoverTemporaryOfAnInterruptedSaveIsRemovedAtStart) {
   Bytes good = exampleFile();
-  writeBytes(path() + ".tmp", Bytes(40, 0x55));  // a save that died half-written
+  // Saves killed half-written, by this version and by an older one; a file
+  // of the player's own that only looks alike is not touched.
+  writeBytes(path() + ".tmp-4242-7", Bytes(40, 0x55));
+  writeBytes(path() + ".tmp", Bytes(3, 0x55));
+  writeBytes(dir.path() / "Notes.tmp-1-1", Bytes(3, 0x55));
   setStartingWallet();
   start();
   EXPECT_EQ(player.cash, 3500u);
+  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp-4242-7"));
+  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "Notes.tmp-1-1"));
   player.CashUpdate();
   EXPECT_EQ(readBytes(savePath()), good);
-  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
 }
 
 // ---- damaged files ----
@@ -319,16 +328,60 @@ TEST_P(FailedSave, KeepsThePreviousFileWholeAndLogsOneLine) {
   EXPECT_EQ(app->logLines().back().rfind("Could not save the game (", 0), 0u) << app->logLines().back();
   EXPECT_EQ(readBytes(savePath()), previous);
 
-  player.DiamondsWon(1);  // the game goes on; every failed save says so once
-  EXPECT_EQ(app->logLines().size(), before + 2);
+  // The game goes on; the same failure again is not logged again (a full
+  // disk would otherwise fill the log with one line per spin), and no
+  // temporary is left behind.
+  player.DiamondsWon(1);
+  player.CashUpdate();
+  EXPECT_EQ(app->logLines().size(), before + 1);
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename(), "PlayerData.brn");
+  // Once the disk takes the save again, that is said once too.
+  app->setFileSystem(nullptr);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+  player.CashUpdate();
+  ASSERT_EQ(app->logLines().size(), before + 2);
+  EXPECT_NE(app->logLines().back().find("saves again"), std::string::npos);
+  EXPECT_EQ(savedRecord()->diamonds, player.diamonds);
 }
+
+// The machine's own calls, except that one kind of call fails.
+class FailingCalls final : public platform::FileSystemCalls {
+ public:
+  FailingCalls(std::string which, int err) : which_(std::move(which)), err_(err) {}
+  int createNew(const std::string& p) override { return failed("create") ? -1 : sys().createNew(p); }
+  ssize_t write(int fd, const void* d, std::size_t n) override { return failed("write") ? -1 : sys().write(fd, d, n); }
+  int fsync(int fd) override { return failed("fsync") ? -1 : sys().fsync(fd); }
+  int close(int fd) override { return sys().close(fd); }
+  int rename(const std::string& a, const std::string& b) override { return failed("rename") ? -1 : sys().rename(a, b); }
+  int unlink(const std::string& p) override { return sys().unlink(p); }
+  int openDirectory(const std::string& p) override { return sys().openDirectory(p); }
+  bool on = true;
+
+ private:
+  static platform::FileSystemCalls& sys() { return platform::systemFileSystem(); }
+  bool failed(const char* name) {
+    if (!on || which_ != name) return false;
+    errno = err_;
+    return true;
+  }
+  std::string which_;
+  int err_;
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedSave,
     ::testing::Values(
-        // The temporary file cannot be created: a directory is in its way.
-        SaveFailure{"temporary_blocked",
-                    [](SaveFile& f) { std::filesystem::create_directory(f.path() + ".tmp"); }},
+        SaveFailure{"disk_full",
+                    [](SaveFile& f) {
+                      f.calls = std::make_unique<FailingCalls>("write", ENOSPC);
+                      f.app->setFileSystem(f.calls.get());
+                    }},
+        SaveFailure{"temporary_not_created",
+                    [](SaveFile& f) {
+                      f.calls = std::make_unique<FailingCalls>("create", EACCES);
+                      f.app->setFileSystem(f.calls.get());
+                    }},
         // The directory cannot take new files (not testable as root, who may write anywhere).
         SaveFailure{"read_only_directory",
                     [](SaveFile& f) {
@@ -343,6 +396,22 @@ TEST_F(SaveFile, SaveIntoAMissingDataDirectoryFailsWithOneLine) {
   EXPECT_FALSE(SaveSystem::SavePlayer(player));
   ASSERT_EQ(app->logLines().size(), 1u);
   EXPECT_NE(app->logLines()[0].find("No such file or directory"), std::string::npos) << app->logLines()[0];
+  // There was no save before, so none is said to be kept.
+  EXPECT_NE(app->logLines()[0].find("there is no earlier save file"), std::string::npos) << app->logLines()[0];
+}
+
+// The data directory cannot be made (a plain file stands where it should
+// be): the save's line names that, not a missing file, and says it once.
+TEST_F(SaveFile, DataDirectoryThatCannotBeMadeIsNamedOnce) {
+  writeBytes(dir.path() / "blocker", Bytes{1});
+  platform::AppServices blocked((dir.path() / "blocker" / "reelside").string());
+  blocked.setLogEcho(false);
+  ASSERT_NE(blocked.dataDirError(), "");
+  std::string last;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(SaveSystem::SavePlayer(blocked, PlayerSaveData(player), &last));
+  ASSERT_EQ(blocked.logLines().size(), 1u);
+  EXPECT_NE(blocked.logLines()[0].find("cannot create the data directory"), std::string::npos) << blocked.logLines()[0];
+  EXPECT_NE(blocked.logLines()[0].find("Not a directory"), std::string::npos) << blocked.logLines()[0];
 }
 
 }  // namespace

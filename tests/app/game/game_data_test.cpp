@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -73,4 +76,55 @@ TEST(GameData, DamageIsNamed) {
   EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
   EXPECT_FALSE(loadGameData("/nonexistent/game.json", error));
   EXPECT_NE(error.find("/nonexistent/game.json"), std::string::npos);
+}
+
+// Numbers out of every range, written into the text since no JSON library
+// writes them: each is refused with one line, never an abort.
+TEST(GameData, OutOfRangeNumbersAreRefusedWithOneLine) {
+  struct Case {
+    const char* field;  // the "key": value to replace in the shipped text
+    const char* value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"\"expBarSize\"", "1e400", "not valid game data"},
+      {"\"expBarSize\"", "-1e400", "not valid game data"},
+      {"\"cash\"", "1e400", "not valid game data"},
+      {"\"cash\"", "18446744073709551616", "wallet.cash: must be a whole number"},
+      {"\"cash\"", "1e19", "wallet.cash: must be a whole number"},
+      {"\"level\"", "4294967296", "wallet.level: must be at most 4294967295"},
+      {"\"spin_speed\"", "1e38", "machines[0].spin_speed: must be between"},
+      {"\"trojka\"", "-0.5", "machines[0].trojka: must be between"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.value);
+    std::string text = shipped().dump();
+    std::size_t at = text.find(c.field);
+    ASSERT_NE(at, std::string::npos);
+    std::size_t colon = text.find(':', at), end = text.find_first_of(",}", colon);
+    text.replace(colon + 1, end - colon - 1, c.value);
+    std::string error;
+    EXPECT_FALSE(parseGameData(text, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+// A huge file is refused before it is read; one at the limit is read (and
+// here refused for its content, which proves it was read).
+TEST(GameData, FileOverTheSizeLimitIsRefusedUnread) {
+  testing_support::TempDir dir;
+  std::string file = (dir.path() / "game.json").string();
+  {
+    std::ofstream out(file, std::ios::binary);
+    std::string padding(kMaxGameDataBytes, ' ');
+    out << shipped().dump() << padding;
+  }
+  std::string error;
+  EXPECT_FALSE(loadGameData(file, error));
+  EXPECT_NE(error.find("more than a game data file can be"), std::string::npos) << error;
+  EXPECT_FALSE(loadGameData(dir.path().string(), error));
+  EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
+  std::filesystem::resize_file(file, kMaxGameDataBytes);
+  EXPECT_TRUE(loadGameData(file, error)) << error;  // the shipped text plus spaces is still good data
 }
