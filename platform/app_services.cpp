@@ -185,7 +185,7 @@ AppServices::~AppServices() {
 }
 
 std::string AppServices::renameFile(const std::string& from, const std::string& to) const {
-  if (::rename(from.c_str(), to.c_str()) != 0) return std::strerror(errno);
+  if (calls_->rename(from, to) != 0) return std::strerror(errno);
   return {};
 }
 

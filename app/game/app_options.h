@@ -21,6 +21,7 @@ struct AppOptions {
   std::optional<uint64_t> cash;      // cash to start with
   std::string spinLog;               // file to write one line per spin to
   std::string exportSounds;          // directory to write the game's sounds to as WAV files
+  std::string gameData;              // game data file to load instead of the shipped one
 };
 
 // What the command line asks for.

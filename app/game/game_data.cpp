@@ -182,6 +182,10 @@ std::optional<GameData> parseGameData(const std::string& jsonText, std::string& 
   } catch (const json::parse_error& e) {
     error = std::string("not valid JSON: ") + e.what();
     return std::nullopt;
+  } catch (const json::exception& e) {
+    // A number no double can hold (1e400) is refused by the reader itself.
+    error = std::string("not valid game data: ") + e.what();
+    return std::nullopt;
   }
   try {
     return parse(root);
@@ -195,11 +199,26 @@ std::optional<GameData> parseGameData(const std::string& jsonText, std::string& 
 }
 
 std::optional<GameData> loadGameData(const std::string& file, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) {
+    error = file + ": is a directory, not a game data file";
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = file + ": cannot be read";
     return std::nullopt;
   }
+  // Measured on the open file, so a huge or endless one is refused unread.
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size > std::streamoff(kMaxGameDataBytes)) {
+    error = file + ": is " + std::to_string(size) + " bytes, more than a game data file can be (" +
+            std::to_string(kMaxGameDataBytes) + ")";
+    return std::nullopt;
+  }
+  in.seekg(0, std::ios::beg);
   std::stringstream ss;
   ss << in.rdbuf();
   auto d = parseGameData(ss.str(), error);

@@ -47,7 +47,10 @@ struct GameData {
 // Parses and checks the game data. On failure returns nothing and sets
 // `error` to one line naming the field, e.g. "machines[1].strip[4]: unknown symbol \"lemn\"".
 std::optional<GameData> parseGameData(const std::string& jsonText, std::string& error);
+// A file larger than kMaxGameDataBytes is refused unread.
 std::optional<GameData> loadGameData(const std::string& path, std::string& error);
+// The shipped file is a few kilobytes; anything past this is not game data.
+constexpr std::size_t kMaxGameDataBytes = 4 * 1024 * 1024;
 // The game data shipped with the game (REELSIDE_DATA_DIR/game.json, or
 // data/game.json beside the working directory).
 std::string defaultGameDataPath();

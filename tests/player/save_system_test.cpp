@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <cstring>
 #include <memory>
 #include <functional>
@@ -412,6 +413,56 @@ TEST_F(SaveFile, DataDirectoryThatCannotBeMadeIsNamedOnce) {
   ASSERT_EQ(blocked.logLines().size(), 1u);
   EXPECT_NE(blocked.logLines()[0].find("cannot create the data directory"), std::string::npos) << blocked.logLines()[0];
   EXPECT_NE(blocked.logLines()[0].find("Not a directory"), std::string::npos) << blocked.logLines()[0];
+}
+
+}  // namespace
+}  // namespace player_test
+
+namespace player_test {
+namespace {
+
+// Something at the save path that is not a file is named for what it is,
+// not reported as a missing file; the wallet keeps its values.
+TEST_F(SaveFile, NotAFileAtTheSavePathIsNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a symbolic link to nothing", [](const std::string& p) { std::filesystem::create_symlink("gone.brn", p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path());
+    c.make(path());
+    std::size_t before = app->logLines().size();
+    setStartingWallet();
+    player.Load();
+    EXPECT_EQ(player.cash, kStarting.cash);
+    ASSERT_EQ(app->logLines().size(), before + 2);  // the path, then what is there
+    EXPECT_NE(app->logLines().back().find(std::string("is ") + c.what), std::string::npos) << app->logLines().back();
+    EXPECT_EQ(app->logLines().back().find("Nie znaleziono"), std::string::npos);
+  }
+}
+
+// A damaged file that cannot be moved aside stays where it is, and the game
+// does not save over it.
+TEST_F(SaveFile, ADamagedFileThatCannotBeMovedAsideIsNotSavedOver) {
+  const Bytes damaged(60, 0x55);
+  writeBytes(savePath(), damaged);
+  calls = std::make_unique<FailingCalls>("rename", EPERM);
+  app->setFileSystem(calls.get());
+  setStartingWallet();
+  start();
+  EXPECT_NE(app->logLines().back().find("so the game will not save over it"), std::string::npos)
+      << app->logLines().back();
+  static_cast<FailingCalls&>(*calls).on = false;  // the disk works for new files
+  player.CashUpdate();
+  player.DiamondsWon(3);
+  player.SaveIfChanged();
+  EXPECT_EQ(readBytes(savePath()), damaged);
 }
 
 }  // namespace
