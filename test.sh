@@ -2,7 +2,8 @@
 # Builds Reelside and runs every test: the unit tests in a Debug build and in
 # a build with AddressSanitizer and UndefinedBehaviorSanitizer, then smoke
 # runs of the real executable (headless, a bad flag, and a real window under
-# Xvfb whose screenshot must show a picture). The benchmarks are built, not run.
+# Xvfb whose screenshot must show a picture), then each libFuzzer target for a
+# minute. The benchmarks are built, not run.
 # With CI=true warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -53,5 +54,8 @@ rm -f "$shot"
 ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
   build/sanitize/reelside --frames 60 --screenshot "$shot"
 python3 tools/check_screenshot.py "$shot"
+
+echo "== fuzz: each target for 60 s from its seed corpus; any finding fails"
+tools/fuzz.sh 60
 
 echo "== all tests passed"
