@@ -81,8 +81,6 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
   run.frames = options.frames.value_or(0);
   run.screenshot = options.screenshot;
   bool autoplayDone = false;
-  // Autoplay acts before each frame as a player would; the check after a
-  // frame is the same call, made once per frame.
   // A spin log that fails (a full disk) ends the run: its reason is taken
   // as the write fails, before later calls overwrite errno.
   int spinLogError = 0;
@@ -91,6 +89,8 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     if (!spinLogError) spinLogError = errno ? errno : EIO;
     return true;
   };
+  // Autoplay acts before each frame as a player would; the check after a
+  // frame is the same call, made once per frame.
   run.stopWhen = [&] {
     if (gStop || spinLogBroken()) return true;
     errno = 0;
