@@ -189,7 +189,21 @@ std::string AppServices::renameFile(const std::string& from, const std::string& 
   return {};
 }
 
-void AppServices::log(const std::string& line) {
+void AppServices::log(const std::string& text) {
+  // Lines often quote what a file holds (a member name of a damaged save):
+  // control codes are written escaped, so every entry stays one plain line.
+  std::string line;
+  line.reserve(text.size());
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) {
+      line += c;
+      continue;
+    }
+    char buf[8];
+    std::snprintf(buf, sizeof buf, c == '\n' ? "\\n" : "\\x%02x", u);
+    line += buf;
+  }
   logLines_.push_back(line);
   if (logLines_.size() > 4096) logLines_.erase(logLines_.begin(), logLines_.begin() + 2048);
   if (echo_) std::cerr << line << '\n';

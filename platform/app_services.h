@@ -95,8 +95,9 @@ class AppServices {
   // Renames a file; an empty string on success, else the reason.
   std::string renameFile(const std::string& from, const std::string& to) const;
 
-  // Debug log: one line each; kept in memory and echoed to stderr unless quiet.
-  void log(const std::string& line);
+  // Debug log: one line each (control codes in `text` are written escaped,
+  // "\n" as "\\n"); kept in memory and echoed to stderr unless quiet.
+  void log(const std::string& text);
   const std::vector<std::string>& logLines() const { return logLines_; }
   void setLogEcho(bool echo) { echo_ = echo; }
 

@@ -161,6 +161,30 @@ GameData parse(const json& root) {
   return d;
 }
 
+// Names in a message come from the file and may hold line breaks or terminal
+// control codes: written escaped, the message stays one plain line.
+std::string oneLine(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The parse and the checks, with the message as the checks word it.
+std::optional<GameData> parseChecked(const std::string& jsonText, std::string& error);
+
 }  // namespace
 
 const MachineData* GameData::machine(const std::string& name) const {
@@ -176,6 +200,14 @@ std::vector<platform::Picture> GameData::stripPictures(const MachineData& m) con
 }
 
 std::optional<GameData> parseGameData(const std::string& jsonText, std::string& error) {
+  std::optional<GameData> d = parseChecked(jsonText, error);
+  if (!d) error = oneLine(error);
+  return d;
+}
+
+namespace {
+
+std::optional<GameData> parseChecked(const std::string& jsonText, std::string& error) {
   json root;
   try {
     root = json::parse(jsonText);
@@ -198,23 +230,25 @@ std::optional<GameData> parseGameData(const std::string& jsonText, std::string& 
   }
 }
 
+}  // namespace
+
 std::optional<GameData> loadGameData(const std::string& file, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::is_directory(file, ec)) {
-    error = file + ": is a directory, not a game data file";
+    error = oneLine(file) + ": is a directory, not a game data file";
     return std::nullopt;
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    error = file + ": cannot be read";
+    error = oneLine(file) + ": cannot be read";
     return std::nullopt;
   }
   // Measured on the open file, so a huge or endless one is refused unread.
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
   if (size > std::streamoff(kMaxGameDataBytes)) {
-    error = file + ": is " + std::to_string(size) + " bytes, more than a game data file can be (" +
+    error = oneLine(file) + ": is " + std::to_string(size) + " bytes, more than a game data file can be (" +
             std::to_string(kMaxGameDataBytes) + ")";
     return std::nullopt;
   }
@@ -222,7 +256,7 @@ std::optional<GameData> loadGameData(const std::string& file, std::string& error
   std::stringstream ss;
   ss << in.rdbuf();
   auto d = parseGameData(ss.str(), error);
-  if (!d) error = file + ": " + error;
+  if (!d) error = oneLine(file) + ": " + error;
   return d;
 }
 

@@ -170,3 +170,10 @@ TEST_F(AppServicesTest, LogKeepsLinesAndQuitIsRequestedNotImmediate) {
 }
 
 }  // namespace
+
+// A log entry quoting a damaged file's text stays one line without control codes.
+TEST_F(AppServicesTest, LogEntriesStayOneLine) {
+  app->log("member 'ca\nsh' \x1b[2J is odd");
+  ASSERT_EQ(app->logLines().size(), 1u);
+  EXPECT_EQ(app->logLines()[0], "member 'ca\\nsh' \\x1b[2J is odd");
+}

@@ -61,6 +61,12 @@ TEST(GameData, DamageIsNamed) {
       {"empty strip", [](auto& j) { j["machines"][0]["strip"] = nlohmann::json::array(); }, "machines[0].strip: must be a non-empty list"},
       {"machine twice", [](auto& j) { j["machines"][1]["machine_name"] = "classic"; },
        "machines[1].machine_name: \"classic\" appears twice"},
+      // Names from the file are written escaped: the message stays one line
+      // and carries no terminal control codes.
+      {"line break in a symbol name", [](auto& j) { j["machines"][2]["strip"][20] = "soccer_green_w\ngs"; },
+       "machines[2].strip[20]: unknown symbol \"soccer_green_w\\ngs\""},
+      {"escape code in a sound name", [](auto& j) { j["sounds"]["\x1b[2J"] = 0.5; },
+       "sounds.\\x1b[2J: is not a sound of the game"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
