@@ -10,12 +10,14 @@
 
 #include "app/game/app_options.h"
 #include "app/game/autoplay.h"
+#include "app/game/bonus_autoplay.h"
 #include "app/game/export_sounds.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
 #include "machine/machine_script.h"
 #include "platform/app_runner.h"
 #include "platform/scene.h"
+#include "bonus/loot_boxes.h"
 #include "platform/sdl/sdl_backend.h"
 #include "player/player_script.h"
 
@@ -30,6 +32,19 @@ int spinLogFailed(const std::string& file, int err) {
   std::fprintf(stderr, "reelside: --spin-log: cannot write %s: %s\n", file.c_str(),
                err ? std::strerror(err) : "write error");
   return 1;
+}
+
+// --tickets, --diamonds and --chests set this run's wallet (tickets and
+// diamonds are saved with it, chests never are).
+void applyBonusWallet(const AppOptions& options, GameScene& game) {
+  PlayerScript& w = *game.player;
+  if (options.tickets) w.loteryTickets = *options.tickets;
+  if (options.diamonds) w.diamonds = *options.diamonds;
+  if (options.tickets || options.diamonds) w.CashUpdate();
+  if (options.chests) {
+    w.boxes = int32_t(*options.chests);
+    if (w.lootBoxes) w.lootBoxes->AddBoxes(0);  // shows the count
+  }
 }
 
 int run(const AppOptions& options, const std::string& dataDir, const GameData& data) {
@@ -60,6 +75,7 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     game.player->cash = *options.cash;
     game.player->CashUpdate();
   }
+  applyBonusWallet(options, game);
 
   std::ofstream spinLog;
   if (!options.spinLog.empty()) {
@@ -71,7 +87,11 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     gameLog.setStream(&spinLog);
   }
   std::unique_ptr<Autoplay> autoplay;
-  if (options.autoplay && machine) {
+  std::unique_ptr<BonusAutoplay> bonus;
+  if (!options.bonus.empty())
+    bonus = std::make_unique<BonusAutoplay>(game, *BonusAutoplay::parse(options.bonus),
+                                            int(std::min<uint64_t>(options.autoplay.value_or(1), INT32_MAX)));
+  if (options.autoplay && machine && !bonus) {
     autoplay = std::make_unique<Autoplay>(game, *machine, spinLog.is_open() ? &spinLog : nullptr);
     autoplay->setTarget(int(std::min<uint64_t>(*options.autoplay, INT32_MAX)));
     autoplay->writeHeader(seed, *data.machine(machine->machine_name));
@@ -95,6 +115,7 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     if (gStop || spinLogBroken()) return true;
     errno = 0;
     if (autoplay && autoplay->beforeFrame()) autoplayDone = true;
+    if (bonus && bonus->beforeFrame()) autoplayDone = true;
     return spinLogBroken() || autoplayDone;
   };
   platform::RunResult result;
@@ -124,6 +145,7 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     std::fprintf(stderr, "reelside: %s\n", result.error.c_str());
     return 1;
   }
+  if (bonus) std::printf("%s\n", bonus->summary().c_str());
   if (autoplay) {
     if (autoplay->outOfCash())
       std::printf("autoplay: no spin can start any more: cash %llu is below the stake %llu after %d spins\n",

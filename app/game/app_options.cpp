@@ -113,6 +113,24 @@ const std::vector<FlagRule>& appFlags() {
       {"--spin-log", "FILE", "write one line per spin to FILE", text(&AppOptions::spinLog)},
       {"--export-sounds", "DIR", "write the game's sounds to DIR as WAV files",
        text(&AppOptions::exportSounds)},
+      {"--bonus", "lottery|wheel|chests|shop", "open that bonus game and play it by itself (--autoplay N rounds)",
+       [](AppOptions& o, const std::string& v) {
+         for (const char* g : {"lottery", "wheel", "chests", "shop"})
+           if (v == g) {
+             o.bonus = v;
+             return std::string();
+           }
+         return "unknown bonus game '" + v + "' (want one of lottery|wheel|chests|shop)";
+       }},
+      {"--tickets", "N", "start with N lottery tickets", count(&AppOptions::tickets)},
+      {"--diamonds", "N", "start with N diamonds", count(&AppOptions::diamonds)},
+      {"--chests", "N", "start with N chests", [](AppOptions& o, const std::string& v) {
+         uint64_t n = 0;
+         std::string why = readCount(v, n);
+         if (why.empty() && n > uint64_t(INT32_MAX)) why = "must be at most 2147483647, got " + v;
+         if (why.empty()) o.chests = n;
+         return why;
+       }},
       {"--game-data", "FILE", "load the game data from FILE instead of the shipped data/game.json",
        text(&AppOptions::gameData)},
   };

@@ -21,6 +21,10 @@ struct AppOptions {
   std::optional<uint64_t> cash;      // cash to start with
   std::string spinLog;               // file to write one line per spin to
   std::string exportSounds;          // directory to write the game's sounds to as WAV files
+  std::string bonus;                 // "lottery", "wheel", "chests" or "shop": play that bonus game by itself
+  std::optional<uint64_t> tickets;   // lottery tickets to start with
+  std::optional<uint64_t> diamonds;  // diamonds to start with
+  std::optional<uint64_t> chests;    // chests to start with (at most 2147483647)
   std::string gameData;              // game data file to load instead of the shipped one
 };
 

@@ -1,6 +1,7 @@
 // The game data file: the shipped file loads, and a damaged one is refused
 // with one line that names the bad field.
 #include "app/game/game_data.h"
+#include "support/game_json.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,6 @@
 #include <sstream>
 
 #include "support/temp_dir.h"
-
-namespace {
-
-nlohmann::json shipped() {
-  std::ifstream in(std::string(REELSIDE_SOURCE_DIR) + "/data/game.json");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return nlohmann::json::parse(ss.str());
-}
-
-}  // namespace
 
 TEST(GameData, ShippedFileLoadsWithItsMachines) {
   std::string error;
@@ -42,12 +32,7 @@ TEST(GameData, ShippedFileLoadsWithItsMachines) {
 }
 
 TEST(GameData, DamageIsNamed) {
-  struct Case {
-    const char* what;
-    std::function<void(nlohmann::json&)> damage;
-    const char* message;
-  };
-  const Case cases[] = {
+  testing_support::expectEachDamageNamed({
       {"unknown symbol", [](auto& j) { j["machines"][1]["strip"][4] = "lemn"; },
        "machines[1].strip[4]: unknown symbol \"lemn\""},
       {"pay not a number", [](auto& j) { j["machines"][0]["trojka"] = "a lot"; }, "machines[0].trojka: must be a number"},
@@ -67,16 +52,7 @@ TEST(GameData, DamageIsNamed) {
        "machines[2].strip[20]: unknown symbol \"soccer_green_w\\ngs\""},
       {"escape code in a sound name", [](auto& j) { j["sounds"]["\x1b[2J"] = 0.5; },
        "sounds.\\x1b[2J: is not a sound of the game"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    nlohmann::json j = shipped();
-    c.damage(j);
-    std::string error;
-    EXPECT_FALSE(parseGameData(j.dump(), error));
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
-  }
+  });
   std::string error;
   EXPECT_FALSE(parseGameData("{ \"wallet\": ", error));
   EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
@@ -88,24 +64,29 @@ TEST(GameData, DamageIsNamed) {
 // writes them: each is refused with one line, never an abort.
 TEST(GameData, OutOfRangeNumbersAreRefusedWithOneLine) {
   struct Case {
-    const char* field;  // the "key": value to replace in the shipped text
+    const char* within;  // the object whose "key": value is replaced in the shipped text
+    const char* field;
     const char* value;
     const char* message;
   };
+  const char* wallet = "\"wallet\":{";
+  const char* machines = "\"machines\":[";
   const Case cases[] = {
-      {"\"expBarSize\"", "1e400", "not valid game data"},
-      {"\"expBarSize\"", "-1e400", "not valid game data"},
-      {"\"cash\"", "1e400", "not valid game data"},
-      {"\"cash\"", "18446744073709551616", "wallet.cash: must be a whole number"},
-      {"\"cash\"", "1e19", "wallet.cash: must be a whole number"},
-      {"\"level\"", "4294967296", "wallet.level: must be at most 4294967295"},
-      {"\"spin_speed\"", "1e38", "machines[0].spin_speed: must be between"},
-      {"\"trojka\"", "-0.5", "machines[0].trojka: must be between"},
+      {wallet, "\"expBarSize\"", "1e400", "not valid game data"},
+      {wallet, "\"expBarSize\"", "-1e400", "not valid game data"},
+      {wallet, "\"cash\"", "1e400", "not valid game data"},
+      {wallet, "\"cash\"", "18446744073709551616", "wallet.cash: must be a whole number"},
+      {wallet, "\"cash\"", "1e19", "wallet.cash: must be a whole number"},
+      {wallet, "\"level\"", "4294967296", "wallet.level: must be at most 4294967295"},
+      {machines, "\"spin_speed\"", "1e38", "machines[0].spin_speed: must be between"},
+      {machines, "\"trojka\"", "-0.5", "machines[0].trojka: must be between"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + c.value);
-    std::string text = shipped().dump();
-    std::size_t at = text.find(c.field);
+    std::string text = testing_support::shippedGameJson().dump();
+    std::size_t scope = text.find(c.within);
+    ASSERT_NE(scope, std::string::npos);
+    std::size_t at = text.find(c.field, scope);
     ASSERT_NE(at, std::string::npos);
     std::size_t colon = text.find(':', at), end = text.find_first_of(",}", colon);
     text.replace(colon + 1, end - colon - 1, c.value);
@@ -124,7 +105,7 @@ TEST(GameData, FileOverTheSizeLimitIsRefusedUnread) {
   {
     std::ofstream out(file, std::ios::binary);
     std::string padding(kMaxGameDataBytes, ' ');
-    out << shipped().dump() << padding;
+    out << testing_support::shippedGameJson().dump() << padding;
   }
   std::string error;
   EXPECT_FALSE(loadGameData(file, error));
