@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "app/game/app_options.h"
 #include "app/game/autoplay.h"
@@ -69,8 +70,12 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
   GameScene game = buildGameScene(scene, data, sceneOptions);
   MachineScript* machine = game.current();
 
-  // The first frame loads the save; --cash then sets this run's cash.
+  // The first frame loads the save; --cash then sets this run's cash. Log
+  // lines of that frame (the first quests) wait until the run's line is out.
+  std::ostringstream firstFrameLog;
+  gameLog.setStream(&firstFrameLog);
   scene.loop().runSimulatedFrame();
+  gameLog.setStream(nullptr);
   if (options.cash) {
     game.player->cash = *options.cash;
     game.player->CashUpdate();
@@ -84,7 +89,6 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
       std::fprintf(stderr, "reelside: --spin-log: cannot write %s\n", options.spinLog.c_str());
       return 1;
     }
-    gameLog.setStream(&spinLog);
   }
   std::unique_ptr<Autoplay> autoplay;
   std::unique_ptr<BonusAutoplay> bonus;
@@ -94,7 +98,12 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
   if (options.autoplay && machine && !bonus) {
     autoplay = std::make_unique<Autoplay>(game, *machine, spinLog.is_open() ? &spinLog : nullptr);
     autoplay->setTarget(int(std::min<uint64_t>(*options.autoplay, INT32_MAX)));
+    autoplay->setClaimQuests(options.claimQuests);
     autoplay->writeHeader(seed, *data.machine(machine->machine_name));
+  }
+  if (spinLog.is_open()) {
+    spinLog << firstFrameLog.str();
+    gameLog.setStream(&spinLog);
   }
 
   platform::RunOptions run;

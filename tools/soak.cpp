@@ -2,7 +2,8 @@
 // restarting the game from its saved file every 10000 spins, and checks at
 // every restart that the saved cash equals an independent ledger kept from
 // the spin log alone (starting cash, minus the stakes of paid spins, plus
-// wins and level rewards), and that memory and live sequences stay flat.
+// wins, level rewards and claimed quest rewards), and that memory and live
+// sequences stay flat.
 // Prints one line per restart and a verdict; exits 0 only on "PASS".
 //
 //   reelside_soak [--spins N] [--restart-every N] [--seed N] [--cash N] [--data-dir DIR]
@@ -68,6 +69,8 @@ bool applyLog(const std::string& log, uint64_t& ledger, uint64_t& spins, std::st
       ++spins;
     } else if (j.contains("level_up")) {
       ledger += j["level_up"]["reward"].get<uint64_t>();
+    } else if (j.contains("quest") && j["quest"] == "claimed") {
+      ledger += j["paid"].get<uint64_t>();
     }
   }
   return true;
@@ -167,6 +170,7 @@ int main(int argc, char** argv) {
         break;
       }
       Autoplay autoplay(game, *game.current(), &log);
+      autoplay.setClaimQuests(true);  // quest rewards are credits the ledger must see too
       autoplay.run(int(segment));
       live = scene.sequences().liveCount();
       game.player->SaveIfChanged();  // the way out of the app

@@ -109,6 +109,8 @@ const std::vector<FlagRule>& appFlags() {
          return "unknown machine '" + v + "' (want one of " + machineNames() + ")";
        }},
       {"--autoplay", "N", "play N spins by themselves", count(&AppOptions::autoplay)},
+      {"--claim-quests", "", "while autoplaying, claim every finished quest",
+       toggle(&AppOptions::claimQuests)},
       {"--cash", "N", "start with N cash", count(&AppOptions::cash)},
       {"--spin-log", "FILE", "write one line per spin to FILE", text(&AppOptions::spinLog)},
       {"--export-sounds", "DIR", "write the game's sounds to DIR as WAV files",
@@ -198,6 +200,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (version) return exitWith(0, std::string("reelside ") + REELSIDE_VERSION + "\n", {});
   if (o.headless && !o.screenshot.empty())
     return bad("--screenshot", "needs a window and cannot be used with --headless");
+  if (o.claimQuests && !o.autoplay) return bad("--claim-quests", "needs --autoplay");
   return result;
 }
 

@@ -130,8 +130,6 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   buildWallet(scene, data, game);
   ads.playerScript = game.player;
 
-  SceneObject& questsObj = scene.createObject("Quests");
-  game.quests = &questsObj.addComponent<QuestManager>();
   SceneObject& socialObj = scene.createObject("Social");
   game.social = &socialObj.addComponent<SocialScript>();
 
