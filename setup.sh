@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth sox python3
   clang libclang-rt-14-dev
+  gnuplot-nox
 )
 
 missing=()
