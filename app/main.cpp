@@ -20,6 +20,7 @@
 #include "platform/scene.h"
 #include "bonus/loot_boxes.h"
 #include "platform/sdl/sdl_backend.h"
+#include "player/game_settings.h"
 #include "player/player_script.h"
 
 namespace {
@@ -65,6 +66,7 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
   platform::Scene scene(seed, app);
   GameSceneOptions sceneOptions;
   if (!options.machine.empty()) sceneOptions.startMachine = options.machine;
+  sceneOptions.mute = options.mute;
   GameLog gameLog;
   sceneOptions.log = &gameLog;
   GameScene game = buildGameScene(scene, data, sceneOptions);
@@ -136,7 +138,12 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
       std::fprintf(stderr, "reelside: %s\n", why.c_str());
       return 1;
     }
+    if (std::string why = backend.setIcon(gameDataDir() + "/icon.png"); !why.empty())
+      scene.app().log("window: " + why);
+    if (const auto& w = game.settings->values().window) backend.place({w->x, w->y, w->w, w->h});
     result = platform::runWindowed(scene, backend, run);
+    platform::SdlBackend::Placement p = backend.placement();
+    game.settings->setWindow({p.x, p.y, p.w, p.h});
     backend.close();
   }
   // Every way out (Escape, the window closed, a signal, the end of autoplay

@@ -189,6 +189,18 @@ std::string AppServices::renameFile(const std::string& from, const std::string& 
   return {};
 }
 
+std::string AppServices::moveAside(const std::string& path, const std::string& tag, std::string& why) const {
+  for (int n = 1; n <= 9999; ++n) {
+    std::string target = path + "." + tag + "-" + std::to_string(n);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    why = renameFile(path, target);
+    return why.empty() ? target : std::string();
+  }
+  why = "no free name left";
+  return {};
+}
+
 void AppServices::log(const std::string& text) {
   // Lines often quote what a file holds (a member name of a damaged save):
   // control codes are written escaped, so every entry stays one plain line.

@@ -1,19 +1,12 @@
 #include "app/game/autoplay.h"
 
-
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
+#include "app/game/json_line.h"
 #include "machine/maths/spin_log.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
-
-namespace {
-template <class T>
-void appendInt(std::string& out, T v) {
-  out += std::to_string(v);
-}
-}  // namespace
 
 Autoplay::Autoplay(GameScene& game, MachineScript& machine, std::ostream* log)
     : game_(game), machine_(machine), log_(log) {
@@ -77,14 +70,10 @@ void Autoplay::step() {
     uint64_t reward = ps.reward_for_new_level;
     ps.ClaimLevelReward();
     if (log_) {
-      std::string s = "{\"level_up\":{\"level\":";
-      appendInt(s, level);
-      s += ",\"reward\":";
-      appendInt(s, reward);
-      s += "},\"after_spin\":";
-      appendInt(s, evaluated_);
-      s += "}\n";
-      *log_ << s;
+      JsonLine j;
+      j["level_up"] = {{"level", level}, {"reward", reward}};
+      j["after_spin"] = evaluated_;
+      *log_ << jsonLineText(j) << '\n';
     }
   }
   if (claimQuests_ && idle()) claimQuests();

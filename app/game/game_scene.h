@@ -10,6 +10,7 @@
 #include "app/game/game_data.h"
 #include "app/game/game_log.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 class AudioManager;
 class MachineScript;
@@ -19,6 +20,7 @@ class VideoAd;
 class SocialScript;
 class PopUp_Script;
 class SceneScript;
+class GameSettings;
 
 struct GameScene {
   platform::Scene* scene = nullptr;
@@ -32,6 +34,13 @@ struct GameScene {
   std::vector<MachineScript*> machines;  // in screen order: screen i+1 is machines[i]
   PopUp_Script* newLevelPopup = nullptr;
   GameLog* log = nullptr;  // the run's spin log; never null once the scene is built
+  GameSettings* settings = nullptr;                  // the player's options (settings.json)
+  platform::SceneObject* topBarDim = nullptr;        // dims the top bar under the big-win window
+  std::vector<platform::SceneObject*> paytables;     // each machine's paytable overlay, in machine order
+  std::vector<platform::UIImage*> machineTabs;       // the machine switcher's buttons, in machine order
+
+  // Marks the switcher's button of the machine on screen.
+  void markCurrentMachine();
 
   MachineScript* machine(const std::string& name) const;
   // Shows the screen of that machine and hides the others. Refused (false)
@@ -44,6 +53,7 @@ struct GameScene {
 struct GameSceneOptions {
   std::string startMachine = "classic";
   GameLog* log = nullptr;  // the run's spin log, owned by the caller; none when null
+  bool mute = false;       // no sound this run, whatever the settings file says
 };
 
 // Builds the whole scene into `scene` from the game data.

@@ -11,6 +11,7 @@
 
 #include "fuzz/game_data_check.h"
 #include "fuzz/save_reader_check.h"
+#include "fuzz/settings_check.h"
 
 namespace {
 
@@ -37,3 +38,4 @@ void runAll(const std::string& name, int (*check)(const uint8_t*, std::size_t)) 
 
 TEST(FuzzRegressions, SaveReader) { runAll("save_reader", checkSaveReader); }
 TEST(FuzzRegressions, GameData) { runAll("game_data", checkGameData); }
+TEST(FuzzRegressions, Settings) { runAll("settings", checkSettings); }

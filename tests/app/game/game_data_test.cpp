@@ -67,6 +67,10 @@ TEST(GameData, DamageIsNamed) {
        "machines[2].strip[20]: unknown symbol \"soccer_green_w\\ngs\""},
       {"escape code in a sound name", [](auto& j) { j["sounds"]["\x1b[2J"] = 0.5; },
        "sounds.\\x1b[2J: is not a sound of the game"},
+      {"loud default volume", [](auto& j) { j["options"]["volume"] = 2; }, "options.volume: must be between 0 and 1"},
+      {"autoplay of no spins", [](auto& j) { j["options"]["autoplaySpins"][1] = 0; },
+       "options.autoplaySpins[1]: must be a whole number from 1 to 10000"},
+      {"unknown poster", [](auto& j) { j["machines"][2]["poster"] = "goalie"; }, "machines[2].poster: unknown symbol \"goalie\""},
       {"no quests", [](auto& j) { j.erase("quests"); }, "quests: is missing"},
       {"too few quests to draw from",
        [](auto& j) {
