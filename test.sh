@@ -2,7 +2,8 @@
 # Builds Reelside and runs every test: the unit tests in a Debug build and in
 # a build with AddressSanitizer and UndefinedBehaviorSanitizer, then smoke
 # runs of the real executable (headless, a bad flag, and a real window under
-# Xvfb whose screenshot must show a picture). The benchmarks are built, not run.
+# Xvfb whose screenshot must show a picture), then each libFuzzer target for a
+# minute. The benchmarks are built, not run.
 # With CI=true warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -80,5 +81,8 @@ for f in bin/reelside share/reelside/game.json share/reelside/icon.png \
 done
 desktop-file-validate "$prefix/share/applications/org.reelside.Reelside.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.reelside.Reelside.metainfo.xml"
+
+echo "== fuzz: each target for 60 s from its seed corpus; any finding fails"
+tools/fuzz.sh 60
 
 echo "== all tests passed"

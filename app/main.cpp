@@ -1,6 +1,8 @@
 // reelside: reads the command line, loads the game data, builds the scene,
 // picks the window or the headless runner and runs until the game quits.
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,14 @@ namespace {
 volatile std::sig_atomic_t gStop = 0;
 extern "C" void onStopSignal(int) { gStop = 1; }
 
+// The spin log failed (a full disk, a device that takes nothing): say so, as
+// a log cut short or never written must not pass for a good run.
+int spinLogFailed(const std::string& file, int err) {
+  std::fprintf(stderr, "reelside: --spin-log: cannot write %s: %s\n", file.c_str(),
+               err ? std::strerror(err) : "write error");
+  return 1;
+}
+
 // --tickets, --diamonds and --chests set this run's wallet (tickets and
 // diamonds are saved with it, chests never are).
 void applyBonusWallet(const AppOptions& options, GameScene& game) {
@@ -40,7 +50,18 @@ void applyBonusWallet(const AppOptions& options, GameScene& game) {
 }
 
 int run(const AppOptions& options, const std::string& dataDir, const GameData& data) {
+  // Ctrl-C and SIGTERM end a run at the end of a frame, so the wallet is
+  // saved on the way out. Set before the window opens, which then keeps them.
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
   auto app = std::make_shared<platform::AppServices>(dataDir);
+  // Two copies on one data directory would overwrite each other's saves.
+  if (app->dataDirError().empty()) {
+    if (std::string why = app->lockDataDir(); !why.empty()) {
+      std::fprintf(stderr, "reelside: %s\n", why.c_str());
+      return 2;
+    }
+  }
   uint64_t seed = options.seed ? *options.seed : options.headless ? 1 : platform::Random::systemSeed();
   platform::Scene scene(seed, app);
   GameSceneOptions sceneOptions;
@@ -92,19 +113,25 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
   run.frames = options.frames.value_or(0);
   run.screenshot = options.screenshot;
   bool autoplayDone = false;
+  // A spin log that fails (a full disk) ends the run: its reason is taken
+  // as the write fails, before later calls overwrite errno.
+  int spinLogError = 0;
+  auto spinLogBroken = [&] {
+    if (!spinLog.is_open() || spinLog) return false;
+    if (!spinLogError) spinLogError = errno ? errno : EIO;
+    return true;
+  };
   // Autoplay acts before each frame as a player would; the check after a
   // frame is the same call, made once per frame.
   run.stopWhen = [&] {
-    if (gStop) return true;
+    if (gStop || spinLogBroken()) return true;
+    errno = 0;
     if (autoplay && autoplay->beforeFrame()) autoplayDone = true;
     if (bonus && bonus->beforeFrame()) autoplayDone = true;
-    return autoplayDone;
+    return spinLogBroken() || autoplayDone;
   };
   platform::RunResult result;
   if (options.headless) {
-    // Ctrl-C ends a headless run at the end of a frame, so it cleans up.
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
     result = platform::runHeadless(scene, run);
   } else {
     platform::SdlBackend backend(!options.mute);
@@ -120,6 +147,17 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     game.settings->setWindow({p.x, p.y, p.w, p.h});
     backend.close();
   }
+  // Every way out (Escape, the window closed, a signal, the end of autoplay
+  // or of --frames) passes here: a credit still counting up, or a stake not
+  // yet followed by a save, is saved now.
+  game.player->SaveIfChanged();
+  if (spinLog.is_open()) {
+    errno = 0;
+    spinLog.flush();
+    if (!spinLog) return spinLogFailed(options.spinLog, spinLogError ? spinLogError : errno);
+    spinLog.close();
+    if (spinLog.fail()) return spinLogFailed(options.spinLog, errno);
+  }
   if (!result.error.empty()) {
     std::fprintf(stderr, "reelside: %s\n", result.error.c_str());
     return 1;
@@ -131,7 +169,8 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
                   static_cast<unsigned long long>(game.player->cash),
                   static_cast<unsigned long long>(machine->getStake()), autoplay->evaluated());
     else
-      std::printf("autoplay: %d spins played\n", autoplay->evaluated());
+      std::printf("autoplay: %d spins played, cash %llu\n", autoplay->evaluated(),
+                  static_cast<unsigned long long>(game.player->cash));
   }
   return 0;
 }
@@ -153,10 +192,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string dataError;
-  std::optional<GameData> data = loadGameData(defaultGameDataPath(), dataError);
+  std::optional<GameData> data =
+      loadGameData(cl.options.gameData.empty() ? defaultGameDataPath() : cl.options.gameData, dataError);
   if (!data) {
     std::fprintf(stderr, "reelside: game data: %s\n", dataError.c_str());
     return 1;
+  }
+  if (!cl.options.machine.empty() && !data->machine(cl.options.machine)) {
+    std::fprintf(stderr, "reelside: --machine: the game data has no machine \"%s\"\n", cl.options.machine.c_str());
+    return 2;
   }
   std::string temporary, why;
   std::optional<std::string> dataDir = chooseDataDir(cl.options, temporary, why);

@@ -125,6 +125,12 @@ Sequence MachineScript::Check_Button_Click() {
   if (playerscript->new_level_window && playerscript->new_level_window->activeInHierarchy()) co_return;
 
   lockButtons(false, true, true, false);
+  // A spin starts with no reel due to stop: flags left set by the spin before
+  // (the big-win window opens before every reel's flags are cleared) would
+  // stop this spin's reels on reel 0's tick. Timers of earlier spins still
+  // pending are told apart by the spin number.
+  roller_checking.fill(false);
+  ++spinNumber_;
   play("Click");
   BacklightOff();
   if (socialscript) socialscript->MessageOptionsHide();
@@ -160,8 +166,9 @@ Sequence MachineScript::Check_Button_Click() {
 }
 
 Sequence MachineScript::Delay(float stop_time, int32_t i) {
+  const uint64_t spin = spinNumber_;  // runs at once: the spin that started this timer
   co_await WaitSeconds(stop_time);
-  roller_checking[i] = true;
+  if (spin == spinNumber_) roller_checking[i] = true;
 }
 
 platform::Random& MachineScript::reelRandom() {

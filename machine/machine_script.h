@@ -152,7 +152,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   void clickButton(bool on_off) { buttonClicked = on_off; }
   // Sequence: the request check started on every fixed tick.
   platform::Sequence Check_Button_Click();
-  // Sequence: marks reel i due to stop after stop_time seconds.
+  // Sequence: marks reel i due to stop after stop_time seconds, unless
+  // another spin has been accepted meanwhile.
   platform::Sequence Delay(float stop_time, int32_t i);
   // One scrolling reel's work on one fixed tick.
   void Spinning(int32_t i);
@@ -243,4 +244,6 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   bool countRunning_ = false;  // the big-win count is still counting
   bool skipLines_ = false;     // the line display ends at once
   bool linesShowing_ = false;
+  // Counts accepted spins, so a stop timer acts only on the spin that set it.
+  uint64_t spinNumber_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace platform {
@@ -45,7 +46,9 @@ std::string AppServices::defaultDataDir() {
 AppServices::AppServices(std::string dataDir) : dataDir_(dataDir.empty() ? defaultDataDir() : std::move(dataDir)) {
   while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
   std::error_code ec;
-  fs::create_directories(dataDir_, ec);  // a failure shows when a file is written
+  fs::create_directories(dataDir_, ec);
+  // Kept for the save's failure line: it names the real cause.
+  if (ec) dataDirError_ = "cannot create the data directory " + dataDir_ + ": " + ec.message();
 }
 
 bool AppServices::fileExists(const std::string& path) const {
@@ -64,50 +67,125 @@ std::unique_ptr<File> AppServices::openFile(const std::string& path) const {
   return f ? std::make_unique<File>(f) : nullptr;
 }
 
-std::string replaceFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes) {
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
+namespace {
+
+class SystemFileSystem final : public FileSystemCalls {
+ public:
+  int createNew(const std::string& path) override {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  }
+  ssize_t write(int fd, const void* data, std::size_t n) override { return ::write(fd, data, n); }
+  int fsync(int fd) override { return ::fsync(fd); }
+  int close(int fd) override { return ::close(fd); }
+  int rename(const std::string& from, const std::string& to) override { return ::rename(from.c_str(), to.c_str()); }
+  int unlink(const std::string& path) override { return ::unlink(path.c_str()); }
+  int openDirectory(const std::string& path) override {
+    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+};
+
+// Follows symbolic links at `path` to the file they name (which may not
+// exist yet), so that a replace keeps the links the player made.
+std::string finalTarget(const std::string& path) {
+  fs::path p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+    fs::path to = fs::read_symlink(p, ec);
+    if (ec) return p.string();
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return p.string();  // a loop: the rename below reports it
+}
+
+const char* const kTemporaryTag = ".tmp-";
+
+}  // namespace
+
+FileSystemCalls& systemFileSystem() {
+  static SystemFileSystem calls;
+  return calls;
+}
+
+std::string replaceFileAtomically(const std::string& linkPath, const std::vector<unsigned char>& bytes,
+                                  FileSystemCalls& calls) {
+  const std::string path = finalTarget(linkPath);
+  // Unique per process and per write, and created exclusively, so two copies
+  // of the game (or two saves) never write into one temporary.
+  static unsigned long serial = 0;
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = path + kTemporaryTag + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    fd = calls.createNew(tmp);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  // The reasons name the file being replaced, not the temporary, whose name
+  // changes with every try: the same fault gives the same line.
+  if (fd < 0) return "cannot create a temporary file for " + path + ": " + std::strerror(errno);
+  auto fail = [&](const std::string& what, bool open) {
+    std::string why = what + ": " + std::strerror(errno);
+    if (open) calls.close(fd);
+    calls.unlink(tmp);
+    return why;
+  };
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string why = "cannot write " + tmp + ": " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return why;
+    ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return fail("cannot write the temporary file for " + path, true);
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    std::string why = "cannot flush " + tmp + ": " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return why;
-  }
-  if (::close(fd) != 0) {
-    std::string why = "cannot close " + tmp + ": " + std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return why;
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::string why = "cannot replace " + path + ": " + std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return why;
-  }
-  // Make the rename itself durable.
+  if (calls.fsync(fd) != 0) return fail("cannot flush the temporary file for " + path, true);
+  if (calls.close(fd) != 0) return fail("cannot close the temporary file for " + path, false);
+  if (calls.rename(tmp, path) != 0) return fail("cannot replace " + path, false);
+  // Make the rename itself durable. The new file is in place whatever
+  // happens now; a failure here only means a power cut could still undo it.
   std::string dir = fs::path(path).parent_path().string();
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = calls.openDirectory(dir.empty() ? "." : dir);
   if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
+    calls.fsync(dfd);
+    calls.close(dfd);
   }
   return {};
 }
 
+void removeLeftoverTemporaries(const std::string& linkPath) {
+  const fs::path path = finalTarget(linkPath);
+  const std::string prefix = path.filename().string() + kTemporaryTag;
+  const std::string older = path.filename().string() + ".tmp";  // the one fixed name of earlier versions
+  std::error_code ec;
+  fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::error_code ignored;
+    if ((name.rfind(prefix, 0) == 0 || name == older) && fs::is_regular_file(it->symlink_status(ignored))) fs::remove(it->path(), ignored);
+  }
+}
+
+std::string AppServices::lockDataDir() {
+  if (lockFd_ >= 0) return {};
+  int fd = ::open(dataDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return "cannot open the data directory " + dataDir_ + ": " + std::strerror(errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return "the data directory " + dataDir_ + " is in use by another copy of the game";
+    return "cannot lock the data directory " + dataDir_ + ": " + std::strerror(err);
+  }
+  lockFd_ = fd;
+  return {};
+}
+
+AppServices::~AppServices() {
+  if (lockFd_ >= 0) ::close(lockFd_);  // closing releases the lock
+}
+
 std::string AppServices::renameFile(const std::string& from, const std::string& to) const {
-  if (::rename(from.c_str(), to.c_str()) != 0) return std::strerror(errno);
+  if (calls_->rename(from, to) != 0) return std::strerror(errno);
   return {};
 }
 
@@ -123,7 +201,21 @@ std::string AppServices::moveAside(const std::string& path, const std::string& t
   return {};
 }
 
-void AppServices::log(const std::string& line) {
+void AppServices::log(const std::string& text) {
+  // Lines often quote what a file holds (a member name of a damaged save):
+  // control codes are written escaped, so every entry stays one plain line.
+  std::string line;
+  line.reserve(text.size());
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) {
+      line += c;
+      continue;
+    }
+    char buf[8];
+    std::snprintf(buf, sizeof buf, c == '\n' ? "\\n" : "\\x%02x", u);
+    line += buf;
+  }
   logLines_.push_back(line);
   if (logLines_.size() > 4096) logLines_.erase(logLines_.begin(), logLines_.begin() + 2048);
   if (echo_) std::cerr << line << '\n';

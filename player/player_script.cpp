@@ -2,6 +2,7 @@
 // experience bar and levels are in player_script_experience.cpp.
 #include "player/player_script.h"
 
+#include <algorithm>
 #include <string>
 
 #include "bonus/loot_boxes.h"
@@ -30,36 +31,49 @@ void PlayerScript::onFirstEnable() {
 
 void PlayerScript::frameTick() {
   if (new_level_window && new_level_window->activeSelf()) expBarMoving = false;
-  // Quitting is immediate and deliberately unsaved: every change that matters
-  // has already been saved when it happened.
-  if (scene().input().escapePressed()) scene().app().quit();
+  // A credit still counting up or a stake taken since the last save would
+  // be lost by quitting here, so the wallet is saved first when it changed.
+  if (scene().input().escapePressed()) {
+    SaveIfChanged();
+    scene().app().quit();
+  }
 }
 
 platform::Sequence PlayerScript::BalanceUpdate(uint64_t win) {
   // The whole credit lands at once, so stopping this count early loses only
   // the label's animation; the next save writes the credited cash.
+  // Cash stops at the largest amount rather than wrapping round to nearly
+  // nothing; only what was really credited is counted.
   visualCash = cash;
-  cash += win;
-  const uint64_t step = win / kCountSteps;
+  cash = saturatingAdd(cash, win);
+  const uint64_t credited = cash - visualCash;
+  const uint64_t step = credited / kCountSteps;
   setCoinPulse(true);
-  uint64_t rest = win;
+  uint64_t rest = credited;
   uint64_t stepsTaken = 0;
   while (rest != 0) {
     // The last step carries what the integer division left over (all of a
-    // credit below 25), so the label always ends at the credited amount and
-    // the count always ends after 25 steps.
+    // credit below 25), so the count always ends after 25 steps.
     const uint64_t add = ++stepsTaken >= kCountSteps ? rest : step;
     rest -= add;
-    visualCash += add;
-    show(cash_text, visualCash);
+    visualCash = saturatingAdd(visualCash, add);
+    // A stake taken while this count runs lowers the cash under the count:
+    // the label never shows money the player does not have.
+    show(cash_text, std::min(visualCash, cash));
     co_await platform::WaitSeconds(kCountStepSeconds);
   }
+  // Whatever else changed the cash meanwhile, the label ends on the truth.
+  if (credited != 0) show(cash_text, cash);
   setCoinPulse(false);
   Save();
 }
 
 void PlayerScript::DiamondsWon(int32_t x) {
-  diamonds += static_cast<uint64_t>(static_cast<int64_t>(x));  // a negative x takes diamonds away
+  // A negative x takes diamonds away (never below none); a positive one saturates.
+  if (x < 0)
+    diamonds -= std::min(diamonds, static_cast<uint64_t>(-static_cast<int64_t>(x)));
+  else
+    diamonds = saturatingAdd(diamonds, static_cast<uint64_t>(x));
   show(diamonds_text, diamonds);
   Save();
 }
@@ -72,7 +86,10 @@ void PlayerScript::CashUpdate() {
 }
 
 void PlayerScript::GetLotteryTickets(int32_t howMany) {
-  loteryTickets += static_cast<uint64_t>(static_cast<int64_t>(howMany));
+  if (howMany < 0)
+    loteryTickets -= std::min(loteryTickets, static_cast<uint64_t>(-static_cast<int64_t>(howMany)));
+  else
+    loteryTickets = saturatingAdd(loteryTickets, static_cast<uint64_t>(howMany));
   Save();
 }
 
@@ -84,27 +101,48 @@ void PlayerScript::GetLootBoxes(int32_t howMany) {
 }
 
 void PlayerScript::Load() {
-  std::optional<PlayerSaveData> data = SaveSystem::LoadPlayer(scene().app());
+  bool keepFile = false;
+  std::optional<PlayerSaveData> data = SaveSystem::LoadPlayer(scene().app(), &keepFile);
+  saveBlocked_ = keepFile;
   if (!data) return;
   cash = data->cash;
   diamonds = data->diamonds;
   loteryTickets = data->loteryTickets;
   level = data->level;
   setBarFill(data->expBarSize);
+  lastSaved_ = savedValues();
+}
+
+PlayerScript::Saved PlayerScript::savedValues() const {
+  PlayerSaveData d(*this);
+  return {d.cash, d.diamonds, d.loteryTickets, d.level, d.expBarSize};
 }
 
 void PlayerScript::Save() {
+  if (saveBlocked_) return;           // logged once when the file was found and kept
   if (pendingSave_.running()) return;  // this frame's save is already on its way
   if (scene().loop().endOfFrameAhead()) {
     pendingSave_ = object().startSequence(SaveAtEndOfFrame());
     if (pendingSave_.running()) return;
   }
-  SaveSystem::SavePlayer(*this);
+  SaveNow();
+}
+
+void PlayerScript::SaveNow() {
+  if (saveBlocked_) return;
+  if (SaveSystem::SavePlayer(*this)) lastSaved_ = savedValues();
 }
 
 platform::Sequence PlayerScript::SaveAtEndOfFrame() {
   co_await platform::EndOfFrame();
-  SaveSystem::SavePlayer(*this);
+  SaveNow();
+}
+
+void PlayerScript::SaveIfChanged() {
+  // A way out of the app may come in the middle of a frame: write at once
+  // rather than wait for an end of frame that may never come.
+  if (pendingSave_.running()) object().stopSequence(pendingSave_);
+  if (!lastSaved_ || *lastSaved_ != savedValues()) SaveNow();
 }
 
 void PlayerScript::setCoinPulse(bool on) {

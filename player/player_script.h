@@ -2,13 +2,15 @@
 // diamonds, lottery tickets, chests, the experience bar and the player level,
 // with the labels that show them. Credits count the cash label up; the wallet
 // is saved after every change that matters and read back when first enabled.
-// Escape ends the app (without a save).
+// Escape ends the app, after saving the wallet if it changed since the last save.
 //
 // Depends on the engine layer (labels, scroll bar, sequences), the sound
 // player and the coin's rotate-and-pulse effect.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/component.h"
 #include "platform/scene_object.h"
@@ -51,7 +53,8 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   // ---- lifecycle ----
   // Loads the save record (if any) and fills the labels.
   void onFirstEnable() override;
-  // Clears expBarMoving while the new-level window is up; Escape ends the app.
+  // Clears expBarMoving while the new-level window is up; Escape saves (when
+  // the wallet changed) and ends the app.
   void frameTick() override;
 
   // ---- wallet operations ----
@@ -85,18 +88,41 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   // Points that fill the bar at `level`: 1000 x level^0.8 in single precision.
   static float ExpForLevel(uint32_t level);
 
+  // The save failure logged last, so that a failing disk is reported once.
+  std::string saveFailure;
+
   // Writes the save record (the wallet's moments to save call this): now
   // outside a frame, at the end of the frame inside one, so that several
   // moments in one frame write the file once, with the values of the end of
   // that frame.
   void Save();
+  // Writes the save record if the wallet differs from the last one saved or
+  // loaded: every way out of the app calls it, so a credit still counting up,
+  // or a stake not yet followed by a save, is never lost.
+  void SaveIfChanged();
+
+  // Adds to a counter, stopping at the largest value instead of wrapping.
+  static uint64_t saturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
  private:
   platform::Sequence SaveAtEndOfFrame();
+  void SaveNow();
   platform::SequenceHandle pendingSave_;  // running while a save waits for the end of the frame
   void setCoinPulse(bool on);
   // The experience bar's fill; 0 without a bar.
   float barFill() const;
   // Sets the fill (the bar keeps it within 0 to 1).
   void setBarFill(float fill);
+  // The five saved values as they stand, to tell whether a save is due.
+  struct Saved {
+    uint64_t cash, diamonds, loteryTickets;
+    uint32_t level;
+    float expBarSize;
+    bool operator==(const Saved&) const = default;
+  };
+  Saved savedValues() const;
+  std::optional<Saved> lastSaved_;
+  // The save file could not be read and could not be moved aside: saving
+  // would destroy it, so the wallet does not save this run.
+  bool saveBlocked_ = false;
 };

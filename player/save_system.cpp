@@ -47,20 +47,69 @@ std::string SaveSystem::SavePath(const platform::AppServices& app) {
 }
 
 bool SaveSystem::SavePlayer(PlayerScript& playerScript) {
-  return SavePlayer(playerScript.scene().app(), PlayerSaveData(playerScript));
+  return SavePlayer(playerScript.scene().app(), PlayerSaveData(playerScript), &playerScript.saveFailure);
 }
 
-bool SaveSystem::SavePlayer(platform::AppServices& app, const PlayerSaveData& data) {
+bool SaveSystem::SavePlayer(platform::AppServices& app, const PlayerSaveData& data, std::string* lastFailure) {
   std::string path = SavePath(app);
   std::string why = app.writeFileAtomic(path, data.encode());
-  if (why.empty()) return true;
-  app.log("Could not save the game (" + why + "); the previous save file is kept");
+  if (why.empty()) {
+    if (lastFailure && !lastFailure->empty()) {
+      app.log("The game saves again to " + path);
+      lastFailure->clear();
+    }
+    return true;
+  }
+  // The cause of a missing data directory is the directory, not the file.
+  if (!app.dataDirError().empty()) why = app.dataDirError();
+  if (lastFailure) {
+    if (*lastFailure == why) return false;  // already said; a full disk would say it every spin
+    *lastFailure = why;
+  }
+  std::error_code ec;
+  bool kept = fs::is_regular_file(path, ec);
+  app.log("Could not save the game (" + why + "); " +
+          (kept ? "the previous save file is kept" : "there is no earlier save file"));
   return false;
 }
 
-std::optional<PlayerSaveData> SaveSystem::LoadPlayer(platform::AppServices& app) {
+namespace {
+
+// What stands at the save path when it is not a plain file (following links), or "".
+std::string notAFile(const std::string& path) {
+  std::error_code ec;
+  fs::file_status link = fs::symlink_status(path, ec);
+  fs::file_status target = fs::status(path, ec);
+  if (fs::is_symlink(link) && !fs::exists(target)) return "a symbolic link to nothing";
+  switch (target.type()) {
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+      return {};
+    case fs::file_type::directory:
+      return "a directory";
+    case fs::file_type::fifo:
+      return "a FIFO";
+    case fs::file_type::socket:
+      return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character:
+      return "a device";
+    default:
+      return "not a plain file";
+  }
+}
+
+}  // namespace
+
+std::optional<PlayerSaveData> SaveSystem::LoadPlayer(platform::AppServices& app, bool* keepFile) {
+  if (keepFile) *keepFile = false;
   std::string path = SavePath(app);
   app.log(path);
+  platform::removeLeftoverTemporaries(path);
+  if (std::string what = notAFile(path); !what.empty()) {
+    app.log("Save file " + path + " is " + what + ", not a save file; the game starts from its starting values");
+    return std::nullopt;
+  }
   if (!app.fileExists(path)) {
     app.log("Nie znaleziono pliku do wczytania!");
     return std::nullopt;
@@ -92,8 +141,10 @@ std::optional<PlayerSaveData> SaveSystem::LoadPlayer(platform::AppServices& app)
 
   std::string moveWhy;
   std::string movedTo = app.moveAside(path, "damaged", moveWhy);
+  if (movedTo.empty() && keepFile) *keepFile = true;
   app.log("Save file " + path + " cannot be read (" + why + "); " +
-          (movedTo.empty() ? "it could not be moved aside (" + moveWhy + ")" : "moved to " + movedTo) +
+          (movedTo.empty() ? "it could not be moved aside (" + moveWhy + "), so the game will not save over it"
+                           : "moved to " + movedTo) +
           "; the game starts from its starting values");
   return std::nullopt;
 }

@@ -29,18 +29,26 @@ class SaveSystem {
   static std::string SavePath(const platform::AppServices& app);
 
   // Saves the wallet through the app services of its scene. Returns whether
-  // the file was replaced; on failure the old file stays and one line is logged.
+  // the file was replaced; on failure the old file stays and one line is
+  // logged (once while the same failure repeats: the wallet keeps the last one).
   static bool SavePlayer(PlayerScript& playerScript);
   // Saves `data` with `app`'s data directory and log (same contract as above).
-  static bool SavePlayer(platform::AppServices& app, const PlayerSaveData& data);
+  // `lastFailure`, when given, holds the failure logged last: a repeat of it
+  // is not logged again, and a save that works again says so.
+  static bool SavePlayer(platform::AppServices& app, const PlayerSaveData& data,
+                         std::string* lastFailure = nullptr);
 
   // Logs the path, then reads the record. None for a missing file (logged as
   // "Nie znaleziono pliku do wczytania!"), for a readable object of another
   // class (not logged, moved aside as "PlayerData.brn.other-<n>") and for a
   // damaged file (logged with the reason, moved aside as
-  // "PlayerData.brn.damaged-<n>"). Takes the app services of the caller's
-  // scene, since the save system itself holds nothing.
-  static std::optional<PlayerSaveData> LoadPlayer(platform::AppServices& app);
+  // "PlayerData.brn.damaged-<n>"). Something at the path that is not a file
+  // (a directory, a FIFO, a link to nothing) is logged as such. Takes the app
+  // services of the caller's scene, since the save system itself holds nothing.
+  // `keepFile`, when given, is set when a file that could not be read also
+  // could not be moved aside: the caller must then not save over it.
+  // Temporaries left by a save that was killed are removed first.
+  static std::optional<PlayerSaveData> LoadPlayer(platform::AppServices& app, bool* keepFile = nullptr);
 
   // Files larger than this are not save files; they are refused unread.
   static constexpr std::size_t kMaxFileBytes = 64 * 1024;

@@ -39,6 +39,18 @@ std::function<std::string(AppOptions&, const std::string&)> count(
   };
 }
 
+// A count of 1 or more: 0 would mean "no limit" to the run loop.
+std::function<std::string(AppOptions&, const std::string&)> positive(
+    std::optional<uint64_t> AppOptions::*field) {
+  return [field](AppOptions& o, const std::string& v) {
+    uint64_t n = 0;
+    std::string why = readCount(v, n);
+    if (why.empty() && n == 0) why = "must be at least 1, got 0";
+    if (why.empty()) o.*field = n;
+    return why;
+  };
+}
+
 std::function<std::string(AppOptions&, const std::string&)> text(std::string AppOptions::*field) {
   return [field](AppOptions& o, const std::string& v) {
     if (v.empty()) return std::string("needs a value, got an empty one");
@@ -84,7 +96,7 @@ const std::vector<FlagRule>& appFlags() {
        toggle(&AppOptions::headless)},
       {"--seed", "N", "seed the random numbers (the same seed plays the same game)",
        count(&AppOptions::seed)},
-      {"--frames", "N", "stop after N frames", count(&AppOptions::frames)},
+      {"--frames", "N", "stop after N frames (1 or more)", positive(&AppOptions::frames)},
       {"--screenshot", "FILE.png", "save the window's last frame as a PNG (not with --headless)",
        text(&AppOptions::screenshot)},
       {"--data-dir", "DIR", "keep the save file in DIR", text(&AppOptions::dataDir)},
@@ -123,6 +135,8 @@ const std::vector<FlagRule>& appFlags() {
          if (why.empty()) o.chests = n;
          return why;
        }},
+      {"--game-data", "FILE", "load the game data from FILE instead of the shipped data/game.json",
+       text(&AppOptions::gameData)},
   };
   return flags;
 }
@@ -173,10 +187,19 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   AppOptions& o = result.options;
   const std::vector<FlagRule>& flags = appFlags();
   std::vector<std::size_t> seen(flags.size(), 0);  // occurrences of each flag so far
+  // --help and --version answer only a command line that is right as a whole:
+  // "--version --bogus" is still a bad command line.
+  bool help = false, version = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") return exitWith(0, usageText(), {});
-    if (arg == "--version") return exitWith(0, std::string("reelside ") + REELSIDE_VERSION + "\n", {});
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      version = true;
+      continue;
+    }
     if (arg.rfind("--", 0) != 0 || arg.size() == 2) return bad(arg, "unexpected argument");
 
     std::size_t eq = arg.find('=');
@@ -203,6 +226,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (std::string why = flag.apply(o, value); !why.empty()) return bad(name, why);
   }
+  if (help) return exitWith(0, usageText(), {});
+  if (version) return exitWith(0, std::string("reelside ") + REELSIDE_VERSION + "\n", {});
   if (o.headless && !o.screenshot.empty())
     return bad("--screenshot", "needs a window and cannot be used with --headless");
   if (o.claimQuests && !o.autoplay) return bad("--claim-quests", "needs --autoplay");

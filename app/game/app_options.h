@@ -27,6 +27,7 @@ struct AppOptions {
   std::optional<uint64_t> tickets;   // lottery tickets to start with
   std::optional<uint64_t> diamonds;  // diamonds to start with
   std::optional<uint64_t> chests;    // chests to start with (at most 2147483647)
+  std::string gameData;              // game data file to load instead of the shipped one
 };
 
 // What the command line asks for.

@@ -291,6 +291,30 @@ GameData parse(const json& root) {
   return d;
 }
 
+// Names in a message come from the file and may hold line breaks or terminal
+// control codes: written escaped, the message stays one plain line.
+std::string oneLine(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The parse and the checks, with the message as the checks word it.
+std::optional<GameData> parseChecked(const std::string& jsonText, std::string& error);
+
 }  // namespace
 
 const MachineData* GameData::machine(const std::string& name) const {
@@ -310,11 +334,23 @@ slotmaths::MachineSpec machineSpecOf(const MachineData& m, uint64_t stake) {
 }
 
 std::optional<GameData> parseGameData(const std::string& jsonText, std::string& error) {
+  std::optional<GameData> d = parseChecked(jsonText, error);
+  if (!d) error = oneLine(error);
+  return d;
+}
+
+namespace {
+
+std::optional<GameData> parseChecked(const std::string& jsonText, std::string& error) {
   json root;
   try {
     root = json::parse(jsonText);
   } catch (const json::parse_error& e) {
     error = std::string("not valid JSON: ") + e.what();
+    return std::nullopt;
+  } catch (const json::exception& e) {
+    // A number no double can hold (1e400) is refused by the reader itself.
+    error = std::string("not valid game data: ") + e.what();
     return std::nullopt;
   }
   try {
@@ -328,16 +364,33 @@ std::optional<GameData> parseGameData(const std::string& jsonText, std::string& 
   }
 }
 
+}  // namespace
+
 std::optional<GameData> loadGameData(const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file + ": cannot be read";
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) {
+    error = oneLine(file) + ": is a directory, not a game data file";
     return std::nullopt;
   }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = oneLine(file) + ": cannot be read";
+    return std::nullopt;
+  }
+  // Measured on the open file, so a huge or endless one is refused unread.
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size > std::streamoff(kMaxGameDataBytes)) {
+    error = oneLine(file) + ": is " + std::to_string(size) + " bytes, more than a game data file can be (" +
+            std::to_string(kMaxGameDataBytes) + ")";
+    return std::nullopt;
+  }
+  in.seekg(0, std::ios::beg);
   std::stringstream ss;
   ss << in.rdbuf();
   auto d = parseGameData(ss.str(), error);
-  if (!d) error = file + ": " + error;
+  if (!d) error = oneLine(file) + ": " + error;
   return d;
 }
 

@@ -81,7 +81,10 @@ slotmaths::MachineSpec machineSpecOf(const MachineData& m, uint64_t stake);
 // Parses and checks the game data. On failure returns nothing and sets
 // `error` to one line naming the field, e.g. "machines[1].strip[4]: unknown symbol \"lemn\"".
 std::optional<GameData> parseGameData(const std::string& jsonText, std::string& error);
+// A file larger than kMaxGameDataBytes is refused unread.
 std::optional<GameData> loadGameData(const std::string& path, std::string& error);
+// The shipped file is a few kilobytes; anything past this is not game data.
+constexpr std::size_t kMaxGameDataBytes = 4 * 1024 * 1024;
 // The folder of the game's shipped data (game.json, the icon): an installed
 // game's <prefix>/share/reelside, else the build's REELSIDE_DATA_DIR, else
 // "data" under the working directory.

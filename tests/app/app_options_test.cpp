@@ -45,19 +45,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--mute=yes"}, "--mute", "no value"}, BadCase{{"--data-dir="}, "--data-dir", "empty"},
         BadCase{{"--spin-log"}, "--spin-log", "FILE"},
         BadCase{{"--headless", "--screenshot", "a.png"}, "--screenshot", "--headless"},
-        BadCase{{"--screenshot", "a.png", "--headless"}, "--screenshot", "--headless"}));
+        BadCase{{"--screenshot", "a.png", "--headless"}, "--screenshot", "--headless"},
+        // 0 frames would mean "no limit" to the run loop: the run never ended.
+        BadCase{{"--frames", "0"}, "--frames", "at least 1"},
+        // --version and --help answer only a command line that is right as a whole.
+        BadCase{{"--version", "--bogus"}, "--bogus", "unknown"},
+        BadCase{{"--help", "--seed", "x"}, "--seed", "whole number"},
+        BadCase{{"--game-data"}, "--game-data", "FILE"}));
 
 TEST(AppOptions, GoodFlagsLandInTheOptions) {
   ParsedCommandLine p =
       parseCommandLine({"--headless", "--seed", "42", "--frames=120", "--data-dir", "/tmp/x", "--mute",
                         "--machine", "miami", "--autoplay", "0", "--cash", "18446744073709551615",
-                        "--spin-log", "spins.txt", "--export-sounds", "snd"});
+                        "--spin-log", "spins.txt", "--export-sounds", "snd", "--game-data", "mine.json"});
   ASSERT_TRUE(p.run) << p.error;
   const AppOptions& o = p.options;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.frames, 120u);
   EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.gameData, "mine.json");
   EXPECT_TRUE(o.mute);
   EXPECT_EQ(o.machine, "miami");
   EXPECT_EQ(o.autoplay, 0u);

@@ -214,3 +214,42 @@ TEST(SpinCycle, FreeSpinsStartByThemselvesAndTakeNoStake) {
     m.setObserver(nullptr);
   }
 }
+
+// A big win during free spins opens its window while reels 1 to 4 still have
+// their stop flags set; the next free spins must still stop reel by reel on
+// their own timers, not all on reel 0's tick, and no timer of an earlier
+// spin may stop a later one.
+TEST(SpinCycle, BigWinDuringFreeSpinsLeavesTheNextSpinsStopsAlone) {
+  GameFixture f;
+  f.frames(2);
+  MachineScript& m = f.machine();
+  struct Stops : SpinObserver {
+    MachineScript* machine = nullptr;
+    platform::Scene* scene = nullptr;
+    std::vector<std::vector<uint64_t>> ticks;  // per spin: stop ticks after acceptance
+    uint64_t acceptedAt = 0;
+    void spinAccepted(uint64_t, bool, uint64_t) override {
+      acceptedAt = scene->loop().fixedTickCount();
+      ticks.emplace_back();
+    }
+    void reelStopped(int, int) override { ticks.back().push_back(scene->loop().fixedTickCount() - acceptedAt); }
+    // Every free spin counts as a big win, as a lucky run of them would.
+    void spinEvaluated(uint64_t, const std::vector<int>&) override { machine->newBigWinToShow = true; }
+  } stops;
+  stops.machine = &m;
+  stops.scene = f.scene.get();
+  m.setObserver(&stops);
+  m.setFreeSpinsForTest(3);
+  ASSERT_TRUE(f.runUntil([&] { return m.getFreeSpins() == 0 && stops.ticks.size() == 3 && stops.ticks[2].size() == 5 &&
+                                      idleAndFree(m); },
+                         60 * 90));
+  m.setObserver(nullptr);
+  for (std::size_t s = 0; s < stops.ticks.size(); ++s) {
+    SCOPED_TRACE("spin " + std::to_string(s));
+    const std::vector<uint64_t>& t = stops.ticks[s];
+    ASSERT_EQ(t.size(), 5u);
+    // The same 0.7 s between stops as in the first spin, which nothing came before.
+    for (int r = 1; r < 5; ++r) EXPECT_EQ(t[r] - t[r - 1], stops.ticks[0][r] - stops.ticks[0][r - 1]) << "reel " << r;
+    EXPECT_NEAR(double(t[0]), double(stops.ticks[0][0]), 1.0) << "reel 0 stops on its own timer";
+  }
+}

@@ -53,19 +53,75 @@ TEST_F(AppServicesTest, WriteFileAtomicReplacesTheWholeFile) {
   EXPECT_TRUE(app->fileExists(path));
   EXPECT_EQ(app->writeFileAtomic(path, bytes("short")), "");
   EXPECT_EQ(read(path), "short");  // nothing of the longer old file is left
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "PlayerData.brn");
   EXPECT_EQ(app->writeFileAtomic(path, {}), "");
   EXPECT_EQ(fs::file_size(path), 0u);
 }
 
-TEST_F(AppServicesTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+TEST_F(AppServicesTest, AFailedReplaceSaysWhyAndLeavesNoTemporary) {
   std::string path = app->persistentDataPath() + "/PlayerData.brn";
-  ASSERT_EQ(app->writeFileAtomic(path, bytes("old save")), "");
-  fs::create_directory(path + ".tmp");  // something in the way of the temporary file
+  fs::create_directories(path + "/inside");  // a directory in the way of the rename
   std::string why = app->writeFileAtomic(path, bytes("new save"));
   EXPECT_NE(why, "");
   EXPECT_NE(why.find("PlayerData.brn"), std::string::npos) << why;
-  EXPECT_EQ(read(path), "old save");
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "PlayerData.brn");
+}
+
+// Two writers of one file (two copies of the game) must never share a
+// temporary: each one's is its own, created exclusively.
+TEST_F(AppServicesTest, TemporaryNamesAreUniqueAndNeverReused) {
+  std::string path = app->persistentDataPath() + "/PlayerData.brn";
+  struct Names final : FileSystemCalls {
+    std::vector<std::string> created;
+    std::string squat;  // a name taken by someone else before this writer gets to it
+    int createNew(const std::string& p) override {
+      created.push_back(p);
+      if (created.size() == 1) {
+        std::ofstream(p) << "another writer's";
+        squat = p;
+      }
+      return systemFileSystem().createNew(p);
+    }
+    ssize_t write(int fd, const void* d, std::size_t n) override { return systemFileSystem().write(fd, d, n); }
+    int fsync(int fd) override { return systemFileSystem().fsync(fd); }
+    int close(int fd) override { return systemFileSystem().close(fd); }
+    int rename(const std::string& a, const std::string& b) override { return systemFileSystem().rename(a, b); }
+    int unlink(const std::string& p) override { return systemFileSystem().unlink(p); }
+    int openDirectory(const std::string& p) override { return systemFileSystem().openDirectory(p); }
+  } names;
+  ASSERT_EQ(replaceFileAtomically(path, bytes("mine"), names), "");
+  ASSERT_EQ(names.created.size(), 2u);
+  EXPECT_NE(names.created[0], names.created[1]);
+  EXPECT_EQ(read(names.squat), "another writer's") << "someone else's temporary is never opened";
+  EXPECT_EQ(read(path), "mine");
+  ASSERT_EQ(replaceFileAtomically(path, bytes("again"), names), "");
+  EXPECT_NE(names.created[2], names.created[1]);
+  EXPECT_EQ(names.created[2].rfind(path + ".tmp-" + std::to_string(::getpid()) + "-", 0), 0u) << names.created[2];
+}
+
+// A save reached through a symbolic link stays a link: the file it points
+// to is replaced, in its own directory.
+TEST_F(AppServicesTest, ASymbolicLinkStaysALink) {
+  fs::create_directories(dir / "elsewhere");
+  std::string path = app->persistentDataPath() + "/PlayerData.brn";
+  ASSERT_EQ(app->writeFileAtomic((dir / "elsewhere" / "real.brn").string(), bytes("old")), "");
+  fs::create_symlink("elsewhere/real.brn", path);
+  ASSERT_EQ(app->writeFileAtomic(path, bytes("new")), "");
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(read(dir / "elsewhere" / "real.brn"), "new");
+}
+
+// One copy of the game per data directory: the second is told so.
+TEST_F(AppServicesTest, TheDataDirectoryLockKeepsOutASecondCopy) {
+  ASSERT_EQ(app->lockDataDir(), "");
+  {
+    AppServices second(dir.string());
+    std::string why = second.lockDataDir();
+    EXPECT_NE(why.find("in use by another copy of the game"), std::string::npos) << why;
+  }
+  app.reset();  // the first copy ends
+  AppServices third(dir.string());
+  EXPECT_EQ(third.lockDataDir(), "");
 }
 
 TEST_F(AppServicesTest, AWriteIntoAnUnwritableDirectoryKeepsTheOldFile) {
@@ -114,3 +170,10 @@ TEST_F(AppServicesTest, LogKeepsLinesAndQuitIsRequestedNotImmediate) {
 }
 
 }  // namespace
+
+// A log entry quoting a damaged file's text stays one line without control codes.
+TEST_F(AppServicesTest, LogEntriesStayOneLine) {
+  app->log("member 'ca\nsh' \x1b[2J is odd");
+  ASSERT_EQ(app->logLines().size(), 1u);
+  EXPECT_EQ(app->logLines()[0], "member 'ca\\nsh' \\x1b[2J is odd");
+}

@@ -227,14 +227,93 @@ TEST_F(Wallet, FirstEnableWithoutASaveKeepsTheSceneValuesAndShowsThem) {
   EXPECT_FALSE(saved()) << "loading does not write";
 }
 
-TEST_F(Wallet, EscapeEndsTheAppWithoutASave) {
+// Quitting must not cost the player what was credited or staked since the
+// last save: Escape saves first when the wallet changed, and only then.
+TEST_F(Wallet, EscapeSavesAChangedWalletThenEndsTheApp) {
   player.cash = 1000;
   start();
+  player.CashUpdate();
+  auto savedAt = fs::last_write_time(savePath());
   player.cash = 900;  // a stake taken but not saved yet
   scene.input().push({platform::InputEvent::Kind::Escape});
   frame();
   EXPECT_TRUE(app->quitRequested());
-  EXPECT_FALSE(saved());
+  ASSERT_TRUE(savedRecord());
+  EXPECT_EQ(savedRecord()->cash, 900u);
+
+  // Nothing changed since: no write at all.
+  fs::last_write_time(savePath(), savedAt - std::chrono::hours(1));
+  savedAt = fs::last_write_time(savePath());
+  player.SaveIfChanged();
+  EXPECT_EQ(fs::last_write_time(savePath()), savedAt);
+}
+
+// The credit lands at once, its save only when the one-second count ends:
+// leaving in between (the end of autoplay, a signal, the window closed, all
+// of which call SaveIfChanged) still saves the credited cash.
+TEST_F(Wallet, LeavingDuringACountSavesTheCreditedCash) {
+  player.cash = 1000;
+  start();
+  player.CashUpdate();
+  machine.startSequence(player.BalanceUpdate(2500));
+  frame();
+  frame();
+  ASSERT_TRUE(player.coin_pulse->enabled()) << "still counting";
+  EXPECT_EQ(savedRecord()->cash, 1000u);
+  player.SaveIfChanged();
+  EXPECT_EQ(savedRecord()->cash, 3500u);
+}
+
+// Every credit stops at the largest cash instead of wrapping round to almost
+// nothing, and the label counts only what was really credited.
+TEST_F(Wallet, CreditsSaturateAtTheLargestAmount) {
+  struct Case {
+    uint64_t cash, win, expected;
+  };
+  const Case cases[] = {
+      {UINT64_MAX - 200, 405, UINT64_MAX},
+      {UINT64_MAX, 1, UINT64_MAX},
+      {UINT64_MAX - 405, 405, UINT64_MAX},
+      {UINT64_MAX - 406, 405, UINT64_MAX - 1},
+  };
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cash);
+    player.cash = c.cash;
+    machine.startSequence(player.BalanceUpdate(c.win));
+    for (int i = 0; i < 100; ++i) {  // 25 waits of 0.04 s, each a whole number of frames
+      frame();
+      EXPECT_LE(std::stoull(player.cash_text->text), player.cash);
+    }
+    EXPECT_EQ(player.cash, c.expected);
+    EXPECT_EQ(player.cash_text->text, std::to_string(c.expected));
+    EXPECT_EQ(savedRecord()->cash, c.expected);
+  }
+  player.diamonds = UINT64_MAX - 1;
+  player.DiamondsWon(5);
+  EXPECT_EQ(player.diamonds, UINT64_MAX);
+  player.DiamondsWon(-3);
+  EXPECT_EQ(player.diamonds, UINT64_MAX - 3);
+  player.loteryTickets = UINT64_MAX;
+  player.GetLotteryTickets(2);
+  EXPECT_EQ(player.loteryTickets, UINT64_MAX);
+}
+
+// A stake taken while a credit still counts up must not be overwritten by
+// the count: the label never shows more than the cash, and ends at the cash.
+TEST_F(Wallet, CountUpNeverShowsMoreThanTheCash) {
+  player.cash = 4255;
+  start();
+  machine.startSequence(player.BalanceUpdate(10000));  // 14255 when counted
+  for (int i = 0; i < 10; ++i) frame();
+  player.cash -= 10000;  // the stake of the next spin, with its label, as the machine takes it
+  player.cash_text->text = std::to_string(player.cash);
+  for (int i = 0; i < 90; ++i) {
+    frame();
+    EXPECT_LE(std::stoull(player.cash_text->text), player.cash) << "frame " << i;
+  }
+  EXPECT_FALSE(player.coin_pulse->enabled());
+  EXPECT_EQ(player.cash_text->text, "4255");
 }
 
 TEST_F(Wallet, FrameTickClearsExpBarMovingOnlyWhileTheNewLevelWindowIsUp) {

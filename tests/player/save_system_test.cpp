@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <cstring>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +69,7 @@ class SaveFile : public PlayerFixture {
     return readBytes(savePath());
   }
   std::string path() const { return savePath().string(); }
+  std::unique_ptr<platform::FileSystemCalls> calls;  // a failing file system, when a test sets one
   std::size_t L = libraryShortNameLength();
 };
 
@@ -152,15 +156,21 @@ TEST_F(SaveFile, SecondSaveReplacesTheFileAtTheSameSize) {
   EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
 }
 
-TEST_F(SaveFile, LeftoverTemporaryOfAnInterruptedSaveHarmsNothing) {
+TEST_F(SaveFile, LeftoverTemporaryOfAnInterruptedSaveIsRemovedAtStart) {
   Bytes good = exampleFile();
-  writeBytes(path() + ".tmp", Bytes(40, 0x55));  // a save that died half-written
+  // Saves killed half-written, by this version and by an older one; a file
+  // of the player's own that only looks alike is not touched.
+  writeBytes(path() + ".tmp-4242-7", Bytes(40, 0x55));
+  writeBytes(path() + ".tmp", Bytes(3, 0x55));
+  writeBytes(dir.path() / "Notes.tmp-1-1", Bytes(3, 0x55));
   setStartingWallet();
   start();
   EXPECT_EQ(player.cash, 3500u);
+  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp-4242-7"));
+  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "Notes.tmp-1-1"));
   player.CashUpdate();
   EXPECT_EQ(readBytes(savePath()), good);
-  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
 }
 
 // ---- damaged files ----
@@ -319,16 +329,60 @@ TEST_P(FailedSave, KeepsThePreviousFileWholeAndLogsOneLine) {
   EXPECT_EQ(app->logLines().back().rfind("Could not save the game (", 0), 0u) << app->logLines().back();
   EXPECT_EQ(readBytes(savePath()), previous);
 
-  player.DiamondsWon(1);  // the game goes on; every failed save says so once
-  EXPECT_EQ(app->logLines().size(), before + 2);
+  // The game goes on; the same failure again is not logged again (a full
+  // disk would otherwise fill the log with one line per spin), and no
+  // temporary is left behind.
+  player.DiamondsWon(1);
+  player.CashUpdate();
+  EXPECT_EQ(app->logLines().size(), before + 1);
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename(), "PlayerData.brn");
+  // Once the disk takes the save again, that is said once too.
+  app->setFileSystem(nullptr);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+  player.CashUpdate();
+  ASSERT_EQ(app->logLines().size(), before + 2);
+  EXPECT_NE(app->logLines().back().find("saves again"), std::string::npos);
+  EXPECT_EQ(savedRecord()->diamonds, player.diamonds);
 }
+
+// The machine's own calls, except that one kind of call fails.
+class FailingCalls final : public platform::FileSystemCalls {
+ public:
+  FailingCalls(std::string which, int err) : which_(std::move(which)), err_(err) {}
+  int createNew(const std::string& p) override { return failed("create") ? -1 : sys().createNew(p); }
+  ssize_t write(int fd, const void* d, std::size_t n) override { return failed("write") ? -1 : sys().write(fd, d, n); }
+  int fsync(int fd) override { return failed("fsync") ? -1 : sys().fsync(fd); }
+  int close(int fd) override { return sys().close(fd); }
+  int rename(const std::string& a, const std::string& b) override { return failed("rename") ? -1 : sys().rename(a, b); }
+  int unlink(const std::string& p) override { return sys().unlink(p); }
+  int openDirectory(const std::string& p) override { return sys().openDirectory(p); }
+  bool on = true;
+
+ private:
+  static platform::FileSystemCalls& sys() { return platform::systemFileSystem(); }
+  bool failed(const char* name) {
+    if (!on || which_ != name) return false;
+    errno = err_;
+    return true;
+  }
+  std::string which_;
+  int err_;
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedSave,
     ::testing::Values(
-        // The temporary file cannot be created: a directory is in its way.
-        SaveFailure{"temporary_blocked",
-                    [](SaveFile& f) { std::filesystem::create_directory(f.path() + ".tmp"); }},
+        SaveFailure{"disk_full",
+                    [](SaveFile& f) {
+                      f.calls = std::make_unique<FailingCalls>("write", ENOSPC);
+                      f.app->setFileSystem(f.calls.get());
+                    }},
+        SaveFailure{"temporary_not_created",
+                    [](SaveFile& f) {
+                      f.calls = std::make_unique<FailingCalls>("create", EACCES);
+                      f.app->setFileSystem(f.calls.get());
+                    }},
         // The directory cannot take new files (not testable as root, who may write anywhere).
         SaveFailure{"read_only_directory",
                     [](SaveFile& f) {
@@ -343,6 +397,72 @@ TEST_F(SaveFile, SaveIntoAMissingDataDirectoryFailsWithOneLine) {
   EXPECT_FALSE(SaveSystem::SavePlayer(player));
   ASSERT_EQ(app->logLines().size(), 1u);
   EXPECT_NE(app->logLines()[0].find("No such file or directory"), std::string::npos) << app->logLines()[0];
+  // There was no save before, so none is said to be kept.
+  EXPECT_NE(app->logLines()[0].find("there is no earlier save file"), std::string::npos) << app->logLines()[0];
+}
+
+// The data directory cannot be made (a plain file stands where it should
+// be): the save's line names that, not a missing file, and says it once.
+TEST_F(SaveFile, DataDirectoryThatCannotBeMadeIsNamedOnce) {
+  writeBytes(dir.path() / "blocker", Bytes{1});
+  platform::AppServices blocked((dir.path() / "blocker" / "reelside").string());
+  blocked.setLogEcho(false);
+  ASSERT_NE(blocked.dataDirError(), "");
+  std::string last;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(SaveSystem::SavePlayer(blocked, PlayerSaveData(player), &last));
+  ASSERT_EQ(blocked.logLines().size(), 1u);
+  EXPECT_NE(blocked.logLines()[0].find("cannot create the data directory"), std::string::npos) << blocked.logLines()[0];
+  EXPECT_NE(blocked.logLines()[0].find("Not a directory"), std::string::npos) << blocked.logLines()[0];
+}
+
+}  // namespace
+}  // namespace player_test
+
+namespace player_test {
+namespace {
+
+// Something at the save path that is not a file is named for what it is,
+// not reported as a missing file; the wallet keeps its values.
+TEST_F(SaveFile, NotAFileAtTheSavePathIsNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a symbolic link to nothing", [](const std::string& p) { std::filesystem::create_symlink("gone.brn", p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path());
+    c.make(path());
+    std::size_t before = app->logLines().size();
+    setStartingWallet();
+    player.Load();
+    EXPECT_EQ(player.cash, kStarting.cash);
+    ASSERT_EQ(app->logLines().size(), before + 2);  // the path, then what is there
+    EXPECT_NE(app->logLines().back().find(std::string("is ") + c.what), std::string::npos) << app->logLines().back();
+    EXPECT_EQ(app->logLines().back().find("Nie znaleziono"), std::string::npos);
+  }
+}
+
+// A damaged file that cannot be moved aside stays where it is, and the game
+// does not save over it.
+TEST_F(SaveFile, ADamagedFileThatCannotBeMovedAsideIsNotSavedOver) {
+  const Bytes damaged(60, 0x55);
+  writeBytes(savePath(), damaged);
+  calls = std::make_unique<FailingCalls>("rename", EPERM);
+  app->setFileSystem(calls.get());
+  setStartingWallet();
+  start();
+  EXPECT_NE(app->logLines().back().find("so the game will not save over it"), std::string::npos)
+      << app->logLines().back();
+  static_cast<FailingCalls&>(*calls).on = false;  // the disk works for new files
+  player.CashUpdate();
+  player.DiamondsWon(3);
+  player.SaveIfChanged();
+  EXPECT_EQ(readBytes(savePath()), damaged);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "support/temp_dir.h"
 
 TEST(GameData, ShippedFileLoadsWithItsMachines) {
   std::string error;
@@ -58,6 +61,12 @@ TEST(GameData, DamageIsNamed) {
        "machines[0].strip: must be a non-empty list"},
       {"machine twice", [](auto& j) { j["machines"][1]["machine_name"] = "classic"; },
        "machines[1].machine_name: \"classic\" appears twice"},
+      // Names from the file are written escaped: the message stays one line
+      // and carries no terminal control codes.
+      {"line break in a symbol name", [](auto& j) { j["machines"][2]["strip"][20] = "soccer_green_w\ngs"; },
+       "machines[2].strip[20]: unknown symbol \"soccer_green_w\\ngs\""},
+      {"escape code in a sound name", [](auto& j) { j["sounds"]["\x1b[2J"] = 0.5; },
+       "sounds.\\x1b[2J: is not a sound of the game"},
       {"loud default volume", [](auto& j) { j["options"]["volume"] = 2; }, "options.volume: must be between 0 and 1"},
       {"autoplay of no spins", [](auto& j) { j["options"]["autoplaySpins"][1] = 0; },
        "options.autoplaySpins[1]: must be a whole number from 1 to 10000"},
@@ -82,4 +91,60 @@ TEST(GameData, DamageIsNamed) {
   EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
   EXPECT_FALSE(loadGameData("/nonexistent/game.json", error));
   EXPECT_NE(error.find("/nonexistent/game.json"), std::string::npos);
+}
+
+// Numbers out of every range, written into the text since no JSON library
+// writes them: each is refused with one line, never an abort.
+TEST(GameData, OutOfRangeNumbersAreRefusedWithOneLine) {
+  struct Case {
+    const char* within;  // the object whose "key": value is replaced in the shipped text
+    const char* field;
+    const char* value;
+    const char* message;
+  };
+  const char* wallet = "\"wallet\":{";
+  const char* machines = "\"machines\":[";
+  const Case cases[] = {
+      {wallet, "\"expBarSize\"", "1e400", "not valid game data"},
+      {wallet, "\"expBarSize\"", "-1e400", "not valid game data"},
+      {wallet, "\"cash\"", "1e400", "not valid game data"},
+      {wallet, "\"cash\"", "18446744073709551616", "wallet.cash: must be a whole number"},
+      {wallet, "\"cash\"", "1e19", "wallet.cash: must be a whole number"},
+      {wallet, "\"level\"", "4294967296", "wallet.level: must be at most 4294967295"},
+      {machines, "\"spin_speed\"", "1e38", "machines[0].spin_speed: must be between"},
+      {machines, "\"trojka\"", "-0.5", "machines[0].trojka: must be between"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.value);
+    std::string text = testing_support::shippedGameJson().dump();
+    std::size_t scope = text.find(c.within);
+    ASSERT_NE(scope, std::string::npos);
+    std::size_t at = text.find(c.field, scope);
+    ASSERT_NE(at, std::string::npos);
+    std::size_t colon = text.find(':', at), end = text.find_first_of(",}", colon);
+    text.replace(colon + 1, end - colon - 1, c.value);
+    std::string error;
+    EXPECT_FALSE(parseGameData(text, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+// A huge file is refused before it is read; one at the limit is read (and
+// here refused for its content, which proves it was read).
+TEST(GameData, FileOverTheSizeLimitIsRefusedUnread) {
+  testing_support::TempDir dir;
+  std::string file = (dir.path() / "game.json").string();
+  {
+    std::ofstream out(file, std::ios::binary);
+    std::string padding(kMaxGameDataBytes, ' ');
+    out << testing_support::shippedGameJson().dump() << padding;
+  }
+  std::string error;
+  EXPECT_FALSE(loadGameData(file, error));
+  EXPECT_NE(error.find("more than a game data file can be"), std::string::npos) << error;
+  EXPECT_FALSE(loadGameData(dir.path().string(), error));
+  EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
+  std::filesystem::resize_file(file, kMaxGameDataBytes);
+  EXPECT_TRUE(loadGameData(file, error)) << error;  // the shipped text plus spaces is still good data
 }

@@ -1,0 +1,149 @@
+// The executable from outside: every way out of a run saves the wallet, a
+// second copy on a data directory in use is refused, a spin log that cannot
+// be written fails the run, and bad game data or a machine the data lacks
+// gets one line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app_services.h"
+#include "platform/nrbf.h"
+#include "player/player_save_data.h"
+#include "support/run_game.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::runGame;
+using testing_support::TempDir;
+
+std::optional<uint64_t> savedCash(const fs::path& dir) {
+  std::ifstream in(dir / "PlayerData.brn", std::ios::binary);
+  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+  auto read = platform::nrbf::read(bytes);
+  std::optional<PlayerSaveData> data;
+  std::string why;
+  if (read.ok()) PlayerSaveData::decode(read.record, data, why);
+  if (!data) return std::nullopt;
+  return data->cash;
+}
+
+// "autoplay: 7 spins played, cash 100002110" -> 100002110
+uint64_t cashOf(const std::string& out) {
+  auto at = out.rfind("cash ");
+  return at == std::string::npos ? 0 : std::stoull(out.substr(at + 5));
+}
+
+std::string shippedData() {
+  std::ifstream in(std::string(REELSIDE_SOURCE_DIR) + "/data/game.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+int lines(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
+
+}  // namespace
+
+// A win counts up for a second before its save; the run used to end in
+// between and keep the older cash.
+TEST(Executable, TheEndOfAutoplaySavesTheLastCredit) {
+  TempDir dir;
+  auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--machine", "classic", "--autoplay", "7",
+                    "--seed", "16", "--cash", "100000000"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_NE(r.out.find("autoplay: 7 spins played, cash "), std::string::npos) << r.out;
+  EXPECT_NE(cashOf(r.out), 100000000u) << "this seed wins something";
+  EXPECT_EQ(savedCash(dir.path()), cashOf(r.out));
+}
+
+// SIGTERM and SIGINT end the run at the end of a frame, saved.
+TEST(Executable, ASignalEndsTheRunWithTheWalletSaved) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    bool sent = false;
+    auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--machine", "miami", "--autoplay", "100000000",
+                      "--seed", "5", "--cash", "100000000"},
+                     [&](const std::string& line) {
+                       // The first save after the start says the run is well under way.
+                       if (sent || line.find("PlayerData.brn") == std::string::npos) return 0;
+                       sent = true;
+                       return sig;
+                     });
+    ASSERT_TRUE(sent) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(savedCash(dir.path()), cashOf(r.out)) << r.out;
+  }
+}
+
+TEST(Executable, ASecondCopyOnADataDirectoryInUseIsRefused) {
+  TempDir dir;
+  platform::AppServices first(dir.path().string());
+  ASSERT_EQ(first.lockDataDir(), "");
+  auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--frames", "5"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("in use by another copy of the game"), std::string::npos) << r.err;
+}
+
+// A spin log on a device that takes nothing used to end with exit code 0.
+TEST(Executable, ASpinLogThatCannotBeWrittenFailsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  auto r = runGame({"--headless", "--autoplay", "50", "--spin-log", "/dev/full"});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("--spin-log: cannot write /dev/full: No space left on device"), std::string::npos) << r.err;
+}
+
+// --game-data feeds the game another file with the same checks.
+TEST(Executable, OtherGameDataIsCheckedLikeTheShippedFile) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::function<std::string(std::string)> edit;
+    std::vector<std::string> flags;
+    int code;
+    const char* message;
+  };
+  auto replaceFirst = [](std::string s, const std::string& from, const std::string& to) {
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  const Case cases[] = {
+      {"number too large for a double",
+       [&](std::string s) { return replaceFirst(s, "\"expBarSize\": 0.0", "\"expBarSize\": 1e400"); }, {}, 1,
+       "not valid game data"},
+      {"no classic machine", [&](std::string s) {
+         auto j = nlohmann::json::parse(s);
+         j["machines"].erase(0);
+         return j.dump();
+       },
+       {"--machine", "classic"}, 2, "the game data has no machine \"classic\""},
+      {"far too large", [](std::string s) { return s + std::string(8 << 20, ' '); }, {}, 1,
+       "more than a game data file can be"},
+      {"good", [](std::string s) { return s; }, {}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = (dir.path() / "game.json").string();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.edit(shippedData());
+    std::vector<std::string> args = {"--headless", "--frames", "3", "--game-data", file};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    auto r = runGame(args);
+    EXPECT_EQ(r.exitCode, c.code) << r.err;
+    if (c.code != 0) {
+      EXPECT_EQ(lines(r.err), 1) << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+  }
+}
