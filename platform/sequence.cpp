@@ -246,9 +246,13 @@ bool SequenceScheduler::current(const Entry& e, Wait kind) const {
 // `slots_` is held across a call out: conditions and resumed sequences may
 // start sequences and so move the table.
 void SequenceScheduler::resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind) {
+  if (list.empty()) return;  // most fixed ticks and frame ends have nobody waiting
   spare.clear();
   std::swap(list, spare);
-  double now = now_();
+  // The clock is read once, at the first timed wait: nothing a sequence does
+  // moves it within a pass, and most passes have no timed wait to test.
+  double now = 0;
+  bool haveNow = false;
   for (const Entry& e : spare) {
     Wait wait = slots_[e.slot].wait;
     if (!current(e, wait)) continue;
@@ -264,6 +268,10 @@ void SequenceScheduler::resumeList(std::vector<Entry>& list, std::vector<Entry>&
         ready = true;  // each has a list of its own
         break;
       case Wait::Seconds:
+        if (!haveNow) {
+          now = now_();
+          haveNow = true;
+        }
         ready = now + kTimeSlack >= slots_[e.slot].resumeAt;
         break;
       case Wait::Condition: {

@@ -22,6 +22,12 @@ uint64_t rewardAt(uint32_t level, int64_t base) {
   return static_cast<uint64_t>(static_cast<int64_t>(l) * base);
 }
 
+// Writes a label only when it reads otherwise: the panel's five labels are
+// written every frame, and copying an unchanged text was most of their cost.
+void show(platform::UIText* label, const std::string& text) {
+  if (label && label->text != text) label->text = text;
+}
+
 }  // namespace
 
 void Quest::NewQuest(const std::string& quest_type) {
@@ -86,9 +92,9 @@ void Quest::UpdateVisual() {
   v.minutes = minutes_left;
   v.seconds = seconds_left;
   v.finished = questfinished;
-  if (quest_reward_UI) quest_reward_UI->text = v.rewardText;
-  if (quest_name_UI) quest_name_UI->text = quest_title;
-  if (quest_progress_UI) quest_progress_UI->text = v.progressText;
-  if (quest_descr_UI) quest_descr_UI->text = describtion;
-  if (quest_time_UI) quest_time_UI->text = v.timeText;
+  show(quest_reward_UI, v.rewardText);
+  show(quest_name_UI, quest_title);
+  show(quest_progress_UI, v.progressText);
+  show(quest_descr_UI, describtion);
+  show(quest_time_UI, v.timeText);
 }

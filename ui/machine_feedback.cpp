@@ -13,9 +13,15 @@ bool MachineFeedback::spinRefused() const {
 void MachineFeedback::frameTick() {
   if (!machine) return;
   bool refused = spinRefused();
-  if (machine->spin_button)
-    if (auto* img = machine->spin_button->object().getComponent<platform::UIImage>())
-      img->color = refused ? refusedSpinTint : platform::Color{1, 1, 1, 1};
+  if (machine->spin_button) {
+    // Components stay with their object for its life, so the image found
+    // once serves every frame (the search is a cast per component).
+    if (spinImageOf_ != machine->spin_button) {
+      spinImageOf_ = machine->spin_button;
+      spinImage_ = machine->spin_button->object().getComponent<platform::UIImage>();
+    }
+    if (spinImage_) spinImage_->color = refused ? refusedSpinTint : platform::Color{1, 1, 1, 1};
+  }
   if (machine->stake_text) machine->stake_text->color = refused ? refusedStakeColour : stakeColour;
   if (topBarDim) {
     bool up = machine->big_win_window && machine->big_win_window->activeInHierarchy();
@@ -53,8 +59,13 @@ void MachineFeedback::trackFreeSpins() {
     totalUntil_ = -1;
   }
   if (meterTitle) {
-    std::string want =
-        total_ ? "FREE SPINS\n" + std::to_string(freeSpinsPlayed()) + "/" + std::to_string(total_) : "FREE\nSPINS";
-    if (meterTitle->text != want) meterTitle->text = want;
+    // Built again only when the count moves; still written over anything else.
+    if (!meterValid_ || meterPlayed_ != freeSpinsPlayed() || meterTotal_ != total_) {
+      meterValid_ = true;
+      meterPlayed_ = freeSpinsPlayed();
+      meterTotal_ = total_;
+      meterWant_ = total_ ? "FREE SPINS\n" + std::to_string(meterPlayed_) + "/" + std::to_string(total_) : "FREE\nSPINS";
+    }
+    if (meterTitle->text != meterWant_) meterTitle->text = meterWant_;
   }
 }

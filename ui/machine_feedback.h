@@ -44,4 +44,9 @@ class MachineFeedback : public platform::ComponentOf<MachineFeedback> {
   bool started_ = false; // the first free spin of the round has been accepted
   uint64_t cashAtStart_ = 0;
   double totalUntil_ = -1;  // frame time until which the total stays up
+  const void* spinImageOf_ = nullptr;       // the spin button spinImage_ was found on
+  platform::UIImage* spinImage_ = nullptr;  // its image, tinted while a press is refused
+  bool meterValid_ = false;                 // meterWant_ built from meterPlayed_/meterTotal_
+  int meterPlayed_ = 0, meterTotal_ = 0;
+  std::string meterWant_;
 };

@@ -170,3 +170,24 @@ TEST(Quest, UnknownKeyResetsOnlyTheKeyTheProgressAndTheTimer) {
   EXPECT_EQ(q.needed, 5);
   EXPECT_EQ(q.reward, 2000u);
 }
+
+TEST(Quest, LabelsWrittenOverElsewhereReadTheQuestAgainNextFrame) {
+  // The labels are written only when they read otherwise: a label changed by
+  // anything else must still be put right on the next frame, even though
+  // nothing the quest shows has moved.
+  QuestFixture f;
+  f.frame();
+  Quest& q = f.slot(0);
+  platform::UIText* labels[] = {q.quest_name_UI, q.quest_progress_UI, q.quest_time_UI, q.quest_descr_UI,
+                                q.quest_reward_UI};
+  for (platform::UIText* label : labels) {
+    ASSERT_NE(label, nullptr);
+    const std::string shown = label->text;
+    label->text = "stale";
+    f.frame();
+    EXPECT_NE(label->text, "stale");
+    if (label != q.quest_time_UI) {
+      EXPECT_EQ(label->text, shown);
+    }
+  }
+}

@@ -58,6 +58,10 @@ TEST(FreeSpinFeedback, TheMeterCountsTheRoundAndTheTotalShowsAtTheEnd) {
   m.setFreeSpinsForTest(5);
   f.frame();
   EXPECT_EQ(fb.meterTitle->text, "FREE SPINS\n0/5");
+  // Written over elsewhere with the count unchanged: the next frame puts it right.
+  fb.meterTitle->text = "stale";
+  f.frame();
+  EXPECT_EQ(fb.meterTitle->text, "FREE SPINS\n0/5");
   ASSERT_TRUE(f.runUntil([&] { return fb.meterTitle->text == "FREE SPINS\n1/5"; }));
   const uint64_t cashAtStart = f.player().cash;
   ASSERT_TRUE(f.runUntil([&] { return fb.meterTitle->text == "FREE SPINS\n3/5"; }));
