@@ -45,6 +45,14 @@ rm -f "$shot"
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$game" --frames 120 --screenshot "$shot"
 python3 tools/check_screenshot.py "$shot"
 
+echo "== smoke: every screen in the window"
+for screen in menu classic miami soccer lottery options wheel chests shop; do
+  shot=build/debug/smoke-$screen.png
+  rm -f "$shot"
+  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$game" --frames 30 --screen "$screen" --screenshot "$shot"
+  python3 tools/check_screenshot.py "$shot"
+done
+
 echo "== smoke: the window again, in the sanitizer build"
 # The system's graphics and D-Bus libraries keep a few allocations to the end;
 # leak checking would report those, memory errors are still caught.

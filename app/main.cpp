@@ -27,7 +27,11 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
   uint64_t seed = options.seed ? *options.seed : options.headless ? 1 : platform::Random::systemSeed();
   platform::Scene scene(seed, app);
   GameSceneOptions sceneOptions;
-  if (!options.machine.empty()) sceneOptions.startMachine = options.machine;
+  // The game opens on the menu; autoplay plays "classic" unless told otherwise.
+  sceneOptions.startScreen = !options.screen.empty()    ? options.screen
+                             : !options.machine.empty() ? options.machine
+                             : options.autoplay         ? "classic"
+                                                        : "menu";
   GameLog gameLog;
   sceneOptions.log = &gameLog;
   GameScene game = buildGameScene(scene, data, sceneOptions);

@@ -35,7 +35,7 @@ struct Game {
     app->setLogEcho(false);
     scene = std::make_unique<platform::Scene>(7, app);
     GameSceneOptions o;
-    o.startMachine = machine;
+    o.startScreen = machine;
     game = buildGameScene(*scene, data(), o);
     scene->loop().runSimulatedFrame();
   }

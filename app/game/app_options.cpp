@@ -11,6 +11,31 @@
 namespace {
 
 const char* const kMachines[] = {"classic", "miami", "soccer"};
+const char* const kScreens[] = {"menu", "classic", "miami", "soccer", "lottery", "options", "wheel", "chests", "shop"};
+
+template <std::size_t N>
+std::string joined(const char* const (&names)[N]) {
+  std::string s;
+  for (const char* m : names) {
+    if (!s.empty()) s += '|';
+    s += m;
+  }
+  return s;
+}
+
+// A flag whose value is one of `names`.
+template <std::size_t N>
+std::function<std::string(AppOptions&, const std::string&)> oneOf(std::string AppOptions::*field, const char* const (&names)[N],
+                                                                  const char* what) {
+  return [field, &names, what](AppOptions& o, const std::string& v) {
+    for (const char* m : names)
+      if (v == m) {
+        o.*field = v;
+        return std::string();
+      }
+    return "unknown " + std::string(what) + " '" + v + "' (want one of " + joined(names) + ")";
+  };
+}
 
 // "" or what is wrong with `value` as a whole number from 0 up.
 std::string readCount(const std::string& value, uint64_t& out) {
@@ -52,15 +77,6 @@ std::function<std::string(AppOptions&, const std::string&)> toggle(bool AppOptio
   };
 }
 
-std::string machineNames() {
-  std::string s;
-  for (const char* m : kMachines) {
-    if (!s.empty()) s += '|';
-    s += m;
-  }
-  return s;
-}
-
 ParsedCommandLine exitWith(int code, std::string out, std::string error) {
   ParsedCommandLine p;
   p.run = false;
@@ -87,15 +103,8 @@ const std::vector<FlagRule>& appFlags() {
        text(&AppOptions::screenshot)},
       {"--data-dir", "DIR", "keep the save file in DIR", text(&AppOptions::dataDir)},
       {"--mute", "", "play no sound", toggle(&AppOptions::mute)},
-      {"--machine", machineNames(), "start on that slot machine",
-       [](AppOptions& o, const std::string& v) {
-         for (const char* m : kMachines)
-           if (v == m) {
-             o.machine = v;
-             return std::string();
-           }
-         return "unknown machine '" + v + "' (want one of " + machineNames() + ")";
-       }},
+      {"--machine", joined(kMachines), "start on that slot machine", oneOf(&AppOptions::machine, kMachines, "machine")},
+      {"--screen", "NAME", "start on that screen: " + joined(kScreens), oneOf(&AppOptions::screen, kScreens, "screen")},
       {"--autoplay", "N", "play N spins by themselves", count(&AppOptions::autoplay)},
       {"--cash", "N", "start with N cash", count(&AppOptions::cash)},
       {"--spin-log", "FILE", "write one line per spin to FILE", text(&AppOptions::spinLog)},
@@ -154,6 +163,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (std::string why = flag->apply(o, value); !why.empty()) return bad(name, why);
   }
+  if (!o.machine.empty() && !o.screen.empty() && o.machine != o.screen)
+    return bad("--screen", "names another screen than --machine " + o.machine);
+  if (o.autoplay && !o.screen.empty() && o.machine.empty() && o.screen != "classic" && o.screen != "miami" && o.screen != "soccer")
+    return bad("--autoplay", "plays a machine, not the " + o.screen + " screen");
   if (o.headless && !o.screenshot.empty())
     return bad("--screenshot", "needs a window and cannot be used with --headless");
   return result;

@@ -17,6 +17,7 @@ struct AppOptions {
   std::string dataDir;               // empty: the game's XDG data dir (a fresh temporary one headless)
   bool mute = false;                 // play no sound at all
   std::string machine;               // "classic", "miami" or "soccer"; empty for the menu
+  std::string screen;                // start screen by name (menu, classic, ..., shop); empty for the menu
   std::optional<uint64_t> autoplay;  // spins to play by themselves
   std::optional<uint64_t> cash;      // cash to start with
   std::string spinLog;               // file to write one line per spin to

@@ -5,6 +5,7 @@
 // with a message that names the bad one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -31,6 +32,23 @@ struct WalletData {
   float expBarSize = 0;
 };
 
+// The machine menu: the player level that unlocks icons 1 and 2, and per
+// machine the player level each machine level (stake tier) needs.
+struct MenuData {
+  std::array<uint32_t, 2> unlockLevels{3, 7};
+  std::map<std::string, std::vector<int32_t>> requiredLv;  // machine name -> one per machine level
+};
+
+// The social panel: three entries (an emoji avatar and a name) and the texts
+// a message bubble may show after a win.
+struct SocialData {
+  struct Entry {
+    std::string name, avatar;
+  };
+  std::vector<Entry> entries;
+  std::vector<std::string> messages;
+};
+
 struct GameData {
   WalletData wallet;
   std::map<std::string, float> soundVolumes;
@@ -38,6 +56,8 @@ struct GameData {
   platform::AdSettings adverts;
   std::map<std::string, platform::Picture> symbols;
   std::vector<MachineData> machines;
+  MenuData menu;
+  SocialData social;
 
   const MachineData* machine(const std::string& name) const;
   // The strip of a machine as pictures, in strip order.

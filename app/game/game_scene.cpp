@@ -1,12 +1,17 @@
 #include "app/game/game_scene.h"
 
+#include <cassert>
+#include <iterator>
+
 #include "app/game/machine_screen.h"
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chests_screen.h"
 #include "app/game/screens/lottery_screen.h"
+#include "app/game/screens/menu_screen.h"
 #include "app/game/screens/options_screen.h"
 #include "app/game/screens/quest_panel.h"
 #include "app/game/screens/shop_screen.h"
+#include "app/game/screens/social_panel.h"
 #include "app/game/screens/wheel_screen.h"
 #include "bonus/video_ad.h"
 #include "machine/machine_script.h"
@@ -58,14 +63,6 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   ps.exp_bar = &bar.addComponent<platform::UIScrollBar>();
   ps.exp_bar->setSize(data.wallet.expBarSize);
 
-  // Machine switcher until the menu screen lands.
-  const char* names[3] = {"classic", "miami", "soccer"};
-  for (int k = 0; k < 3; ++k) {
-    std::string n = names[k];
-    button(hud, "Go " + n, kTopRight, {-420 + 160.0f * float(k), -50}, {150, 70},
-           badge("go " + n, n, rgb(0x3d2f5c), rgb(0xffffff), 0.4f), [&game, n] { game.showMachine(n); });
-  }
-
   // The new-level window, opened by the machine when it is idle.
   SceneObject& window = rect(hud, "New Level Window", kCentre, {0, 0}, {1920, 1080});
   window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.6f), 0);
@@ -97,17 +94,10 @@ MachineScript* GameScene::current() const {
   return nullptr;
 }
 
-bool GameScene::showMachine(const std::string& name) {
-  MachineScript* target = machine(name);
-  if (!target) return false;
-  MachineScript* now = current();
-  if (now == target) return true;
-  // The navigation buttons are free only while the machine is idle.
-  if (now && now->backToMenu && !now->backToMenu->interactable) return false;
-  if (now) now->BacklightOff();
-  for (std::size_t i = 1; i < navigation->childCount(); ++i) navigation->child(i).setActive(false);
-  target->object().parent()->setActive(true);
-  return true;
+int32_t screenNumber(const std::string& name) {
+  for (std::size_t i = 0; i < std::size(kScreenNames); ++i)
+    if (name == kScreenNames[i]) return int32_t(i);
+  return -1;
 }
 
 GameScene buildGameScene(platform::Scene& scene, const GameData& data, const GameSceneOptions& options) {
@@ -132,14 +122,15 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
 
   SceneObject& questsObj = scene.createObject("Quests");
   game.quests = &questsObj.addComponent<QuestManager>();
-  SceneObject& socialObj = scene.createObject("Social");
-  game.social = &socialObj.addComponent<SocialScript>();
 
   SceneObject& nav = scene.createObject("Navigation");
   game.navigation = &nav;
-  game.sceneScript = &nav.addComponent<SceneScript>();
-  SceneObject& menu = nav.addChild("Menu");
-  menu.setActive(false);
+  SceneScript& sceneScript = nav.addComponent<SceneScript>();
+  game.sceneScript = &sceneScript;
+  sceneScript.playerScript = game.player;
+  sceneScript.audiomanager = game.audio;
+  sceneScript.menu_and_machines_indexs = {0, 1, 2, 3};
+  SceneObject& menu = nav.addChild("Screen menu");
 
   // The HUD comes after the navigation in scene order, so it draws over the
   // screens; it is built first because the machines share its new-level popup.
@@ -148,7 +139,12 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
     MachineScript& ms = buildMachineScreen(nav, data, m, game);
     ms.ustawPoziomMaszyny(1);
     game.machines.push_back(&ms);
+    SocialScript& social = buildSocialPanel(*ms.object().parent(), data, game, ms);
+    ms.socialscript = &social;
+    game.social.push_back(&social);
   }
+  // The menu shows the machines' stakes, so it is filled once they exist.
+  buildMenuScreen(menu, data, game);
   // Screens 4 to 8 follow the machines, in this order.
   struct Extra {
     const char* name;
@@ -162,15 +158,16 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   for (const Extra& e : extras) {
     SceneObject& screen = nav.addChild(e.name);
     e.build(screen, data, game);
-    screen.setActive(false);
+    // Behind whatever the screen shows, so no screen opens onto bare black.
+    SceneObject& backdrop = screen.addChild("Backdrop");
+    sprite(backdrop, "Backdrop", {0, 0, 0}, {17.8f, 10}, box(std::string("backdrop ") + e.name, rgb(0x1b0b2e), 0), -10);
   }
   buildQuestPanel(scene, data, game);
-  for (MachineScript* m : game.machines) m->object().parent()->setActive(m->machine_name == options.startMachine);
-  if (!game.current() && !game.machines.empty()) game.machines[0]->object().parent()->setActive(true);
-  game.sceneScript->playerScript = game.player;
-  game.sceneScript->audiomanager = game.audio;
-  game.sceneScript->menu_and_machines_indexs = {0, 1, 2, 3};
-  for (std::size_t i = 1; i <= game.machines.size(); ++i)
-    if (game.navigation->child(i).activeSelf()) game.sceneScript->last_scene_number = int32_t(i);
+
+  int32_t start = screenNumber(options.startScreen);
+  assert(start >= 0 && std::size_t(start) < nav.childCount() && "unknown start screen");
+  if (start < 0 || std::size_t(start) >= nav.childCount()) start = 0;
+  for (std::size_t i = 0; i < nav.childCount(); ++i) nav.child(i).setActive(int32_t(i) == start);
+  sceneScript.last_scene_number = start;
   return game;
 }

@@ -4,6 +4,7 @@
 // the machines).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,20 @@ class SocialScript;
 class PopUp_Script;
 class SceneScript;
 
+// The screens by child index of the navigation object, by the names that
+// --screen takes.
+inline constexpr const char* kScreenNames[] = {"menu",    "classic", "miami", "soccer", "lottery",
+                                               "options", "wheel",   "chests", "shop"};
+// The screen number of a name, or -1.
+int32_t screenNumber(const std::string& name);
+
 struct GameScene {
   platform::Scene* scene = nullptr;
   AudioManager* audio = nullptr;
   VideoAd* adverts = nullptr;
   PlayerScript* player = nullptr;
   QuestManager* quests = nullptr;
-  SocialScript* social = nullptr;
+  std::vector<SocialScript*> social;  // the social panel of each machine screen, in machine order
   platform::SceneObject* navigation = nullptr;
   SceneScript* sceneScript = nullptr;  // on `navigation`: OpenScene, BackToLastScene
   std::vector<MachineScript*> machines;  // in screen order: screen i+1 is machines[i]
@@ -34,17 +42,15 @@ struct GameScene {
   GameLog* log = nullptr;  // the run's spin log; never null once the scene is built
 
   MachineScript* machine(const std::string& name) const;
-  // Shows the screen of that machine and hides the others. Refused (false)
-  // while the machine on screen is busy: mid-spin, free spins or a window up.
-  bool showMachine(const std::string& name);
   // The machine whose screen is up, or null.
   MachineScript* current() const;
 };
 
 struct GameSceneOptions {
-  std::string startMachine = "classic";
+  std::string startScreen = "menu";  // one of kScreenNames
   GameLog* log = nullptr;  // the run's spin log, owned by the caller; none when null
 };
 
-// Builds the whole scene into `scene` from the game data.
+// Builds the whole scene into `scene` from the game data. The screen named by
+// `options.startScreen` is the only one active at start.
 GameScene buildGameScene(platform::Scene& scene, const GameData& data, const GameSceneOptions& options = {});

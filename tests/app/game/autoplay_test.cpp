@@ -98,5 +98,5 @@ TEST(Autoplay, LongRunMatchesItsRecordedFingerprint) {
   std::string log = playLog("miami", 7, 300, 100000000);
   uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (unsigned char c : log) h = (h ^ c) * 1099511628211ull;
-  EXPECT_EQ(h, 6471647547264623201ull) << "fingerprint " << h;
+  EXPECT_EQ(h, 5953666321459260896ull) << "fingerprint " << h;
 }
