@@ -38,6 +38,40 @@ if [ "$code" -ne 2 ] || ! grep -q -- "--frames" build/debug/bad-flag.txt; then
   exit 1
 fi
 
+echo "== smoke: a replay plays the same game twice, headless and in the window"
+scenario=tests/app/replays/miami_five_spins.jsonl
+for run in headless-1 headless-2 window; do
+  dir=build/debug/replay-$run
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  if [ "$run" = window ]; then
+    SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$game" --replay "$scenario" --data-dir "$dir" --spin-log "$dir/spins.jsonl"
+  else
+    "$game" --headless --replay "$scenario" --data-dir "$dir" --spin-log "$dir/spins.jsonl"
+  fi
+done
+if [ "$(wc -l <build/debug/replay-headless-1/spins.jsonl)" -ne 6 ]; then
+  echo "smoke: the scenario should log its machine and five spins" >&2
+  exit 1
+fi
+for run in headless-2 window; do
+  cmp build/debug/replay-headless-1/spins.jsonl "build/debug/replay-$run/spins.jsonl"
+  cmp build/debug/replay-headless-1/PlayerData.brn "build/debug/replay-$run/PlayerData.brn"
+done
+
+echo "== smoke: a recorded run replays; a bad replay file is refused with its line and exit code 2"
+"$game" --headless --seed 5 --screen classic --frames 90 --record build/debug/recorded.jsonl
+"$game" --headless --replay build/debug/recorded.jsonl
+printf '{"replay":1}\n{"frame":30,"press":"No Such Button"}\n' >build/debug/bad-replay.jsonl
+set +e
+"$game" --headless --replay build/debug/bad-replay.jsonl 2>build/debug/bad-replay.txt
+code=$?
+set -e
+if [ "$code" -ne 2 ] || ! grep -q "line 2" build/debug/bad-replay.txt; then
+  echo "smoke: expected exit code 2 naming line 2, got $code: $(cat build/debug/bad-replay.txt)" >&2
+  exit 1
+fi
+
 echo "== smoke: a real window under Xvfb"
 shot=build/debug/smoke.png
 rm -f "$shot"

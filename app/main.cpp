@@ -11,8 +11,11 @@
 #include "app/game/export_sounds.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
+#include "app/game/replay_file.h"
+#include "app/game/spin_log_writer.h"
 #include "machine/machine_script.h"
 #include "platform/app_runner.h"
+#include "platform/input_recording.h"
 #include "platform/scene.h"
 #include "platform/sdl/sdl_backend.h"
 #include "player/player_script.h"
@@ -22,9 +25,48 @@ namespace {
 volatile std::sig_atomic_t gStop = 0;
 extern "C" void onStopSignal(int) { gStop = 1; }
 
-int run(const AppOptions& options, const std::string& dataDir, const GameData& data) {
+// The wallet as it stands, for the head of a recording.
+WalletData walletOf(const PlayerScript& ps) {
+  WalletData w;
+  w.cash = ps.cash;
+  w.diamonds = ps.diamonds;
+  w.loteryTickets = ps.loteryTickets;
+  w.level = ps.level;
+  w.expBarSize = ps.exp_bar ? ps.exp_bar->size() : 0;
+  return w;
+}
+
+// A replay starts from its recorded wallet whatever the save holds.
+void applyWallet(PlayerScript& ps, const WalletData& w) {
+  ps.cash = w.cash;
+  ps.visualCash = w.cash;
+  ps.diamonds = w.diamonds;
+  ps.loteryTickets = w.loteryTickets;
+  ps.level = w.level;
+  if (ps.level_text) ps.level_text->text = std::to_string(w.level);
+  if (ps.exp_bar) ps.exp_bar->setSize(w.expBarSize);
+  ps.CashUpdate();
+}
+
+int run(const AppOptions& given, const std::string& dataDir, const GameData& data, const ReplayFile* replay) {
+  AppOptions options = given;
+  if (replay) {
+    // The start flags of the recording; parsed like the command line.
+    ParsedCommandLine start = parseCommandLine(replay->flags);
+    if (!start.run || start.options.headless || !start.options.replay.empty()) {
+      std::fprintf(stderr, "reelside: --replay %s: line 1: flags: %s\n", given.replay.c_str(),
+                   start.error.empty() ? "only --machine, --screen and --cash may stand here" : start.error.c_str());
+      return 2;
+    }
+    options.machine = start.options.machine;
+    options.screen = start.options.screen;
+    options.cash = start.options.cash;
+  }
   auto app = std::make_shared<platform::AppServices>(dataDir);
-  uint64_t seed = options.seed ? *options.seed : options.headless ? 1 : platform::Random::systemSeed();
+  uint64_t seed = replay && replay->seed ? *replay->seed
+                  : options.seed         ? *options.seed
+                  : options.headless || replay ? 1
+                                               : platform::Random::systemSeed();
   platform::Scene scene(seed, app);
   GameSceneOptions sceneOptions;
   // The game opens on the menu; autoplay plays "classic" unless told otherwise.
@@ -36,6 +78,12 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
   sceneOptions.log = &gameLog;
   GameScene game = buildGameScene(scene, data, sceneOptions);
   MachineScript* machine = game.current();
+  if (replay) {
+    if (std::string why = checkReplayPresses(*replay, scene); !why.empty()) {
+      std::fprintf(stderr, "reelside: --replay %s: %s\n", given.replay.c_str(), why.c_str());
+      return 2;
+    }
+  }
 
   // The first frame loads the save; --cash then sets this run's cash.
   scene.loop().runSimulatedFrame();
@@ -43,6 +91,7 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     game.player->cash = *options.cash;
     game.player->CashUpdate();
   }
+  if (replay && replay->wallet) applyWallet(*game.player, *replay->wallet);
 
   std::ofstream spinLog;
   if (!options.spinLog.empty()) {
@@ -54,15 +103,43 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     gameLog.setStream(&spinLog);
   }
   std::unique_ptr<Autoplay> autoplay;
+  std::vector<std::unique_ptr<SpinLogWriter>> spinWriters;
   if (options.autoplay && machine) {
     autoplay = std::make_unique<Autoplay>(game, *machine, spinLog.is_open() ? &spinLog : nullptr);
     autoplay->setTarget(int(std::min<uint64_t>(*options.autoplay, INT32_MAX)));
     autoplay->writeHeader(seed, *data.machine(machine->machine_name));
+  } else if (spinLog.is_open()) {
+    // A player (or a replay) may play any machine: each writes its own
+    // line before its first spin, then its spins.
+    for (MachineScript* m : game.machines) {
+      spinWriters.push_back(std::make_unique<SpinLogWriter>(game, *m, &spinLog));
+      spinWriters.back()->writeHeaderAtFirstSpin(seed, *data.machine(m->machine_name));
+      m->setObserver(spinWriters.back().get());
+    }
+  }
+
+  std::ofstream recordFile;
+  std::unique_ptr<ReplayWriter> recordWriter;
+  if (!options.record.empty()) {
+    recordFile.open(options.record, std::ios::binary | std::ios::trunc);
+    if (!recordFile) {
+      std::fprintf(stderr, "reelside: --record: cannot write %s\n", options.record.c_str());
+      return 1;
+    }
+    recordWriter = std::make_unique<ReplayWriter>(recordFile);
+    std::vector<std::string> flags = {"--screen", sceneOptions.startScreen};
+    recordWriter->writeHeader(seed, flags, walletOf(*game.player));
   }
 
   platform::RunOptions run;
   run.frames = options.frames.value_or(0);
+  // A replay lasts as long as its file says, unless --frames says otherwise.
+  if (replay && !options.frames) run.frames = std::max<uint64_t>(replay->recording.lastFrame(), 2) - 1;
   run.screenshot = options.screenshot;
+  if (replay) {
+    const double step = 1.0 / scene.loop().targetFrameRate();
+    run.frameElapsed = [replay, step](uint64_t frame, double) { return replay->recording.elapsedFor(frame, step); };
+  }
   bool autoplayDone = false;
   // Autoplay acts before each frame as a player would; the check after a
   // frame is the same call, made once per frame.
@@ -71,11 +148,23 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     if (autoplay && autoplay->beforeFrame()) autoplayDone = true;
     return autoplayDone;
   };
+  // A replay's player or a recorder sits between the loop and the backend.
+  auto inputHooks = [&](platform::FrameHooks* backend) -> std::unique_ptr<platform::FrameHooks> {
+    if (replay) return std::make_unique<platform::InputPlayer>(scene, backend, replay->recording);
+    if (recordWriter)
+      return std::make_unique<platform::InputRecorder>(
+          scene, backend, [&](uint64_t frame, double elapsed, const std::vector<platform::InputEvent>& events) {
+            recordWriter->writeFrame(frame, elapsed, events);
+          });
+    return nullptr;
+  };
   platform::RunResult result;
   if (options.headless) {
     // Ctrl-C ends a headless run at the end of a frame, so it cleans up.
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    std::unique_ptr<platform::FrameHooks> hooks = inputHooks(nullptr);
+    run.hooks = hooks.get();
     result = platform::runHeadless(scene, run);
   } else {
     platform::SdlBackend backend(!options.mute);
@@ -83,8 +172,18 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
       std::fprintf(stderr, "reelside: %s\n", why.c_str());
       return 1;
     }
+    std::unique_ptr<platform::FrameHooks> hooks = inputHooks(&backend);
+    run.hooks = hooks.get();
     result = platform::runWindowed(scene, backend, run);
     backend.close();
+  }
+  for (MachineScript* m : game.machines) m->setObserver(nullptr);
+  if (recordFile.is_open()) {
+    recordFile.flush();
+    if (!recordFile) {
+      std::fprintf(stderr, "reelside: --record: cannot write %s\n", options.record.c_str());
+      return 1;
+    }
   }
   if (!result.error.empty()) {
     std::fprintf(stderr, "reelside: %s\n", result.error.c_str());
@@ -123,13 +222,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "reelside: game data: %s\n", dataError.c_str());
     return 1;
   }
+  std::optional<ReplayFile> replay;
+  if (!cl.options.replay.empty()) {
+    // Refused before anything runs: a bad line would play another game.
+    std::string why;
+    replay = readReplayFile(cl.options.replay, why);
+    if (!replay) {
+      std::fprintf(stderr, "reelside: --replay %s: %s\n", cl.options.replay.c_str(), why.c_str());
+      return 2;
+    }
+  }
   std::string temporary, why;
   std::optional<std::string> dataDir = chooseDataDir(cl.options, temporary, why);
   if (!dataDir) {
     std::fprintf(stderr, "reelside: %s\n", why.c_str());
     return 1;
   }
-  int code = run(cl.options, *dataDir, *data);
+  int code = run(cl.options, *dataDir, *data, replay ? &*replay : nullptr);
   if (!temporary.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(temporary, ec);

@@ -110,6 +110,8 @@ const std::vector<FlagRule>& appFlags() {
       {"--spin-log", "FILE", "write one line per spin to FILE", text(&AppOptions::spinLog)},
       {"--export-sounds", "DIR", "write the game's sounds to DIR as WAV files",
        text(&AppOptions::exportSounds)},
+      {"--record", "FILE", "write the seed, the start and every input of this run to FILE", text(&AppOptions::record)},
+      {"--replay", "FILE", "play the run recorded in FILE instead of the player's input", text(&AppOptions::replay)},
   };
   return flags;
 }
@@ -167,6 +169,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     return bad("--screen", "names another screen than --machine " + o.machine);
   if (o.autoplay && !o.screen.empty() && o.machine.empty() && o.screen != "classic" && o.screen != "miami" && o.screen != "soccer")
     return bad("--autoplay", "plays a machine, not the " + o.screen + " screen");
+  if (!o.replay.empty()) {
+    // The replay file names the seed and the start; a second source would
+    // make it play another game.
+    const std::pair<bool, const char*> clashes[] = {{o.seed.has_value(), "--seed"},   {!o.machine.empty(), "--machine"},
+                                                    {!o.screen.empty(), "--screen"},  {o.cash.has_value(), "--cash"},
+                                                    {o.autoplay.has_value(), "--autoplay"}, {!o.record.empty(), "--record"}};
+    for (const auto& [given, name] : clashes)
+      if (given) return bad(name, "cannot be used with --replay: the replay file says how the run starts");
+  }
+  if (!o.record.empty() && o.autoplay) return bad("--record", "records a player's input and cannot be used with --autoplay");
   if (o.headless && !o.screenshot.empty())
     return bad("--screenshot", "needs a window and cannot be used with --headless");
   return result;
@@ -182,7 +194,7 @@ std::optional<std::string> chooseDataDir(const AppOptions& options, std::string&
                                          std::string& error) {
   temporaryOut.clear();
   if (!options.dataDir.empty()) return options.dataDir;
-  if (!options.headless) return std::string();
+  if (!options.headless && options.replay.empty()) return std::string();
   std::error_code ec;
   std::filesystem::path base = std::filesystem::temp_directory_path(ec);
   if (ec) base = "/tmp";

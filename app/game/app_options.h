@@ -22,6 +22,8 @@ struct AppOptions {
   std::optional<uint64_t> cash;      // cash to start with
   std::string spinLog;               // file to write one line per spin to
   std::string exportSounds;          // directory to write the game's sounds to as WAV files
+  std::string record;                // file to write the run's input to, for --replay
+  std::string replay;                // file of input to play instead of the player's
 };
 
 // What the command line asks for.
@@ -53,7 +55,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv);
 // The --help text.
 std::string usageText();
 
-// The data directory a run uses: --data-dir if given; else, headless, a fresh
+// The data directory a run uses: --data-dir if given; else, headless or for a
+// replay, a fresh
 // temporary directory (so automated runs never touch the player's own save),
 // stored in `temporaryOut`; else "" (the game's own data dir). On failure
 // returns nullopt with the reason in `error`.

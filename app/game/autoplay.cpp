@@ -1,134 +1,26 @@
 #include "app/game/autoplay.h"
 
-#include <charconv>
-
 #include "app/game/game_scene.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 
-namespace {
-
-void appendString(std::string& out, const std::string& s) {
-  out += '"';
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-// The shortest text that reads back as the same float: 0.16 stays "0.16".
-void appendFloat(std::string& out, float f) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
-  out.append(buf, r.ptr);
-}
-
-template <class T>
-void appendInt(std::string& out, T v) {
-  out += std::to_string(v);
-}
-
-// A JSON list of n items, each written by item(i).
-template <class Fn>
-void appendList(std::string& out, std::size_t n, Fn&& item) {
-  out += '[';
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i) out += ',';
-    item(i);
-  }
-  out += ']';
-}
-
-}  // namespace
-
 Autoplay::Autoplay(GameScene& game, MachineScript& machine, std::ostream* log)
-    : game_(game), machine_(machine), log_(log) {
+    : game_(game), machine_(machine), writer_(game, machine, log) {
   machine_.setObserver(this);
 }
 
 Autoplay::~Autoplay() { machine_.setObserver(nullptr); }
 
-void Autoplay::writeHeader(uint64_t seed, const MachineData& data) {
-  if (!log_) return;
-  std::string s = "{\"seed\":";
-  appendInt(s, seed);
-  s += ",\"machine\":";
-  appendString(s, data.machine_name);
-  s += ",\"strip\":";
-  appendList(s, data.strip.size(), [&](std::size_t i) { appendString(s, data.strip[i]); });
-  s += ",\"trojka\":";
-  appendFloat(s, data.trojka);
-  s += ",\"czworka\":";
-  appendFloat(s, data.czworka);
-  s += ",\"piatka\":";
-  appendFloat(s, data.piatka);
-  s += ",\"cash\":";
-  appendInt(s, game_.player->cash);
-  s += ",\"stake\":";
-  appendInt(s, machine_.getStake());
-  s += "}\n";
-  *log_ << s;
-}
+void Autoplay::writeHeader(uint64_t seed, const MachineData& data) { writer_.writeHeader(seed, data); }
 
 void Autoplay::spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) {
-  if (evaluated_ >= target_) acceptedAfterTarget_ = true;  // a free spin starting after the last one asked for
-  stake_ = stake;
-  free_ = free;
-  cashBefore_ = cashBefore;
+  if (writer_.evaluated() >= target_) acceptedAfterTarget_ = true;  // a free spin starting after the last one asked for
+  writer_.spinAccepted(stake, free, cashBefore);
 }
 
-void Autoplay::reelStopped(int reel, int index) {
-  if (reel >= 0 && reel < 5) stops_[reel] = index;
-}
+void Autoplay::reelStopped(int reel, int index) { writer_.reelStopped(reel, index); }
 
-void Autoplay::spinEvaluated(uint64_t win, const std::vector<int>& factors) {
-  ++evaluated_;
-  if (!log_) return;
-  std::string& s = line_;
-  s.clear();
-  s += "{\"spin\":";
-  appendInt(s, evaluated_);
-  s += ",\"stake\":";
-  appendInt(s, stake_);
-  s += free_ ? ",\"free\":true" : ",\"free\":false";
-  s += ",\"stops\":";
-  appendList(s, 5, [&](std::size_t r) { appendInt(s, stops_[r]); });
-  s += ",\"grid\":";
-  appendList(s, 5, [&](std::size_t r) {
-    appendList(s, 3, [&](std::size_t row) { appendString(s, machine_.cell(int(r), int(row))); });
-  });
-  s += ",\"lines\":";
-  const auto& wins = machine_.wins_in_this_spin;
-  appendList(s, wins.size(), [&](std::size_t i) {
-    const int32_t triple[3] = {wins[i].line, wins[i].first, wins[i].count};
-    appendList(s, 3, [&](std::size_t k) { appendInt(s, triple[k]); });
-  });
-  s += ",\"win\":";
-  appendInt(s, win);
-  s += ",\"multipliers\":";
-  appendList(s, factors.size(), [&](std::size_t i) { appendInt(s, factors[i]); });
-  s += ",\"bonus_count\":";
-  appendInt(s, machine_.bonus_count);
-  s += ",\"freeSpins\":";
-  appendInt(s, machine_.getFreeSpins());
-  s += ",\"cash_before\":";
-  appendInt(s, cashBefore_);
-  s += ",\"cash_after\":";
-  appendInt(s, game_.player->cash);
-  s += ",\"big_win\":";
-  s += machine_.newBigWinToShow ? "true" : "false";
-  s += "}\n";
-  *log_ << s;
-}
+void Autoplay::spinEvaluated(uint64_t win, const std::vector<int>& factors) { writer_.spinEvaluated(win, factors); }
 
 bool Autoplay::idle() const {
   const PlayerScript& ps = *game_.player;
@@ -146,16 +38,7 @@ void Autoplay::step() {
     uint32_t level = ps.level;
     uint64_t reward = ps.reward_for_new_level;
     ps.ClaimLevelReward();
-    if (log_) {
-      std::string s = "{\"level_up\":{\"level\":";
-      appendInt(s, level);
-      s += ",\"reward\":";
-      appendInt(s, reward);
-      s += "},\"after_spin\":";
-      appendInt(s, evaluated_);
-      s += "}\n";
-      *log_ << s;
-    }
+    writer_.writeLevelUp(level, reward, writer_.evaluated());
   }
   if (machine_.spin_button && machine_.spin_button->interactable && canAfford() && machine_.getFreeSpins() == 0 &&
       !machine_.buttonClicked && idle())
@@ -164,7 +47,7 @@ void Autoplay::step() {
 
 bool Autoplay::beforeFrame() {
   game_.scene->audioRecord().clear();  // a long run keeps no record of its sounds
-  if (evaluated_ < target_) {
+  if (writer_.evaluated() < target_) {
     if (idle() && machine_.getFreeSpins() == 0 && !canAfford()) {
       outOfCash_ = true;
       return true;
@@ -184,5 +67,5 @@ int Autoplay::run(int spins, uint64_t maxFrames) {
     if (beforeFrame()) break;
     scene.loop().runSimulatedFrame();
   }
-  return evaluated_;
+  return writer_.evaluated();
 }

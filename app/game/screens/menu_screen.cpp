@@ -80,11 +80,11 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
   const std::string n = m.machine_name;
   SceneObject& window = rect(canvas, "Level Window " + n, kCentre, {0, -50}, {1920, 980});
   window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.55f), 0);
-  SceneObject& panel = rect(window, "Level Panel " + n, kCentre, {0, 0}, {1300, 720});
+  SceneObject& panel = rect(window, "Level Panel " + n, kCentre, {0, 30}, {1300, 680});
   auto& back = panel.addComponent<platform::UIImage>();
   back.picture = frame("level panel " + n, m.frame, 0.06f, 0.012f);
   back.raycastTarget = false;
-  image(panel, "Level Panel Back " + n, kCentre, {0, 0}, {1280, 700},
+  image(panel, "Level Panel Back " + n, kCentre, {0, 0}, {1280, 660},
         box("level panel back " + n, m.background, 0.06f))
       .raycastTarget = false;
   label(panel, "Level Title " + n, kTop, {0, -75}, {1100, 90}, m.title, 66, m.frame, true);
@@ -97,6 +97,7 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
   for (int32_t lv = 1; lv <= 3; ++lv) {
     const std::string id = n + " " + std::to_string(lv);
     StakeRange r = stakeRange(ms, lv);
+    const std::string stakes = std::to_string(r.low) + " - " + std::to_string(r.high);
     auto& b = button(panel, "Level Button " + id, kCentre, {-390.0f + 390.0f * float(lv - 1), -60},
                      {340, 400}, box("level button " + n, m.frame, 0.12f), [nav, screenNumber, lv] {
                        // Open the machine first: the level goes to the machine on screen.
@@ -107,8 +108,10 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
           m.background, true);
     label(b.object(), "Level Stakes Caption " + id, kCentre, {0, 20}, {320, 40}, "STAKES", 30, m.background,
           true);
-    label(b.object(), "Level Stakes " + id, kCentre, {0, -30}, {330, 60},
-          std::to_string(r.low) + " - " + std::to_string(r.high), r.high >= 1000000000 ? 30 : 38,
+    label(b.object(), "Level Stakes " + id, kCentre, {0, -30}, {330, 60}, stakes,
+          stakes.size() > 18   ? 26
+          : stakes.size() > 14 ? 30
+                               : 38,
           m.background, true);
     label(b.object(), "Level Required " + id, kBottom, {0, 55}, {320, 40},
           "FROM LEVEL " + std::to_string(required[std::size_t(lv - 1)]), 28, m.background, true);

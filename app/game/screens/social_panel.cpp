@@ -1,5 +1,6 @@
 #include "app/game/screens/social_panel.h"
 
+#include <cmath>
 #include <string>
 
 #include "app/game/game_scene.h"
@@ -17,12 +18,14 @@ constexpr float kEntryPitch = 170;
 
 // A bubble: its label must be its child 0.
 SceneObject& bubble(SceneObject& entry, const std::string& name, platform::Vec2 pos, platform::Vec2 size,
-                    platform::Color fill, platform::Color ink, const std::string& text, float fontSize) {
+                    platform::Color fill, platform::Color ink, const std::string& text, float fontSize,
+                    float textShift = 0) {
   SceneObject& b = rect(entry, name, kCentre, pos, size);
   auto& img = b.addComponent<platform::UIImage>();
   img.picture = box(name, fill, 0.45f);
   img.raycastTarget = false;
-  label(b, name + " Text", kCentre, {0, 0}, {size.x - 20, size.y - 10}, text, fontSize, ink, true);
+  label(b, name + " Text", kCentre, {textShift, 0}, {size.x - 20 - 2 * std::abs(textShift), size.y - 10},
+        text, fontSize, ink, true);
   b.setActive(false);
   return b;
 }
@@ -72,9 +75,10 @@ SocialScript& buildSocialPanel(SceneObject& screen, const GameData& data, GameSc
            [&social] { social.OnMessageClick(); });
     options.setActive(false);
     // Child 6: the win bubble.
-    SceneObject& win =
-        bubble(entry, "Social Win " + id, {0, -120}, {200, 70}, rgb(0xffd23f, 0.97f), rgb(0x3a1a00), "0", 34);
-    label(win, "Social Win Caption " + id, kTop, {0, 16}, {200, 26}, "WON", 22, rgb(0xffd23f), true);
+    SceneObject& win = bubble(entry, "Social Win " + id, {0, -125}, {210, 70}, rgb(0xffd23f, 0.97f),
+                              rgb(0x3a1a00), "0", 36, 28);
+    image(win, "Social Win Coin " + id, kLeft, {40, 0}, {50, 50}, glyph("coin", "🪙")).raycastTarget =
+        false;
   }
   // Child 3 of the panel: the confirmation.
   SceneObject& sent = rect(panel, "Social Sent " + n, kCentre, {0, -150}, {320, 70});
