@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/scene_driver.h"
 #include "platform/ui.h"
 #include "support/game_fixture.h"
+#include "ui/social_message_trigger.h"
 
 using platform::SceneObject;
 
@@ -231,4 +233,46 @@ TEST(SocialPanel, SendingAMessageShowsTheConfirmationForOneAndAHalfSeconds) {
   }
   f.runUntil([&] { return f.scene->loop().frameTime() >= start + 1.5 + 1.0 / 60; }, 100);
   EXPECT_FALSE(sent.activeSelf());
+}
+
+TEST(SocialMessageTrigger, ABigWinStartsAWinEventAndALevelUpAnotherKind) {
+  BarePanel p;
+  // The machine and the wallet are only read: kept on an object that never runs.
+  SceneObject& holder = p.scene.createObject("Holder");
+  holder.setActive(false);
+  MachineScript& machine = holder.addChild("Machine").addComponent<MachineScript>();
+  PlayerScript& player = holder.addChild("Player").addComponent<PlayerScript>();
+  player.level = 1;
+  auto& trigger = p.panel.addComponent<SocialMessageTrigger>();
+  trigger.machine = &machine;
+  trigger.player = &player;
+  trigger.social = &p.social;
+  p.frame();
+
+  // Runs `events` events, each started by `start`; returns the texts shown.
+  auto run = [&](int events, const std::function<void()>& start) {
+    std::set<std::string> texts;
+    for (int ev = 0; ev < events; ++ev) {
+      start();
+      const double started = p.now();
+      while (p.now() < started + 8.0) {
+        p.frame();
+        for (int i = 0; i < 3; ++i)
+          if (p.part(i, SocialScript::kMessageBubble).activeSelf())
+            texts.insert(p.text(i, SocialScript::kMessageBubble));
+      }
+      machine.newBigWinToShow = false;
+      p.frame();
+    }
+    return texts;
+  };
+  // A flag that stays up is one big win, not one per frame.
+  std::set<std::string> wins = run(20, [&] { machine.newBigWinToShow = true; });
+  EXPECT_FALSE(wins.empty());
+  for (const std::string& t : wins) EXPECT_TRUE(t == "a" || t == "b" || t == "c") << t;
+
+  for (int i = 0; i < 3; ++i)
+    p.part(i, SocialScript::kMessageBubble).child(0).getComponent<platform::UIText>()->text = "kept";
+  std::set<std::string> levels = run(20, [&] { ++player.level; });
+  EXPECT_EQ(levels, (std::set<std::string>{"kept"}));
 }

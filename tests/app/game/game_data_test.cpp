@@ -58,6 +58,18 @@ TEST(GameData, DamageIsNamed) {
       {"empty strip", [](auto& j) { j["machines"][0]["strip"] = nlohmann::json::array(); }, "machines[0].strip: must be a non-empty list"},
       {"machine twice", [](auto& j) { j["machines"][1]["machine_name"] = "classic"; },
        "machines[1].machine_name: \"classic\" appears twice"},
+      {"two machine levels", [](auto& j) { j["menu"]["requiredLv"]["miami"] = {3, 15}; },
+       "menu.requiredLv.miami: must be a list of three player levels"},
+      {"levels going down", [](auto& j) { j["menu"]["requiredLv"]["soccer"] = {7, 20, 12}; },
+       "menu.requiredLv.soccer[2]: must not be below the level before it"},
+      {"levels of no machine", [](auto& j) { j["menu"]["requiredLv"]["vegas"] = {1, 2, 3}; },
+       "menu.requiredLv.vegas: is not a machine of the game"},
+      {"missing machine levels", [](auto& j) { j["menu"]["requiredLv"].erase("classic"); }, "menu.requiredLv.classic: is missing"},
+      {"one unlock level", [](auto& j) { j["menu"]["unlockLevels"] = {3}; }, "menu.unlockLevels: must be a list of two"},
+      {"two social entries", [](auto& j) { j["social"]["entries"].erase(2); }, "social.entries: must be a list of three"},
+      {"nameless entry", [](auto& j) { j["social"]["entries"][1]["name"] = ""; }, "social.entries[1].name: must not be empty"},
+      {"no messages", [](auto& j) { j["social"]["messages"] = nlohmann::json::array(); },
+       "social.messages: must be a non-empty list"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
