@@ -8,10 +8,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/game/game_scene.h"
+
 namespace {
 
 const char* const kMachines[] = {"classic", "miami", "soccer"};
-const char* const kScreens[] = {"menu", "classic", "miami", "soccer", "lottery", "options", "wheel", "chests", "shop"};
 
 template <std::size_t N>
 std::string joined(const char* const (&names)[N]) {
@@ -104,7 +105,7 @@ const std::vector<FlagRule>& appFlags() {
       {"--data-dir", "DIR", "keep the save file in DIR", text(&AppOptions::dataDir)},
       {"--mute", "", "play no sound", toggle(&AppOptions::mute)},
       {"--machine", joined(kMachines), "start on that slot machine", oneOf(&AppOptions::machine, kMachines, "machine")},
-      {"--screen", "NAME", "start on that screen: " + joined(kScreens), oneOf(&AppOptions::screen, kScreens, "screen")},
+      {"--screen", "NAME", "start on that screen: " + joined(kScreenNames), oneOf(&AppOptions::screen, kScreenNames, "screen")},
       {"--autoplay", "N", "play N spins by themselves", count(&AppOptions::autoplay)},
       {"--cash", "N", "start with N cash", count(&AppOptions::cash)},
       {"--spin-log", "FILE", "write one line per spin to FILE", text(&AppOptions::spinLog)},
