@@ -8,6 +8,7 @@
 
 #include "app/game/app_options.h"
 #include "app/game/autoplay.h"
+#include "app/game/bonus_autoplay.h"
 #include "app/game/export_sounds.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
@@ -17,6 +18,7 @@
 #include "platform/app_runner.h"
 #include "platform/input_recording.h"
 #include "platform/scene.h"
+#include "bonus/loot_boxes.h"
 #include "platform/sdl/sdl_backend.h"
 #include "player/player_script.h"
 
@@ -46,6 +48,19 @@ void applyWallet(PlayerScript& ps, const WalletData& w) {
   if (ps.level_text) ps.level_text->text = std::to_string(w.level);
   if (ps.exp_bar) ps.exp_bar->setSize(w.expBarSize);
   ps.CashUpdate();
+}
+
+// --tickets, --diamonds and --chests set this run's wallet (tickets and
+// diamonds are saved with it, chests never are).
+void applyBonusWallet(const AppOptions& options, GameScene& game) {
+  PlayerScript& w = *game.player;
+  if (options.tickets) w.loteryTickets = *options.tickets;
+  if (options.diamonds) w.diamonds = *options.diamonds;
+  if (options.tickets || options.diamonds) w.CashUpdate();
+  if (options.chests) {
+    w.boxes = int32_t(*options.chests);
+    if (w.lootBoxes) w.lootBoxes->AddBoxes(0);  // shows the count
+  }
 }
 
 int run(const AppOptions& given, const std::string& dataDir, const GameData& data, const ReplayFile* replay) {
@@ -92,6 +107,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     game.player->CashUpdate();
   }
   if (replay && replay->wallet) applyWallet(*game.player, *replay->wallet);
+  applyBonusWallet(options, game);
 
   std::ofstream spinLog;
   if (!options.spinLog.empty()) {
@@ -104,7 +120,11 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   }
   std::unique_ptr<Autoplay> autoplay;
   std::vector<std::unique_ptr<SpinLogWriter>> spinWriters;
-  if (options.autoplay && machine) {
+  std::unique_ptr<BonusAutoplay> bonus;
+  if (!options.bonus.empty())
+    bonus = std::make_unique<BonusAutoplay>(game, *BonusAutoplay::parse(options.bonus),
+                                            int(std::min<uint64_t>(options.autoplay.value_or(1), INT32_MAX)));
+  if (options.autoplay && machine && !bonus) {
     autoplay = std::make_unique<Autoplay>(game, *machine, spinLog.is_open() ? &spinLog : nullptr);
     autoplay->setTarget(int(std::min<uint64_t>(*options.autoplay, INT32_MAX)));
     autoplay->writeHeader(seed, *data.machine(machine->machine_name));
@@ -146,6 +166,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   run.stopWhen = [&] {
     if (gStop) return true;
     if (autoplay && autoplay->beforeFrame()) autoplayDone = true;
+    if (bonus && bonus->beforeFrame()) autoplayDone = true;
     return autoplayDone;
   };
   // A replay's player or a recorder sits between the loop and the backend.
@@ -189,6 +210,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     std::fprintf(stderr, "reelside: %s\n", result.error.c_str());
     return 1;
   }
+  if (bonus) std::printf("%s\n", bonus->summary().c_str());
   if (autoplay) {
     if (autoplay->outOfCash())
       std::printf("autoplay: no spin can start any more: cash %llu is below the stake %llu after %d spins\n",

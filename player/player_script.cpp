@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bonus/loot_boxes.h"
 #include "platform/scene.h"
 #include "player/save_system.h"
 #include "ui/rotate_pulse_ui.h"
@@ -79,7 +80,7 @@ void PlayerScript::GetLootBoxes(int32_t howMany) {
   // The chest counter owns the chest count and its labels: the wallet only
   // hands chests over to it, and without one there is nowhere for them to go.
   if (!lootBoxes) return;
-  (void)howMany;
+  lootBoxes->AddBoxes(howMany);
 }
 
 void PlayerScript::Load() {

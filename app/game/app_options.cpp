@@ -113,6 +113,24 @@ const std::vector<FlagRule>& appFlags() {
        text(&AppOptions::exportSounds)},
       {"--record", "FILE", "write the seed, the start and every input of this run to FILE", text(&AppOptions::record)},
       {"--replay", "FILE", "play the run recorded in FILE instead of the player's input", text(&AppOptions::replay)},
+      {"--bonus", "lottery|wheel|chests|shop", "open that bonus game and play it by itself (--autoplay N rounds)",
+       [](AppOptions& o, const std::string& v) {
+         for (const char* g : {"lottery", "wheel", "chests", "shop"})
+           if (v == g) {
+             o.bonus = v;
+             return std::string();
+           }
+         return "unknown bonus game '" + v + "' (want one of lottery|wheel|chests|shop)";
+       }},
+      {"--tickets", "N", "start with N lottery tickets", count(&AppOptions::tickets)},
+      {"--diamonds", "N", "start with N diamonds", count(&AppOptions::diamonds)},
+      {"--chests", "N", "start with N chests", [](AppOptions& o, const std::string& v) {
+         uint64_t n = 0;
+         std::string why = readCount(v, n);
+         if (why.empty() && n > uint64_t(INT32_MAX)) why = "must be at most 2147483647, got " + v;
+         if (why.empty()) o.chests = n;
+         return why;
+       }},
   };
   return flags;
 }
@@ -175,11 +193,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     // make it play another game.
     const std::pair<bool, const char*> clashes[] = {{o.seed.has_value(), "--seed"},   {!o.machine.empty(), "--machine"},
                                                     {!o.screen.empty(), "--screen"},  {o.cash.has_value(), "--cash"},
-                                                    {o.autoplay.has_value(), "--autoplay"}, {!o.record.empty(), "--record"}};
+                                                    {o.autoplay.has_value(), "--autoplay"}, {!o.record.empty(), "--record"},
+                                                    {!o.bonus.empty(), "--bonus"}};
     for (const auto& [given, name] : clashes)
       if (given) return bad(name, "cannot be used with --replay: the replay file says how the run starts");
   }
-  if (!o.record.empty() && o.autoplay) return bad("--record", "records a player's input and cannot be used with --autoplay");
+  if (!o.record.empty() && (o.autoplay || !o.bonus.empty()))
+    return bad("--record", "records a player's input and cannot be used with --autoplay or --bonus");
   if (o.headless && !o.screenshot.empty())
     return bad("--screenshot", "needs a window and cannot be used with --headless");
   return result;

@@ -24,6 +24,10 @@ struct AppOptions {
   std::string exportSounds;          // directory to write the game's sounds to as WAV files
   std::string record;                // file to write the run's input to, for --replay
   std::string replay;                // file of input to play instead of the player's
+  std::string bonus;                 // "lottery", "wheel", "chests" or "shop": play that bonus game by itself
+  std::optional<uint64_t> tickets;   // lottery tickets to start with
+  std::optional<uint64_t> diamonds;  // diamonds to start with
+  std::optional<uint64_t> chests;    // chests to start with (at most 2147483647)
 };
 
 // What the command line asks for.

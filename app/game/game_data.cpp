@@ -147,6 +147,88 @@ void parseSocial(const json& root, GameData& d) {
   }
 }
 
+// ---- bonus games and the shop ----
+
+// Caps that keep every sum of a draw and every chest's three prizes within
+// the 32-bit numbers the games count in.
+constexpr uint64_t kMaxPrizeAmount = 100000000;
+constexpr uint64_t kMaxTotalWeight = 100000000;
+
+enum class Draw { UpToTotal, BelowTotal };
+
+std::vector<Nagrody> prizeTable(const json& root, const std::string& game, std::size_t maxPrizes, bool chestsAllowed,
+                                Draw draw) {
+  const std::string f = game + ".prizes";
+  const json& list = member(member(root, game, ""), "prizes", game);
+  if (!list.is_array() || list.empty()) fail(f, "must be a non-empty list of prizes");
+  if (list.size() > maxPrizes)
+    fail(f + "[" + std::to_string(maxPrizes) + "]", "one prize too many: there are at most " + std::to_string(maxPrizes));
+  std::vector<Nagrody> out;
+  uint64_t total = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string pf = f + "[" + std::to_string(i) + "]";
+    const json& p = list[i];
+    Nagrody n;
+    std::string kind = text(p, "kind", pf);
+    if (kind == "cash")
+      n.Rodzaj = RodzajNagrody::Kredyty;
+    else if (kind == "diamonds")
+      n.Rodzaj = RodzajNagrody::Diamenty;
+    else if (kind == "chests" && chestsAllowed)
+      n.Rodzaj = RodzajNagrody::Skrzynki;
+    else if (kind == "chests")
+      fail(pf + ".kind", "a chest holds cash and diamonds, not chests");
+    else
+      fail(pf + ".kind", "must be \"cash\", \"diamonds\"" + std::string(chestsAllowed ? " or \"chests\"" : "") +
+                             " (is \"" + kind + "\")");
+    n.Ilosc = int32_t(whole(p, "amount", pf, kMaxPrizeAmount));
+    n.Szansa = int32_t(whole(p, "weight", pf, kMaxTotalWeight));
+    if (n.Szansa <= 0) fail(pf + ".weight", "must be 1 or more");
+    total += uint64_t(n.Szansa);
+    if (total > kMaxTotalWeight) fail(pf + ".weight", "brings the table's total weight above " + std::to_string(kMaxTotalWeight));
+    n.sprite = symbolPicture(game + " prize " + std::to_string(i), member(p, "picture", pf), pf + ".picture");
+    out.push_back(std::move(n));
+  }
+  // These draws never reach the total, so the last prize has one chance
+  // less than its weight: with a weight of 1 its card could never come up.
+  if (draw == Draw::BelowTotal && out.size() > 1 && out.back().Szansa == 1)
+    fail(f + "[" + std::to_string(out.size() - 1) + "].weight",
+         "the last prize needs a weight of 2 or more: the draw never reaches the table's total, so it could never be won");
+  return out;
+}
+
+// The lottery reel wraps its cards at the bottom of the screen; with fewer
+// than four cards (1.5 units each) it is too short ever to bring a card up
+// to the pointer, and a spin would never land.
+constexpr std::size_t kMinLotteryCards = 4;
+
+std::vector<ShopOfferData> shopOffers(const json& root) {
+  const json& list = member(member(root, "shop", ""), "offers", "shop");
+  if (!list.is_array() || list.empty()) fail("shop.offers", "must be a non-empty list of offers");
+  std::vector<ShopOfferData> out;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string of = "shop.offers[" + std::to_string(i) + "]";
+    ShopOfferData o;
+    o.kind = text(list[i], "kind", of);
+    if (o.kind != "tickets" && o.kind != "chests" && o.kind != "diamonds")
+      fail(of + ".kind", "must be \"tickets\", \"chests\" or \"diamonds\" (is \"" + o.kind + "\")");
+    o.quantity = int32_t(whole(list[i], "quantity", of, kMaxPrizeAmount));
+    o.price = int32_t(whole(list[i], "price", of, INT32_MAX));
+    out.push_back(o);
+  }
+  return out;
+}
+
+void parseBonusGames(const json& root, GameData& d) {
+  d.lotteryPrizes = prizeTable(root, "lottery", SIZE_MAX, true, Draw::BelowTotal);
+  if (d.lotteryPrizes.size() < kMinLotteryCards)
+    fail("lottery.prizes", "needs at least " + std::to_string(kMinLotteryCards) +
+                               " prizes: a shorter reel never brings a card up to the pointer");
+  d.wheelPrizes = prizeTable(root, "wheel", 8, true, Draw::UpToTotal);
+  d.chestPrizes = prizeTable(root, "chest", SIZE_MAX, false, Draw::BelowTotal);
+  d.shopOffers = shopOffers(root);
+}
+
 GameData parse(const json& root) {
   GameData d;
   if (!root.is_object()) fail("game data", "must be a JSON object");
@@ -212,6 +294,7 @@ GameData parse(const json& root) {
   }
   parseMenu(root, d);
   parseSocial(root, d);
+  parseBonusGames(root, d);
   return d;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bonus/nagrody.h"
 #include "platform/ad_service.h"
 #include "platform/picture.h"
 
@@ -49,6 +50,15 @@ struct SocialData {
   std::vector<std::string> messages;
 };
 
+// ---- bonus games and the shop ----
+// One offer of the shop: "tickets" and "chests" are bought for diamonds,
+// "diamonds" for cash.
+struct ShopOfferData {
+  std::string kind;
+  int32_t quantity = 0;
+  int32_t price = 0;
+};
+
 struct GameData {
   WalletData wallet;
   std::map<std::string, float> soundVolumes;
@@ -58,6 +68,10 @@ struct GameData {
   std::vector<MachineData> machines;
   MenuData menu;
   SocialData social;
+  // Prize tables in table order: card i of the lottery reel, sector i of the
+  // wheel (at most eight), and a chest's draw (cash and diamonds only).
+  std::vector<Nagrody> lotteryPrizes, wheelPrizes, chestPrizes;
+  std::vector<ShopOfferData> shopOffers;
 
   const MachineData* machine(const std::string& name) const;
   // The strip of a machine as pictures, in strip order.

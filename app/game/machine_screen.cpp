@@ -4,6 +4,7 @@
 
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "app/game/screens/chest_counter.h"
 #include "bonus/video_ad.h"
 #include "machine/machine_script.h"
 #include "machine/slot_script.h"
@@ -159,6 +160,7 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
     ms.goToLootBoxes->onClick = [nav] { nav->OpenScene(7); };
     ms.goToStore->onClick = [nav] { nav->OpenScene(8); };
   }
+  buildChestCounter(*ms.goToLootBoxes, game);
 
   // The multipliers of "miami", dim until collected.
   if (m.machine_name == "miami") {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bonus/loot_boxes.h"
 #include "platform/scene_driver.h"
 #include "support/game_fixture.h"
 #include "ui/pop_up_script.h"
@@ -60,6 +61,9 @@ TEST(SceneScript, LeavingASpinningMachineWaitsUntilItIsIdleAndDark) {
   f.frames(3);
   SceneScript& nav = *f.game.sceneScript;
   MachineScript& m = f.machine();
+  // The chest counter beside the machine clears the flag too, on every frame
+  // tick; without it only the machine can let the switch go on.
+  m.goToLootBoxes->object().getComponent<LootBoxes>()->setEnabled(false);
   ASSERT_TRUE(m.spin_button->press());
   ASSERT_TRUE(f.runUntil([&] { return m.roller_spinning[0]; }, 200));
 
@@ -78,6 +82,17 @@ TEST(SceneScript, LeavingASpinningMachineWaitsUntilItIsIdleAndDark) {
   for (platform::SceneObject* line : m.visual_lines) EXPECT_FALSE(line->activeSelf());
   EXPECT_EQ(nav.last_menu_or_machine_index, 2);
   EXPECT_TRUE(m.backToMenu->interactable);
+}
+
+TEST(SceneScript, TheChestCounterLetsTheSwitchGoOnWithinAFrame) {
+  GameFixture f("classic");
+  f.frames(3);
+  ASSERT_NE(f.machine().goToLootBoxes->object().getComponent<LootBoxes>(), nullptr);
+  f.game.sceneScript->OpenScene(0);
+  EXPECT_TRUE(f.player().turnOff);
+  f.frames(2);
+  EXPECT_TRUE(shown(f, 0));
+  EXPECT_FALSE(shown(f, 1));
 }
 
 TEST(SceneScript, ABonusScreenOpensAtOnceAndBackReturnsToTheMachine) {

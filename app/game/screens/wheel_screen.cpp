@@ -1,13 +1,102 @@
 #include "app/game/screens/wheel_screen.h"
 
+#include <cmath>
+
+#include "app/game/bonus_log.h"
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "app/game/screens/chest_counter.h"
+#include "bonus/lottery_machine_wheel.h"
+#include "bonus/video_ad.h"
+#include "player/player_script.h"
+#include "ui/scene_script.h"
 
 using namespace kit;
+using platform::SceneObject;
+using platform::Vec3;
 
-void buildWheelScreen(platform::SceneObject& screen, const GameData& data, GameScene& game) {
-  (void)data;
-  (void)game;
+namespace {
+
+constexpr float kWheelX = -1.6f, kWheelY = -0.55f, kRadius = 3.9f;
+constexpr float kPrizeRadius = 2.75f, kAmountRadius = 1.55f;
+
+// A point at `radius` from the wheel's centre, `degrees` turned from straight up
+// (positive anticlockwise).
+Vec3 onWheel(float radius, float degrees) {
+  float a = degrees * 3.14159265f / 180.0f;
+  return {kWheelX - radius * std::sin(a), kWheelY + radius * std::cos(a), 0};
+}
+
+platform::Picture disc(const std::string& name, platform::Color fill) {
+  platform::PictureLook look;
+  look.kind = platform::PictureLook::Kind::Disc;
+  look.fill = fill;
+  return platform::Picture(name, look);
+}
+
+}  // namespace
+
+void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game) {
   screen.addComponent<platform::Canvas>();
-  label(screen, "Title", kTop, {0, -175}, {1000, 90}, "WHEEL", 64, rgb(0xffffff), true);
+  sprite(screen, "Wheel Backdrop", {0, 0, 0}, {17.8f, 10}, box("wheel backdrop", rgb(0x0b1d3a), 0), -10);
+  sprite(screen, "Wheel Rim", {kWheelX, kWheelY, 0}, {2 * kRadius + 0.3f, 2 * kRadius + 0.3f}, disc("wheel rim", rgb(0xf2b134)), 0);
+
+  // The wheel turns with its sectors: child i is sector i, centred on the
+  // bisector 45 x i degrees clockwise from the top, so that it lies under
+  // the pointer when the wheel's angle is 45 x i.
+  SceneObject& wheel = screen.addChild("Wheel");
+  wheel.setPosition({kWheelX, kWheelY, 0});
+  auto& lw = wheel.addComponent<LotteryMachineWheel>();
+  lw.Wheel = &wheel;
+  lw.Nagroda = data.wheelPrizes;
+  lw.playerscript = game.player;
+  lw.audiomanager = game.audio;
+  const unsigned faces[2] = {0x7a1fa2, 0x1f5fa2};
+  for (std::size_t i = 0; i < lw.Nagroda.size(); ++i) {
+    float bisector = -LotteryMachineWheel::kSectorDegrees * float(i);
+    auto& sector = sprite(wheel, "Wheel Sector " + std::to_string(i), onWheel(kPrizeRadius, bisector), {1.35f, 1.35f}, {}, 4);
+    sector.object().setLocalEulerAngles({0, 0, bisector});
+    auto& amount = worldText(sector.object(), "Wheel Sector " + std::to_string(i) + " Amount", onWheel(kAmountRadius, bisector),
+                             "0", 0.5f, rgb(0xffffff), 5);
+    (void)amount;
+    auto& face = sprite(sector.object(), "Wheel Sector " + std::to_string(i) + " Face", onWheel(2.45f, bisector), {2.3f, 3.1f},
+                        box("wheel face " + std::to_string(i % 2), rgb(faces[i % 2]), 0.3f), 1);
+    (void)face;
+  }
+  for (int k = 0; k < 8; ++k) {
+    auto& spoke = sprite(wheel, "Wheel Spoke " + std::to_string(k), onWheel(kRadius / 2, -22.5f - 45.0f * float(k)),
+                         {0.08f, kRadius}, box("wheel spoke", rgb(0xffd23f), 0), 3);
+    spoke.object().setLocalEulerAngles({0, 0, -22.5f - 45.0f * float(k)});
+  }
+  sprite(wheel, "Wheel Hub", {kWheelX, kWheelY, 0}, {1.0f, 1.0f}, disc("wheel hub", rgb(0xffd23f)), 6);
+  sprite(screen, "Wheel Pointer", {kWheelX, kWheelY + kRadius + 0.25f, 0}, {0.9f, 0.9f}, glyph("wheel pointer", "🔻"), 8);
+
+  label(screen, "Title", kTop, {620, -175}, {700, 90}, "WHEEL", 64, rgb(0xffffff), true);
+  lw.SpinButton = &button(screen, "Wheel Spin", kCentre, {620, -200}, {420, 160},
+                          badge("wheel spin", "SPIN", rgb(0x1fb954), rgb(0xffffff), 0.35f), [&lw] { lw.SpinWheel(); });
+  image(screen, "Wheel Ticket Icon", kCentre, {520, 20}, {110, 110}, glyph("wheel ticket", "🎟️"));
+  label(screen, "Wheel Ticket Caption", kCentre, {620, 110}, {420, 50}, "TICKETS", 36, rgb(0xd6e8ff), true);
+  lw.LotteryTicketCout = &label(screen, "Wheel Tickets", kCentre, {660, 20}, {200, 100}, "0", 72, rgb(0xffd23f), true);
+
+  auto navButton = [&](const char* name, const char* emoji, float x, float y, std::function<void()> click) {
+    return &button(screen, name, {0, 0}, {x, y}, {120, 120}, glyph(std::string("nav ") + name, emoji, rgb(0x3d2f5c, 0.9f)),
+                   std::move(click));
+  };
+  SceneScript* nav = game.sceneScript;
+  lw.backToMenu = navButton("Wheel Back", "🔙", 80, 800, [nav] { nav->BackToLastScene(); });
+  lw.openQuestWindow = navButton("Wheel Quests", "📜", 80, 640, nullptr);
+  lw.goToOptions = navButton("Wheel Options", "⚙️", 80, 480, [nav] { nav->OpenScene(5); });
+  lw.goToLootBoxes = navButton("Wheel Chests", "🎁", 1840, 800, [nav] { nav->OpenScene(7); });
+  lw.lootboxes = &buildChestCounter(*lw.goToLootBoxes, game);
+  lw.goToLottery = navButton("Wheel Lottery", "🎟️", 1840, 640, [nav] { nav->OpenScene(4); });
+  lw.goToStore = navButton("Wheel Shop", "🛒", 1840, 480, [nav] { nav->OpenScene(8); });
+  lw.goToRevardAd = navButton("Wheel Free Diamonds", "📺", 1840, 320, [ads = game.adverts] {
+    if (ads) ads->RewardedAd();
+  });
+  lw.getMore = &button(screen, "Wheel Get More", kCentre, {620, -60}, {260, 70},
+                       badge("wheel get more", "GET MORE", rgb(0x3d2f5c), rgb(0xffffff), 0.4f), [nav] { nav->OpenScene(8); });
+
+  lw.onWon = [&lw, log = game.log, wallet = game.player](int32_t winner) {
+    log->write(bonusPrizeLine("wheel", winner, lw.Nagroda[std::size_t(winner)], *wallet));
+  };
 }

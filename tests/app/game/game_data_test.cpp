@@ -1,23 +1,13 @@
 // The game data file: the shipped file loads, and a damaged one is refused
 // with one line that names the bad field.
 #include "app/game/game_data.h"
+#include "support/game_json.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-
-namespace {
-
-nlohmann::json shipped() {
-  std::ifstream in(std::string(REELSIDE_SOURCE_DIR) + "/data/game.json");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return nlohmann::json::parse(ss.str());
-}
-
-}  // namespace
 
 TEST(GameData, ShippedFileLoadsWithItsMachines) {
   std::string error;
@@ -39,12 +29,7 @@ TEST(GameData, ShippedFileLoadsWithItsMachines) {
 }
 
 TEST(GameData, DamageIsNamed) {
-  struct Case {
-    const char* what;
-    std::function<void(nlohmann::json&)> damage;
-    const char* message;
-  };
-  const Case cases[] = {
+  testing_support::expectEachDamageNamed({
       {"unknown symbol", [](auto& j) { j["machines"][1]["strip"][4] = "lemn"; },
        "machines[1].strip[4]: unknown symbol \"lemn\""},
       {"pay not a number", [](auto& j) { j["machines"][0]["trojka"] = "a lot"; }, "machines[0].trojka: must be a number"},
@@ -70,16 +55,7 @@ TEST(GameData, DamageIsNamed) {
       {"nameless entry", [](auto& j) { j["social"]["entries"][1]["name"] = ""; }, "social.entries[1].name: must not be empty"},
       {"no messages", [](auto& j) { j["social"]["messages"] = nlohmann::json::array(); },
        "social.messages: must be a non-empty list"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    nlohmann::json j = shipped();
-    c.damage(j);
-    std::string error;
-    EXPECT_FALSE(parseGameData(j.dump(), error));
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
-  }
+  });
   std::string error;
   EXPECT_FALSE(parseGameData("{ \"wallet\": ", error));
   EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;

@@ -1,0 +1,26 @@
+// The spin log's lines for the bonus games and the shop, one JSON object
+// each, with the wallet as it stands after the payout or purchase:
+//   {"lottery":{"winner":3,"prize":{"kind":"chests","amount":1}},"wallet":{...}}
+//   {"wheel":{"winner":0,"prize":{"kind":"cash","amount":500}},"wallet":{...}}
+//   {"chest":{"prizes":[{"index":0,"kind":"cash","amount":200},...],"cash":900,"diamonds":1},"wallet":{...}}
+//   {"purchase":{"offer":1,"kind":"tickets","quantity":5,"price":20,"paid_with":"diamonds"},"wallet":{...}}
+// where the wallet is {"cash":N,"diamonds":N,"tickets":N,"chests":N}.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/game/game_data.h"
+#include "bonus/nagrody.h"
+
+class PlayerScript;
+
+// A lottery ("lottery") or wheel ("wheel") result.
+std::string bonusPrizeLine(const char* game, int32_t winner, const Nagrody& prize, const PlayerScript& wallet);
+// A chest's three slots (table indices; -1 for a slot that won nothing).
+std::string chestLine(const std::array<int32_t, 3>& slots, const std::vector<Nagrody>& table,
+                      const PlayerScript& wallet);
+// A purchase that went through.
+std::string purchaseLine(std::size_t offer, const ShopOfferData& data, const PlayerScript& wallet);

@@ -1,0 +1,43 @@
+#include "bonus/product.h"
+
+#include "player/player_script.h"
+#include "player/save_system.h"
+#include "ui/audio_manager.h"
+
+namespace {
+
+void cheer(AudioManager* audio) {
+  if (!audio) return;
+  audio->Play("Piano Cheer 1");
+  audio->Play("Click");
+}
+
+}  // namespace
+
+void Product::Kup() {
+  if (!player) return;
+  const uint64_t price = uint64_t(int64_t(tenProdukt.cena));
+  if (player->diamonds < price) return;
+  cheer(audiomanager);
+  player->diamonds -= price;
+  // The labels are brought in line (and the payment saved) before delivery.
+  player->CashUpdate();
+  if (tenProdukt.produkt == RodzajProduktu::Chest) {
+    player->GetLootBoxes(tenProdukt.ilosc);  // chests are not part of the save
+  } else {
+    player->loteryTickets += uint64_t(int64_t(tenProdukt.ilosc));
+    SaveSystem::SavePlayer(*player);
+  }
+  if (onBought) onBought(*this, false);
+}
+
+void Product::KupDiamenty() {
+  if (!player) return;
+  const uint64_t price = uint64_t(int64_t(tenProdukt.cena));
+  if (player->cash < price) return;
+  cheer(audiomanager);
+  player->cash -= price;
+  player->CashUpdate();
+  player->DiamondsWon(tenProdukt.ilosc);
+  if (onBought) onBought(*this, true);
+}
