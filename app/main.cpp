@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "app/game/app_options.h"
 #include "app/game/autoplay.h"
@@ -100,8 +101,12 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     }
   }
 
-  // The first frame loads the save; --cash then sets this run's cash.
+  // The first frame loads the save; --cash then sets this run's cash. Log
+  // lines of that frame (the first quests) wait until the run's line is out.
+  std::ostringstream firstFrameLog;
+  gameLog.setStream(&firstFrameLog);
   scene.loop().runSimulatedFrame();
+  gameLog.setStream(nullptr);
   if (options.cash) {
     game.player->cash = *options.cash;
     game.player->CashUpdate();
@@ -116,7 +121,6 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
       std::fprintf(stderr, "reelside: --spin-log: cannot write %s\n", options.spinLog.c_str());
       return 1;
     }
-    gameLog.setStream(&spinLog);
   }
   std::unique_ptr<Autoplay> autoplay;
   std::vector<std::unique_ptr<SpinLogWriter>> spinWriters;
@@ -127,6 +131,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   if (options.autoplay && machine && !bonus) {
     autoplay = std::make_unique<Autoplay>(game, *machine, spinLog.is_open() ? &spinLog : nullptr);
     autoplay->setTarget(int(std::min<uint64_t>(*options.autoplay, INT32_MAX)));
+    autoplay->setClaimQuests(options.claimQuests);
     autoplay->writeHeader(seed, *data.machine(machine->machine_name));
   } else if (spinLog.is_open()) {
     // A player (or a replay) may play any machine: each writes its own
@@ -149,6 +154,10 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     recordWriter = std::make_unique<ReplayWriter>(recordFile);
     std::vector<std::string> flags = {"--screen", sceneOptions.startScreen};
     recordWriter->writeHeader(seed, flags, walletOf(*game.player));
+  }
+  if (spinLog.is_open()) {
+    spinLog << firstFrameLog.str();
+    gameLog.setStream(&spinLog);
   }
 
   platform::RunOptions run;

@@ -24,6 +24,26 @@ uint64_t linePay(uint64_t stake, float factor) {
   return static_cast<uint64_t>(static_cast<int64_t>(s * factor));
 }
 
+// The quest key a winning payline of `count` equal `symbol`s sends, or null.
+// The "at least three" quests count runs of three, four and five alike; the
+// five-in-a-line quests only whole lines. Keys do not depend on the machine.
+const char* lineQuestKey(const std::string* symbol, int count) {
+  static constexpr std::pair<const char*, const char*> kThreeOrMore[] = {{"lemon", "Lemon tree!"},
+                                                                         {"grapes", "Get the grapes!"},
+                                                                         {"seven", "Seven sevens!"},
+                                                                         {"kostka", "Cubism!"},
+                                                                         {"soccer_number_one", "Number one!"},
+                                                                         {"soccer_green_wings", "Hat-trick!"},
+                                                                         {"triple_bar", "Bar challenge!"}};
+  static constexpr std::pair<const char*, const char*> kFive[] = {
+      {"flaming", "Pink power!"}, {"bell", "Hear the bells!"}, {"star", "Football star!"}};
+  for (auto [name, key] : kThreeOrMore)
+    if (count >= 3 && is(symbol, name)) return key;
+  for (auto [name, key] : kFive)
+    if (count == 5 && is(symbol, name)) return key;
+  return nullptr;
+}
+
 }  // namespace
 
 void MachineScript::sendQuestKey(const char* key) {
@@ -85,21 +105,8 @@ void MachineScript::EvaluateAndPay() {
   FindLineWins(result, line, wins_in_this_spin);
   for (std::size_t k = first; k < wins_in_this_spin.size(); ++k) {
     const int p = wins_in_this_spin[k].line, n = wins_in_this_spin[k].count;
-    const std::string* s[kReels];
-    for (int r = 0; r < kReels; ++r) s[r] = result[r][line[p][r]];
     if (p < int(visual_lines.size()) && visual_lines[p]) visual_lines[p]->setActive(true);
-    if (n == 3) {
-      static constexpr std::pair<const char*, const char*> kThree[] = {
-          {"lemon", "Lemon tree!"},   {"grapes", "Get the grapes!"},         {"seven", "Seven sevens!"},
-          {"kostka", "Cubism!"},      {"soccer_number_one", "Number one!"}, {"soccer_green_wings", "Hat-trick!"}};
-      for (auto [symbol, key] : kThree)
-        if (is(s[2], symbol)) sendQuestKey(key);
-    } else if (n == 5) {
-      static constexpr std::pair<const char*, const char*> kFive[] = {
-          {"flaming", "Pink power!"}, {"bell", "Hear the bells!"}, {"star", "Football star!"}};
-      for (auto [symbol, key] : kFive)
-        if (is(s[4], symbol)) sendQuestKey(key);
-    }
+    if (const char* key = lineQuestKey(result[0][line[p][0]], n)) sendQuestKey(key);
     exp_win += n == 3 ? 100.0f : n == 4 ? 150.0f : 300.0f;
     play("Win Coins");
     win += linePay(stake, n == 3 ? trojka : n == 4 ? czworka : piatka);

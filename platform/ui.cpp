@@ -71,7 +71,8 @@ SceneObject* UIEventSystem::hit(Vec2 p) const {
   // Later in scene order draws on top, so the last hit wins.
   auto walk = [&](auto&& self, SceneObject& o, bool inCanvas) -> void {
     if (!o.activeSelf()) return;
-    inCanvas = inCanvas || o.getComponent<Canvas>();
+    // A canvas switched off is not drawn, so nothing on it takes the pointer.
+    if (const Canvas* c = o.getComponent<Canvas>(); !inCanvas && c) inCanvas = c->enabled();
     if (inCanvas) {
       const UIImage* img = o.getComponent<UIImage>();
       const UIButton* btn = o.getComponent<UIButton>();

@@ -1,11 +1,80 @@
+// Quest: a slot's quest, its count, its timer and its labels.
 #include "quests/quest.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/scene.h"
+#include "player/player_script.h"
+#include "quests/quest_manager.h"
+
+namespace {
+
+// The plain text of a whole-numbered float: 4, 12, -1.
+std::string whole(float f) { return std::to_string(static_cast<long long>(f)); }
+
+// The reward is fixed from the level as it is at hand-out: the level goes
+// through a float and is floored to a signed 32-bit integer (levels beyond
+// its range count as its largest value), then multiplied in 64 bits.
+uint64_t rewardAt(uint32_t level, int64_t base) {
+  const float f = std::floor(static_cast<float>(level));
+  const int32_t l = f >= 2147483648.0f ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(f);
+  return static_cast<uint64_t>(static_cast<int64_t>(l) * base);
+}
+
+}  // namespace
+
+void Quest::NewQuest(const std::string& quest_type) {
+  current_quest = quest_type;
+  current = 0;
+  timer = 0;
+  const QuestType* type = questmanager ? questmanager->find(quest_type) : nullptr;
+  if (!type) return;  // the previous quest's numbers stay
+  quest_title = quest_type;
+  describtion = type->description;
+  minutes_for_this_quest = type->minutes;
+  needed = type->needed;
+  const uint32_t level = questmanager->playerscript ? questmanager->playerscript->level : 0;
+  reward = rewardAt(level, type->reward);
+}
 
 void Quest::QuestUpdate(const std::string& quest_type) {
   if (quest_type != current_quest || questfinished) return;
-  ++current;
-  if (current >= needed) {
-    current = needed;
-    questfinished = true;
-    if (claim_button) claim_button->setActive(true);
+  if (current < needed) ++current;
+  if (questmanager) questmanager->report(QuestEvent::Kind::Counted, *this);
+  if (current != needed) return;
+  questfinished = true;
+  if (questmanager) {
+    object().startSequence(questmanager->ShowWinNotification());
+    questmanager->report(QuestEvent::Kind::Finished, *this);
   }
+  if (claim_button) claim_button->setActive(true);
+}
+
+void Quest::frameTick() {
+  timer += scene().loop().deltaTime();
+  minutes_left = std::floor(minutes_for_this_quest - timer / 60.0f);
+  seconds_left = 59.0f - std::floor(std::fmod(timer, 60.0f));
+  if (minutes_left < 0 && !questfinished && questmanager) questmanager->NewQuestType();
+  UpdateVisual();
+}
+
+std::string Quest::TimeText(float m, float s, bool finished) {
+  if (finished) return whole(m) + ":" + whole(s);
+  // A running quest is past its limit only on the tick that replaces it;
+  // it reads 00:00 then rather than a negative time.
+  if (m < 0) return "00:00";
+  std::string t = m < 10 ? "0" : "";
+  t += whole(m);
+  t += s < 10 ? ":0" : ":";
+  t += whole(s);
+  return t;
+}
+
+void Quest::UpdateVisual() {
+  if (quest_reward_UI) quest_reward_UI->text = std::to_string(reward);
+  if (quest_name_UI) quest_name_UI->text = quest_title;
+  if (quest_progress_UI) quest_progress_UI->text = std::to_string(current) + "/" + std::to_string(needed);
+  if (quest_descr_UI) quest_descr_UI->text = describtion;
+  if (quest_time_UI) quest_time_UI->text = TimeText(minutes_left, seconds_left, questfinished);
 }

@@ -1,5 +1,12 @@
-// Quest: one quest slot of the quest panel. It holds one quest type, named by
-// its quest key, and counts the machines' events of that key.
+// Quest: one quest slot of the quest panel. It holds one timed quest of the
+// catalogue, counts the machines' events of its key, runs its timer down on
+// every frame tick and writes its five labels. A slot whose time runs out
+// unfinished asks its manager for a new quest; a finished slot shows its
+// claim button and waits, its time still counting but never running out.
+//
+// Depends on the engine layer (labels, sequences) and on its QuestManager
+// for the catalogue, the wallet's level, the hand-out pass and the
+// quest-finished notification.
 #pragma once
 
 #include <cstdint>
@@ -7,19 +14,50 @@
 
 #include "platform/component.h"
 #include "platform/scene_object.h"
+#include "platform/ui.h"
 
 class QuestManager;
+struct QuestType;
 
 class Quest : public platform::ComponentOf<Quest> {
  public:
+  // ---- fields, in declaration order ----
   QuestManager* questmanager = nullptr;
-  platform::SceneObject* claim_button = nullptr;  // shown while finished and unclaimed
-  bool questfinished = false;
-  std::string current_quest;  // the quest key held
-  int32_t needed = 1;
-  int32_t current = 0;
+  platform::SceneObject* claim_button = nullptr;  // active exactly while finished and unclaimed
+  bool questfinished = false;                     // from the completing event until the claim
+  std::string current_quest;                      // the quest key held
+  std::string quest_title;                        // always the quest key
+  int32_t needed = 0;
+  int32_t current = 0;  // 0 up to needed
+  uint64_t reward = 0;  // fixed when the quest is handed out
+  std::string describtion;
+  float timer = 0;                   // seconds since the quest was handed out
+  float minutes_for_this_quest = 0;  // the time limit
+  float minutes_left = 0;            // whole minutes left as shown; below 0 past the limit
+  float seconds_left = 0;            // 59 down to 0 within the minute
+  platform::UIText* quest_name_UI = nullptr;
+  platform::UIText* quest_progress_UI = nullptr;
+  platform::UIText* quest_time_UI = nullptr;
+  platform::UIText* quest_descr_UI = nullptr;
+  platform::UIText* quest_reward_UI = nullptr;
 
-  // Counts one event of `quest_type`; only a slot holding that key counts it,
-  // and a finished slot counts nothing more.
+  // Loads a quest type: resets the progress and the timer and, for a key of
+  // the catalogue, takes its title, description, count, limit and reward
+  // (base reward x the wallet's level, fixed now). An unknown key keeps the
+  // previous quest's numbers. Called by the quest manager only.
+  void NewQuest(const std::string& quest_type);
+  // Counts one event of `quest_type`. Only a running slot holding that key
+  // counts it; the count that reaches `needed` finishes the quest.
   void QuestUpdate(const std::string& quest_type);
+
+  // Advances the timer, replaces a quest that ran out unfinished (through
+  // the manager's hand-out pass) and rewrites the labels.
+  void frameTick() override;
+
+  // The time label for minutes `m` and seconds `s`: "04:37" while running,
+  // "4:37" (no leading zeros, negative past the limit) once finished.
+  static std::string TimeText(float m, float s, bool finished);
+
+ private:
+  void UpdateVisual();
 };

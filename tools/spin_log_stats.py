@@ -25,7 +25,7 @@ def stats(path):
                 head = row
                 continue
             if "spin" not in row:
-                continue  # a level-up line
+                continue  # a level-up or quest line
             spins += 1
             if not row["free"]:
                 staked += row["stake"]

@@ -107,6 +107,8 @@ const std::vector<FlagRule>& appFlags() {
       {"--machine", joined(kMachines), "start on that slot machine", oneOf(&AppOptions::machine, kMachines, "machine")},
       {"--screen", "NAME", "start on that screen: " + joined(kScreenNames), oneOf(&AppOptions::screen, kScreenNames, "screen")},
       {"--autoplay", "N", "play N spins by themselves", count(&AppOptions::autoplay)},
+      {"--claim-quests", "", "while autoplaying, claim every finished quest",
+       toggle(&AppOptions::claimQuests)},
       {"--cash", "N", "start with N cash", count(&AppOptions::cash)},
       {"--spin-log", "FILE", "write one line per spin to FILE", text(&AppOptions::spinLog)},
       {"--export-sounds", "DIR", "write the game's sounds to DIR as WAV files",
@@ -202,6 +204,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     return bad("--record", "records a player's input and cannot be used with --autoplay or --bonus");
   if (o.headless && !o.screenshot.empty())
     return bad("--screenshot", "needs a window and cannot be used with --headless");
+  if (o.claimQuests && !o.autoplay) return bad("--claim-quests", "needs --autoplay");
   return result;
 }
 

@@ -19,6 +19,7 @@ struct AppOptions {
   std::string machine;               // "classic", "miami" or "soccer"; empty for the menu
   std::string screen;                // start screen by name (menu, classic, ..., shop); empty for the menu
   std::optional<uint64_t> autoplay;  // spins to play by themselves
+  bool claimQuests = false;          // autoplay also claims finished quests
   std::optional<uint64_t> cash;      // cash to start with
   std::string spinLog;               // file to write one line per spin to
   std::string exportSounds;          // directory to write the game's sounds to as WAV files

@@ -3,6 +3,7 @@
 #include "app/game/game_scene.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
+#include "quests/quest_manager.h"
 
 Autoplay::Autoplay(GameScene& game, MachineScript& machine, std::ostream* log)
     : game_(game), machine_(machine), writer_(game, machine, log) {
@@ -40,9 +41,20 @@ void Autoplay::step() {
     ps.ClaimLevelReward();
     writer_.writeLevelUp(level, reward, writer_.evaluated());
   }
+  if (claimQuests_ && idle()) claimQuests();
   if (machine_.spin_button && machine_.spin_button->interactable && canAfford() && machine_.getFreeSpins() == 0 &&
       !machine_.buttonClicked && idle())
     machine_.spin_button->press();
+}
+
+// Claims between spins only, so every spin line's cash still adds up.
+void Autoplay::claimQuests() {
+  if (!game_.quests) return;
+  for (int i = 0; i < QuestManager::kSlots; ++i) {
+    Quest* q = game_.quests->slotAt(i);
+    if (!q || !q->claim_button || !q->claim_button->activeInHierarchy()) continue;
+    if (auto* b = q->claim_button->getComponent<platform::UIButton>()) b->press();
+  }
 }
 
 bool Autoplay::beforeFrame() {

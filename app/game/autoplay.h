@@ -1,6 +1,7 @@
 // Autoplay: plays one machine headless as a player would, for tests,
 // benchmarks and fair-play audits. It presses spin whenever the spin button
-// is interactable, claims the new-level window when it opens, and can write
+// is interactable, claims the new-level window when it opens (and, if asked,
+// every finished quest), and can write
 // a spin log: one JSON object per line, first a line that describes the run,
 // then one line per evaluated spin (and one per level-up claimed).
 #pragma once
@@ -27,6 +28,8 @@ class Autoplay : public SpinObserver {
   void writeHeader(uint64_t seed, const MachineData& data);
   // Sets how many spins to play in all.
   void setTarget(int spins) { target_ = spins; }
+  // Also claim every finished quest, between spins, by its claim button.
+  void setClaimQuests(bool on) { claimQuests_ = on; }
   // Acts before a frame as the player would (press spin, claim a level-up);
   // returns true once the run is over: the target spins evaluated and the
   // machine settled (counts finished, saved), or no spin can start for lack of cash.
@@ -45,6 +48,7 @@ class Autoplay : public SpinObserver {
   bool idle() const;
   bool canAfford() const;
   void step();
+  void claimQuests();
 
   GameScene& game_;
   MachineScript& machine_;
@@ -52,4 +56,5 @@ class Autoplay : public SpinObserver {
   int target_ = 0;
   bool acceptedAfterTarget_ = false;
   bool outOfCash_ = false;
+  bool claimQuests_ = false;
 };

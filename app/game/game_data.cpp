@@ -147,6 +147,28 @@ void parseSocial(const json& root, GameData& d) {
   }
 }
 
+// The quest catalogue. The hand-out pass draws a key that none of the three
+// slots holds, so the catalogue needs at least four different keys.
+std::vector<QuestType> questCatalogue(const json& list) {
+  if (!list.is_array() || list.size() < 4) fail("quests", "must be a list of at least 4 quests");
+  std::vector<QuestType> out;
+  std::set<std::string> keys;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::string f = "quests[" + std::to_string(i) + "]";
+    QuestType q;
+    q.key = text(list[i], "key", f);
+    if (q.key.empty()) fail(f + ".key", "must not be empty");
+    if (!keys.insert(q.key).second) fail(f + ".key", "\"" + q.key + "\" appears twice");
+    q.description = text(list[i], "description", f);
+    q.needed = int32_t(whole(list[i], "needed", f, 1000000));
+    if (q.needed < 1) fail(f + ".needed", "must be at least 1");
+    q.minutes = number(list[i], "minutes", f, 0.5f, 1440);
+    q.reward = int64_t(whole(list[i], "reward", f, 1000000000));
+    out.push_back(std::move(q));
+  }
+  return out;
+}
+
 // ---- bonus games and the shop ----
 
 // Caps that keep every sum of a draw and every chest's three prizes within
@@ -259,6 +281,8 @@ GameData parse(const json& root) {
   for (auto it = symbols.begin(); it != symbols.end(); ++it)
     d.symbols[it.key()] = symbolPicture(it.key(), it.value(), "symbols." + it.key());
 
+  d.quests = questCatalogue(member(root, "quests", ""));
+
   const json& machines = member(root, "machines", "");
   if (!machines.is_array() || machines.empty()) fail("machines", "must be a non-empty list");
   std::set<std::string> seen;
@@ -270,6 +294,7 @@ GameData parse(const json& root) {
     if (md.machine_name.empty()) fail(f + ".machine_name", "must not be empty");
     if (!seen.insert(md.machine_name).second) fail(f + ".machine_name", "\"" + md.machine_name + "\" appears twice");
     md.title = m.contains("title") ? text(m, "title", f) : md.machine_name;
+    if (m.contains("subtitle")) md.subtitle = text(m, "subtitle", f);
     if (m.contains("theme")) {
       md.background = colour(member(m, "theme", f), "background", f + ".theme");
       md.frame = colour(member(m, "theme", f), "frame", f + ".theme");

@@ -1,8 +1,8 @@
 // GameData: the designer's file data/game.json: the wallet a new player
-// starts with, sound volumes, advert settings, the symbols' looks and, per
-// machine, its strip (symbols in strip order; a symbol may stand more than
-// once), pays per line and reel speed. Loading checks every field and fails
-// with a message that names the bad one.
+// starts with, sound volumes, advert settings, the symbols' looks, the quest
+// catalogue and, per machine, its titles, its strip (symbols in strip order;
+// a symbol may stand more than once), pays per line and reel speed. Loading
+// checks every field and fails with a message that names the bad one.
 #pragma once
 
 #include <array>
@@ -15,10 +15,12 @@
 #include "bonus/nagrody.h"
 #include "platform/ad_service.h"
 #include "platform/picture.h"
+#include "quests/quest_type.h"
 
 struct MachineData {
   std::string machine_name;
-  std::string title;
+  std::string title;     // the machine's name, shown on its screen, its menu icon and in quests
+  std::string subtitle;  // the machine's theme, shown smaller under the title; may be empty
   platform::Color background{0.1f, 0.05f, 0.2f, 1};
   platform::Color frame{0.95f, 0.7f, 0.2f, 1};
   float trojka = 0, czworka = 0, piatka = 0;
@@ -65,6 +67,7 @@ struct GameData {
   std::string store_id;
   platform::AdSettings adverts;
   std::map<std::string, platform::Picture> symbols;
+  std::vector<QuestType> quests;  // the quest catalogue, in order: the first three start a game
   std::vector<MachineData> machines;
   MenuData menu;
   SocialData social;

@@ -120,8 +120,6 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   buildWallet(scene, data, game);
   ads.playerScript = game.player;
 
-  SceneObject& questsObj = scene.createObject("Quests");
-  game.quests = &questsObj.addComponent<QuestManager>();
 
   SceneObject& nav = scene.createObject("Navigation");
   game.navigation = &nav;

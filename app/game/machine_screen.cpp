@@ -121,7 +121,9 @@ void buildFreeSpinMeter(SceneObject& screen, MachineScript& ms, const GameData& 
 void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, const MachineData& m, GameScene& game) {
   SceneObject& canvas = screen.addChild("Canvas " + m.machine_name);
   canvas.addComponent<platform::Canvas>();
-  label(canvas, "Title", kTop, {0, -175}, {1000, 90}, m.title, 64, m.frame, true);
+  label(canvas, "Title", kTop, {0, -165}, {1000, 80}, m.title, 64, m.frame, true);
+  if (!m.subtitle.empty())
+    label(canvas, "Subtitle", kTop, {0, -222}, {1000, 40}, m.subtitle, 30, rgb(0xc9c3d9), true);
 
   // Bottom bar: stake, spin, last win.
   image(canvas, "Bottom Bar", kBottom, {0, 68}, {1920, 136}, box("bottom bar", rgb(0x000000, 0.45f), 0));

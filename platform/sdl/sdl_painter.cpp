@@ -337,8 +337,10 @@ void SdlPainter::picture(const PictureLook& look, const ScreenQuad& quad, Color 
       return;
     case PictureLook::Kind::Badge: {
       if (const Cached* box = shape(look, quad.rect.w, quad.rect.h)) blit(*box, quad, times(look.fill, tint));
-      text(look.text, quad.rect.h * 0.62f, true, TextAlign::Center, times(look.ink, tint), quad,
-           quad.rect.w * 0.88f);
+      // Lines share the height: a badge of several lines stays inside its box.
+      const auto lines = float(std::count(look.text.begin(), look.text.end(), '\n') + 1);
+      text(look.text, quad.rect.h * std::min(0.62f, 0.84f / lines), true, TextAlign::Center,
+           times(look.ink, tint), quad, quad.rect.w * 0.88f);
       return;
     }
     case PictureLook::Kind::Box:

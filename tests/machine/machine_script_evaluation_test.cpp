@@ -36,10 +36,11 @@ struct Evaluation : GameFixture {
     frames(2);
     fill("cherry");
     // Slots that count every key the machine can send.
-    const char* keys[] = {"Lemon tree!", "Get the grapes!", "Seven sevens!", "Cubism!", "Number one!", "Hat-trick!",
-                          "Pink power!", "Hear the bells!", "Football star!", "Double the fun!", "Triple the fun!",
-                          "Free play!", "Free kick!", "Lucky Classic!", "Lucky Miami!", "Classic jackpot!",
-                          "Miami jackpot!", "The Champion!"};
+    const char* keys[] = {"Lemon tree!",      "Get the grapes!", "Seven sevens!",   "Cubism!",
+                          "Number one!",      "Hat-trick!",      "Bar challenge!",  "Pink power!",
+                          "Hear the bells!",  "Football star!",  "Double the fun!", "Triple the fun!",
+                          "Free play!",       "Free kick!",      "Lucky Classic!",  "Lucky Miami!",
+                          "Classic jackpot!", "Miami jackpot!",  "The Champion!"};
     for (const char* k : keys) {
       auto& q = scene->createObject(std::string("Slot ") + k).addComponent<Quest>();
       q.current_quest = k;
@@ -98,7 +99,7 @@ TEST(WinEvaluation, RunsCountOnlyFromReelZero) {
     EXPECT_TRUE(e.machine().visual_lines[0]->activeSelf());
     uint64_t pay = c.count == 3 ? 200 : c.count == 4 ? 500 : 1000;
     EXPECT_EQ(e.machine().last_win_text->text, std::to_string(pay));
-    EXPECT_EQ(e.sent("Seven sevens!"), c.count == 3 ? 1 : 0);
+    EXPECT_EQ(e.sent("Seven sevens!"), 1);  // "at least three": four and five count too
   }
 }
 
@@ -276,16 +277,38 @@ TEST(WinEvaluation, QuestKeysOfLines) {
   const Case cases[] = {
       {"classic", {"lemon", "lemon", "lemon", "bell", "plum"}, "Lemon tree!"},
       {"classic", {"grapes", "grapes", "grapes", "bell", "plum"}, "Get the grapes!"},
-      {"classic", {"lemon", "lemon", "lemon", "lemon", "plum"}, nullptr},
+      // The "at least three" quests count four and five in a line as well.
+      {"classic", {"lemon", "lemon", "lemon", "lemon", "plum"}, "Lemon tree!"},
+      {"classic", {"lemon", "lemon", "lemon", "lemon", "lemon"}, "Lemon tree!"},
+      {"classic", {"grapes", "grapes", "grapes", "grapes", "grapes"}, "Get the grapes!"},
+      {"miami", {"kostka", "kostka", "kostka", "kostka", "palm"}, "Cubism!"},
+      {"soccer",
+       {"soccer_green_wings", "soccer_green_wings", "soccer_green_wings", "soccer_green_wings",
+        "soccer_green_wings"},
+       "Hat-trick!"},
+      // The five-in-a-line quests stay five only.
       {"classic", {"bell", "bell", "bell", "bell", "bell"}, "Hear the bells!"},
       {"classic", {"bell", "bell", "bell", "bell", "plum"}, nullptr},
+      {"classic", {"bell", "bell", "bell", "plum", "plum"}, nullptr},
       {"miami", {"flaming", "flaming", "flaming", "flaming", "flaming"}, "Pink power!"},
-      {"soccer", {"soccer_number_one", "soccer_number_one", "soccer_number_one", "goal", "flag"}, "Number one!"},
-      {"soccer", {"soccer_green_wings", "soccer_green_wings", "soccer_green_wings", "goal", "flag"}, "Hat-trick!"},
+      {"miami", {"flaming", "flaming", "flaming", "flaming", "palm"}, nullptr},
+      {"soccer",
+       {"soccer_number_one", "soccer_number_one", "soccer_number_one", "goal", "flag"},
+       "Number one!"},
+      {"soccer",
+       {"soccer_green_wings", "soccer_green_wings", "soccer_green_wings", "goal", "flag"},
+       "Hat-trick!"},
       {"soccer", {"star", "star", "star", "star", "star"}, "Football star!"},
+      {"soccer", {"star", "star", "star", "goal", "goal"}, nullptr},
+      // The soccer machine's triple bars count towards "Bar challenge!".
+      {"soccer", {"triple_bar", "triple_bar", "triple_bar", "goal", "flag"}, "Bar challenge!"},
+      {"soccer", {"triple_bar", "triple_bar", "triple_bar", "triple_bar", "flag"}, "Bar challenge!"},
+      {"soccer", {"triple_bar", "triple_bar", "triple_bar", "triple_bar", "triple_bar"}, "Bar challenge!"},
+      {"soccer", {"goal", "triple_bar", "triple_bar", "triple_bar", "flag"}, nullptr},
   };
-  const char* lineKeys[] = {"Lemon tree!", "Get the grapes!", "Seven sevens!", "Cubism!", "Number one!",
-                            "Hat-trick!", "Pink power!", "Hear the bells!", "Football star!"};
+  const char* lineKeys[] = {"Lemon tree!",    "Get the grapes!", "Seven sevens!", "Cubism!",
+                            "Number one!",    "Hat-trick!",      "Pink power!",   "Hear the bells!",
+                            "Football star!", "Bar challenge!"};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.machine << " " << *c.line.begin());
     Evaluation e(c.machine);

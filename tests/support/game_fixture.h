@@ -32,12 +32,15 @@ struct GameFixture {
   GameScene game;
 
   // `machine` names the start screen: a machine, or "menu" and the other screens.
-  explicit GameFixture(const GameData& data, const std::string& machine = "classic", uint64_t seed = 7) {
+  // `log`, if given, receives the game's own log lines (quests, bonus games).
+  explicit GameFixture(const GameData& data, const std::string& machine = "classic", uint64_t seed = 7,
+                       GameLog* log = nullptr) {
     auto app = std::make_shared<platform::AppServices>(dir.path().string());
     app->setLogEcho(false);
     scene = std::make_unique<platform::Scene>(seed, app);
     GameSceneOptions options;
     options.startScreen = machine;
+    options.log = log;
     game = buildGameScene(*scene, data, options);
   }
   explicit GameFixture(const std::string& machine = "classic", uint64_t seed = 7)

@@ -1,9 +1,10 @@
 // Autoplay and its spin log: repeatable byte for byte with a seed, the line
-// format, running out of cash, and level-ups claimed on the way.
+// format, running out of cash, level-ups and quests claimed on the way.
 #include "app/game/autoplay.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -98,5 +99,61 @@ TEST(Autoplay, LongRunMatchesItsRecordedFingerprint) {
   std::string log = playLog("miami", 7, 300, 100000000);
   uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (unsigned char c : log) h = (h ^ c) * 1099511628211ull;
-  EXPECT_EQ(h, 5953666321459260896ull) << "fingerprint " << h;
+  EXPECT_EQ(h, 11058554589272595547ull) << "fingerprint " << h;
+}
+
+TEST(Autoplay, LongRunsClaimFinishedQuestsAtBaseTimesLevel) {
+  // 400 spins of each machine with quests claimed as they finish: every claim
+  // pays the base reward times the level its quest was handed out at, and
+  // the credit shows in the next spin's cash.
+  for (const char* machine : {"classic", "miami", "soccer"}) {
+    SCOPED_TRACE(machine);
+    std::ostringstream out;
+    GameLog log;
+    log.setStream(&out);
+    GameFixture f(testing_support::shippedGameData(), machine, 13, &log);
+    f.frame();
+    f.player().cash = 100000000;
+    Autoplay play(f.game, f.machine(), &out);
+    play.setClaimQuests(true);
+    play.writeHeader(13, *testing_support::shippedGameData().machine(machine));
+    play.run(400);
+
+    std::map<int64_t, nlohmann::json> held;  // slot -> its last hand-out
+    std::map<int64_t, bool> finished;
+    int claims = 0;
+    uint64_t pending = 0, lastCash = 0;
+    for (const auto& l : lines(out.str())) {
+      if (l.contains("spin")) {
+        if (lastCash) {
+          EXPECT_EQ(l["cash_before"].get<uint64_t>(), lastCash + pending) << l["spin"];
+        }
+        pending = 0;
+        lastCash = l["cash_after"];
+        continue;
+      }
+      if (l.contains("level_up")) pending += l["level_up"]["reward"].get<uint64_t>();
+      if (!l.contains("quest")) continue;
+      const int64_t slot = l["slot"];
+      const std::string kind = l["quest"];
+      if (kind == "handed_out") {
+        EXPECT_EQ(l["reward"].get<int64_t>(), l["base"].get<int64_t>() * l["level"].get<int64_t>());
+        held[slot] = l;
+        finished[slot] = false;
+      } else if (kind == "finished") {
+        EXPECT_EQ(l["key"], held[slot]["key"]);
+        finished[slot] = true;
+      } else if (kind == "claimed") {
+        ++claims;
+        EXPECT_TRUE(finished[slot]);
+        EXPECT_EQ(l["key"], held[slot]["key"]);
+        EXPECT_EQ(l["paid"], held[slot]["reward"]);
+        pending += l["paid"].get<uint64_t>();
+      } else if (kind == "run_out") {
+        EXPECT_FALSE(finished[slot]);
+        EXPECT_EQ(l["key"], held[slot]["key"]);
+      }
+    }
+    EXPECT_GE(claims, 1);
+  }
 }

@@ -26,21 +26,36 @@ TEST(GameData, ShippedFileLoadsWithItsMachines) {
   for (const char* s : {"soccer_number_one", "soccer_green_wings", "star", "ball"}) EXPECT_TRUE(has("soccer", s)) << s;
   EXPECT_EQ(d->soundVolumes.size(), 11u);
   EXPECT_EQ(d->stripPictures(*d->machine("miami"))[7].name(), "miami_x2");
+  // The soccer machine's triple bars, drawn as a three-bar tile.
+  EXPECT_TRUE(has("soccer", "triple_bar"));
+  EXPECT_EQ(d->symbols.at("triple_bar").look()->text, "BAR\nBAR\nBAR");
+  // The machines' names, as the quest descriptions use them.
+  EXPECT_EQ(d->machine("classic")->title, "Zedozaz Azadev");
+  EXPECT_EQ(d->machine("miami")->title, "Zodov Overe");
+  EXPECT_EQ(d->machine("soccer")->title, "Zozuru Veduviz");
 }
 
 TEST(GameData, DamageIsNamed) {
   testing_support::expectEachDamageNamed({
       {"unknown symbol", [](auto& j) { j["machines"][1]["strip"][4] = "lemn"; },
        "machines[1].strip[4]: unknown symbol \"lemn\""},
-      {"pay not a number", [](auto& j) { j["machines"][0]["trojka"] = "a lot"; }, "machines[0].trojka: must be a number"},
-      {"negative cash", [](auto& j) { j["wallet"]["cash"] = -5; }, "wallet.cash: must be a whole number, 0 or more"},
-      {"missing speed", [](auto& j) { j["machines"][2].erase("spin_speed"); }, "machines[2].spin_speed: is missing"},
-      {"bar beyond full", [](auto& j) { j["wallet"]["expBarSize"] = 1.5; }, "wallet.expBarSize: must be between 0 and 1"},
-      {"volume of an unknown sound", [](auto& j) { j["sounds"]["Klick"] = 0.5; }, "sounds.Klick: is not a sound of the game"},
+      {"pay not a number", [](auto& j) { j["machines"][0]["trojka"] = "a lot"; },
+       "machines[0].trojka: must be a number"},
+      {"negative cash", [](auto& j) { j["wallet"]["cash"] = -5; },
+       "wallet.cash: must be a whole number, 0 or more"},
+      {"missing speed", [](auto& j) { j["machines"][2].erase("spin_speed"); },
+       "machines[2].spin_speed: is missing"},
+      {"bar beyond full", [](auto& j) { j["wallet"]["expBarSize"] = 1.5; },
+       "wallet.expBarSize: must be between 0 and 1"},
+      {"volume of an unknown sound", [](auto& j) { j["sounds"]["Klick"] = 0.5; },
+       "sounds.Klick: is not a sound of the game"},
       {"missing sound", [](auto& j) { j["sounds"].erase("Blob"); }, "sounds.Blob: is missing"},
-      {"bad identifier", [](auto& j) { j["adverts"]["store_id"] = "12a4567"; }, "adverts.store_id: must be seven decimal digits"},
-      {"bad colour", [](auto& j) { j["symbols"]["lemon"]["fill"] = "yellow"; }, "symbols.lemon.fill: must be a colour"},
-      {"empty strip", [](auto& j) { j["machines"][0]["strip"] = nlohmann::json::array(); }, "machines[0].strip: must be a non-empty list"},
+      {"bad identifier", [](auto& j) { j["adverts"]["store_id"] = "12a4567"; },
+       "adverts.store_id: must be seven decimal digits"},
+      {"bad colour", [](auto& j) { j["symbols"]["lemon"]["fill"] = "yellow"; },
+       "symbols.lemon.fill: must be a colour"},
+      {"empty strip", [](auto& j) { j["machines"][0]["strip"] = nlohmann::json::array(); },
+       "machines[0].strip: must be a non-empty list"},
       {"machine twice", [](auto& j) { j["machines"][1]["machine_name"] = "classic"; },
        "machines[1].machine_name: \"classic\" appears twice"},
       {"two machine levels", [](auto& j) { j["menu"]["requiredLv"]["miami"] = {3, 15}; },
@@ -55,6 +70,20 @@ TEST(GameData, DamageIsNamed) {
       {"nameless entry", [](auto& j) { j["social"]["entries"][1]["name"] = ""; }, "social.entries[1].name: must not be empty"},
       {"no messages", [](auto& j) { j["social"]["messages"] = nlohmann::json::array(); },
        "social.messages: must be a non-empty list"},
+      {"no quests", [](auto& j) { j.erase("quests"); }, "quests: is missing"},
+      {"too few quests to draw from",
+       [](auto& j) {
+         j["quests"] = {j["quests"][0], j["quests"][1], j["quests"][2]};
+       },
+       "quests: must be a list of at least 4 quests"},
+      {"quest key twice", [](auto& j) { j["quests"][5]["key"] = "Lemon tree!"; },
+       "quests[5].key: \"Lemon tree!\" appears twice"},
+      {"quest needing nothing", [](auto& j) { j["quests"][2]["needed"] = 0; },
+       "quests[2].needed: must be at least 1"},
+      {"quest without time", [](auto& j) { j["quests"][0]["minutes"] = 0; },
+       "quests[0].minutes: must be between"},
+      {"negative base reward", [](auto& j) { j["quests"][1]["reward"] = -10; },
+       "quests[1].reward: must be a whole number, 0 or more"},
   });
   std::string error;
   EXPECT_FALSE(parseGameData("{ \"wallet\": ", error));

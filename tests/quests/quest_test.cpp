@@ -1,0 +1,172 @@
+// A quest slot: counting its key to a finish, the timer and the time label's
+// forms, running out, and the reward fixed at hand-out from the level.
+#include "quests/quest.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "quest_fixture.h"
+
+using quest_test::QuestFixture;
+
+TEST(Quest, NeedingOneFinishesOnTheFirstEventAndIgnoresTheRest) {
+  QuestFixture f;
+  f.frame();
+  Quest& q = f.slot(0);
+  ASSERT_EQ(q.current_quest, "Free play!");
+  q.QuestUpdate("Free kick!");  // another key
+  f.frame();
+  EXPECT_EQ(f.label("Quest 0 Progress"), "0/1");
+  EXPECT_FALSE(q.claim_button->activeSelf());
+
+  q.QuestUpdate("Free play!");
+  EXPECT_TRUE(q.questfinished);
+  EXPECT_TRUE(q.claim_button->activeSelf());
+  EXPECT_TRUE(f.qm().win_quest_notification->activeSelf());
+  for (int k = 0; k < 3; ++k) q.QuestUpdate("Free play!");
+  f.frame();
+  EXPECT_EQ(q.current, 1);
+  EXPECT_EQ(f.label("Quest 0 Progress"), "1/1");
+  EXPECT_EQ(f.logLines("counted").size(), 1u);
+  EXPECT_EQ(f.logLines("finished").size(), 1u);
+  // A finished slot's time has no leading zeros.
+  EXPECT_EQ(f.label("Quest 0 Time"), "4:59");
+}
+
+TEST(Quest, SevenSevensCountsUpToSevenAndStays) {
+  QuestFixture f;
+  f.frame();
+  Quest& q = f.slot(2);
+  q.NewQuest("Seven sevens!");
+  for (int k = 0; k <= 8; ++k) {
+    f.frame();
+    EXPECT_EQ(f.label("Quest 2 Progress"), std::to_string(std::min(k, 7)) + "/7");
+    EXPECT_EQ(q.questfinished, k >= 7);
+    q.QuestUpdate("Seven sevens!");
+  }
+  EXPECT_EQ(f.label("Quest 2 Title"), "Seven sevens!");
+  EXPECT_EQ(f.label("Quest 2 Description"), "Get at least three sevens in a line on Zedozaz Azadev");
+}
+
+TEST(Quest, TimerLabelsAndRunningOutOnTheFirstTickPastTheLimit) {
+  // Slot 0 holds the 5-minute "Free play!", slot 1 the 15-minute "Lucky Classic!".
+  QuestFixture f;
+  f.frame();
+  Quest& five = f.slot(0);
+  Quest& fifteen = f.slot(1);
+  EXPECT_EQ(f.label("Quest 0 Time"), "04:59");
+  EXPECT_EQ(f.label("Quest 1 Time"), "14:59");
+  f.scene.audioRecord().clear();
+
+  const std::string held[3] = {five.current_quest, fifteen.current_quest, f.slot(2).current_quest};
+  // Frame by frame at 60 a second up to the limit: the slot is replaced on the
+  // first tick whose timer is past 300 s, and not before.
+  float before = five.timer;
+  while (five.current_quest == "Free play!") {
+    before = five.timer;
+    if (before > 301) FAIL() << "not replaced";
+    if (before > 299.5f && before <= 300) {
+      EXPECT_EQ(f.label("Quest 0 Time"), "00:00");
+    }
+    if (fifteen.timer >= 299 && fifteen.timer < 300) {
+      EXPECT_EQ(f.label("Quest 1 Time"), "10:00");
+    }
+    f.frame();
+  }
+  EXPECT_LE(before, 300.0f);
+  EXPECT_GT(before + f.scene.loop().deltaTime(), 300.0f);
+  for (const std::string& k : held) EXPECT_NE(five.current_quest, k);
+  EXPECT_EQ(five.current, 0);
+  EXPECT_EQ(f.played("Blob"), 1);
+  EXPECT_TRUE(f.qm().new_quest_notification->activeSelf());
+  // The others keep their quests and timers.
+  EXPECT_EQ(fifteen.current_quest, "Lucky Classic!");
+  EXPECT_EQ(f.slot(2).current_quest, "Lemon tree!");
+  EXPECT_GT(fifteen.timer, 300.0f);
+  f.frame();
+  EXPECT_EQ(f.label("Quest 1 Time"), "09:59");
+  const QuestType* t = f.qm().find(five.current_quest);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(f.label("Quest 0 Time"),
+            (t->minutes <= 10 ? "0" : "") + std::to_string(int(t->minutes) - 1) + ":59");
+
+  auto ranOut = f.logLines("run_out");
+  ASSERT_EQ(ranOut.size(), 1u);
+  EXPECT_EQ(ranOut[0]["key"], "Free play!");
+  EXPECT_EQ(f.logLines("handed_out").back()["key"], five.current_quest);
+}
+
+TEST(Quest, TimeLabelForms) {
+  struct Case {
+    float m, s;
+    bool finished;
+    const char* text;
+  };
+  const Case cases[] = {
+      {4, 7, false, "04:07"},  {4, 37, false, "04:37"},   {12, 7, false, "12:07"},  {12, 37, false, "12:37"},
+      {0, 0, false, "00:00"},  {4, 37, true, "4:37"},     {4, 5, true, "4:5"},      {12, 7, true, "12:7"},
+      {-1, 30, true, "-1:30"}, {-59, 59, true, "-59:59"}, {-1, 59, false, "00:00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Quest::TimeText(c.m, c.s, c.finished), c.text) << c.m << ":" << c.s;
+}
+
+TEST(Quest, FinishedWithAMinuteLeftAndClaimedAnHourLaterIsPaidInFull) {
+  QuestFixture f(4);
+  f.frame();
+  Quest& q = f.slot(2);  // "Lemon tree!": 5 lines in 7 minutes, base 2000
+  ASSERT_EQ(q.current_quest, "Lemon tree!");
+  f.runSlotTo(2, 360);
+  for (int k = 0; k < 5; ++k) q.QuestUpdate("Lemon tree!");
+  ASSERT_TRUE(q.questfinished);
+  f.scene.loop().runFrame(0.25);
+  EXPECT_EQ(f.label("Quest 2 Time"), "0:59");
+  f.runSlotTo(2, 360 + 3600);
+  // Still there, its minutes negative and written without leading zeros.
+  EXPECT_EQ(q.current_quest, "Lemon tree!");
+  EXPECT_GT(q.timer, 3960.0f);  // 66 minutes and a frame: 59 past the limit, in the 60th
+  EXPECT_EQ(f.label("Quest 2 Time"), "-60:59");
+  EXPECT_TRUE(std::regex_match(f.label("Quest 2 Time"), std::regex("-[1-9][0-9]*:[0-9]+")));
+
+  const uint64_t cash = f.player().cash;
+  f.player().level = 9;  // a level reached meanwhile does not change the reward
+  ASSERT_TRUE(f.driver.pressButton("Claim Quest 2"));
+  EXPECT_EQ(f.player().cash, cash + 8000);
+  EXPECT_EQ(f.logLines("claimed").back()["paid"], 8000);
+}
+
+TEST(Quest, RewardIsTheBaseTimesTheLevelAtHandOut) {
+  struct Case {
+    uint32_t level;
+    uint64_t rewards[3];  // "Free play!", "Lucky Classic!", "Lemon tree!"
+  };
+  const Case cases[] = {{3, {3000, 30000, 6000}}, {0, {0, 0, 0}}, {1, {1000, 10000, 2000}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    QuestFixture f(c.level);
+    f.frame();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(f.slot(i).reward, c.rewards[i]);
+      EXPECT_EQ(f.label("Quest " + std::to_string(i) + " Reward"), std::to_string(c.rewards[i]));
+    }
+    f.slot(1).QuestUpdate("Lucky Classic!");
+    const uint64_t cash = f.player().cash;
+    ASSERT_TRUE(f.driver.pressButton("Claim Quest 1"));
+    EXPECT_EQ(f.player().cash, cash + c.rewards[1]);
+  }
+}
+
+TEST(Quest, UnknownKeyResetsOnlyTheKeyTheProgressAndTheTimer) {
+  QuestFixture f;
+  f.frame();
+  Quest& q = f.slot(2);
+  q.QuestUpdate("Lemon tree!");
+  f.frame();
+  q.NewQuest("No such quest");
+  EXPECT_EQ(q.current_quest, "No such quest");
+  EXPECT_EQ(q.current, 0);
+  EXPECT_EQ(q.timer, 0.0f);
+  EXPECT_EQ(q.quest_title, "Lemon tree!");
+  EXPECT_EQ(q.needed, 5);
+  EXPECT_EQ(q.reward, 2000u);
+}
