@@ -50,7 +50,8 @@ for run in headless-1 headless-2 window; do
     "$game" --headless --replay "$scenario" --data-dir "$dir" --spin-log "$dir/spins.jsonl"
   fi
 done
-if [ "$(wc -l <build/debug/replay-headless-1/spins.jsonl)" -ne 6 ]; then
+if [ "$(grep -c '^{"spin":' build/debug/replay-headless-1/spins.jsonl)" -ne 5 ] ||
+  ! grep -q '^{"seed":7,"machine":"miami"' build/debug/replay-headless-1/spins.jsonl; then
   echo "smoke: the scenario should log its machine and five spins" >&2
   exit 1
 fi
