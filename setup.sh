@@ -10,6 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth sox python3
+  gnuplot-nox
 )
 
 missing=()

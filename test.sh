@@ -73,6 +73,17 @@ if [ "$code" -ne 2 ] || ! grep -q "line 2" build/debug/bad-replay.txt; then
   exit 1
 fi
 
+echo "== smoke: the machines' maths, and a bad machine refused with exit code 2"
+build/debug/reelside-maths exact miami
+set +e
+build/debug/reelside-maths exact vegas 2>build/debug/bad-machine.txt
+code=$?
+set -e
+if [ "$code" -ne 2 ] || ! grep -q "vegas" build/debug/bad-machine.txt; then
+  echo "smoke: expected exit code 2 naming vegas, got $code: $(cat build/debug/bad-machine.txt)" >&2
+  exit 1
+fi
+
 echo "== smoke: a real window under Xvfb"
 shot=build/debug/smoke.png
 rm -f "$shot"

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <string>
 
+#include "machine/maths/fast_simulator.h"
 #include "machine/slot_script.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
@@ -19,14 +20,6 @@ using platform::WaitSeconds;
 
 namespace {
 
-// Paylines by reel, row 0 the bottom row.
-constexpr int32_t kPaylines[MachineScript::kLines][MachineScript::kReels] = {
-    {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}, {0, 1, 0, 1, 0}, {1, 2, 1, 2, 1},
-    {1, 0, 1, 0, 1}, {2, 1, 2, 1, 2}, {0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {2, 2, 1, 2, 2},
-    {1, 1, 0, 1, 1}, {1, 1, 2, 1, 1}, {0, 0, 1, 0, 0}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2},
-    {2, 1, 1, 1, 2}, {1, 0, 0, 0, 1}, {0, 1, 1, 1, 0}, {1, 2, 2, 2, 1}, {0, 1, 1, 1, 2},
-};
-
 const std::string kEmpty;
 
 }  // namespace
@@ -35,7 +28,7 @@ MachineScript::MachineScript() {
   tint = {{{1, 1, 0.2f, 0}, {1, 0.4f, 0.7f, 0}, {0.8f, 1, 0, 0}, {0.7f, 0, 1, 0}, {0.3f, 0.1f, 1, 0},
            {1, 0.2f, 0.3f, 0}}};
   for (int p = 0; p < kLines; ++p)
-    for (int r = 0; r < kReels; ++r) line[p][r] = kPaylines[p][r];
+    for (int r = 0; r < kReels; ++r) line[p][r] = slotmaths::kPaylines[p][r];
 }
 
 const std::string& MachineScript::cell(int reel, int row) const {
@@ -171,8 +164,13 @@ Sequence MachineScript::Delay(float stop_time, int32_t i) {
   roller_checking[i] = true;
 }
 
+platform::Random& MachineScript::reelRandom() {
+  if (!reelRandom_) reelRandom_ = &scene().random(slotmaths::reelStreamName(machine_name));
+  return *reelRandom_;
+}
+
 int32_t MachineScript::OtherRollers(int32_t, float, int32_t) {
-  return scene().random().range(0, int32_t(sprite_element.size()));
+  return reelRandom().range(0, int32_t(sprite_element.size()));
 }
 
 void MachineScript::Spinning(int32_t r) {

@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "machine/maths/spin_rules.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/picture.h"
+#include "platform/random.h"
 #include "platform/scene_object.h"
 #include "platform/sequence.h"
 #include "platform/ui.h"
@@ -210,7 +212,13 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   void lockButtons(bool spin, bool navigation, bool stakes, bool interactable);
   void play(const char* name);
   void sendQuestKey(const char* key);
-  void collectMultiplier(int m, int factor);
+  void collectMultiplier(int m);
+  // The carried state (bonus count, free spins, multipliers) as the rules see it.
+  slotmaths::Carried carried();
+  // The random stream of this machine's reels (and its advert counter), its
+  // own so that other draws of the game never shift the reels.
+  platform::Random& reelRandom();
+  platform::Random* reelRandom_ = nullptr;
   platform::SpriteRenderer* lineRenderer(int p) const;
   platform::SpriteRenderer* cellRenderer(int i) const;
 

@@ -7,6 +7,7 @@
 
 #include "bonus/video_ad.h"
 #include "machine/machine_script.h"
+#include "machine/maths/spin_rules.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
@@ -15,13 +16,24 @@
 namespace {
 
 bool is(const std::string* s, const char* name) { return s && *s == name; }
-bool same(const std::string* a, const std::string* b) { return a == b || (a && b && *a == *b); }
 
-// Line pay: the stake goes through a 64-bit and a 32-bit float, is multiplied
-// in single precision and truncated, so large stakes carry float precision.
-uint64_t linePay(uint64_t stake, float factor) {
-  float s = static_cast<float>(static_cast<double>(stake));
-  return static_cast<uint64_t>(static_cast<int64_t>(s * factor));
+slotmaths::SymbolInfo infoOf(const std::string* s) { return s ? slotmaths::classifySymbol(*s) : slotmaths::SymbolInfo{}; }
+
+// The grid as symbol ids: cells with equal names get equal ids (empty cells
+// are equal to each other, as null names are).
+slotmaths::Grid idsOf(const MachineScript::Grid& grid) {
+  const std::string* seen[MachineScript::kReels * MachineScript::kRows];
+  int distinct = 0;
+  slotmaths::Grid ids{};
+  for (int r = 0; r < MachineScript::kReels; ++r)
+    for (int row = 0; row < MachineScript::kRows; ++row) {
+      const std::string* s = grid[r][row];
+      int id = 0;
+      while (id < distinct && !(seen[id] == s || (seen[id] && s && *seen[id] == *s))) ++id;
+      if (id == distinct) seen[distinct++] = s;
+      ids[r][row] = uint8_t(id);
+    }
+  return ids;
 }
 
 // The quest key a winning payline of `count` equal `symbol`s sends, or null.
@@ -46,17 +58,17 @@ const char* lineQuestKey(const std::string* symbol, int count) {
 
 }  // namespace
 
+slotmaths::Carried MachineScript::carried() { return {bonus_count, freeSpins, multi, winmultiplicator, wincounter}; }
+
 void MachineScript::sendQuestKey(const char* key) {
   if (questManager) questManager->Send(key);
 }
 
-void MachineScript::collectMultiplier(int m, int factor) {
+void MachineScript::collectMultiplier(int m) {
   if (badgeMult && miamiMults[m]) badgeMult->picture = miamiMults[m]->picture;
   object().startSequence(ShowBonusBadge());
   if (miamiMults[m]) miamiMults[m]->color = {1, 1, 1, 1};
-  winmultiplicator[m] *= factor;
   play("Bar Up");
-  multi[m] = true;
   if (m == 0) sendQuestKey("Double the fun!");
   if (m == 1) sendQuestKey("Triple the fun!");
 }
@@ -64,25 +76,19 @@ void MachineScript::collectMultiplier(int m, int factor) {
 void MachineScript::BonusScan() {
   for (int r = 0; r < kReels; ++r) {
     for (int row = 0; row < kRows; ++row) {
-      const std::string* s = result[r][row];
-      if (is(s, "miami_x2") && !multi[0]) collectMultiplier(0, 2);
-      if (is(s, "miami_x3") && !multi[1]) collectMultiplier(1, 3);
-      if (is(s, "miami_x5") && !multi[2]) collectMultiplier(2, 5);
-      if (is(s, "lucky") || is(s, "ball")) {
-        if (freeSpins != 0) continue;
-        ++bonus_count;
-        FreeSpinsBarUpdate(bonus_count);
+      const slotmaths::ScanStep step = slotmaths::scanCell(carried(), infoOf(result[r][row]));
+      if (step.collected >= 0) collectMultiplier(step.collected);
+      if (step.counted) {
+        FreeSpinsBarUpdate(step.countedTo);
         play("Bar Up");
-        if (bonus_count == 5) {
-          object().startSequence(ShowBonusBadge());
-          if (machine_name == "classic") sendQuestKey("Free play!");
-          if (machine_name == "soccer") sendQuestKey("Free kick!");
-          freeSpins = 5;
-          if (bonus)
-            for (std::size_t k = 0; k < 5 && k < bonus->childCount(); ++k)
-              if (auto* pic = bonus->child(k).getComponent<platform::SpriteRenderer>()) pic->color = {1, 1, 1, 1};
-          bonus_count = 0;
-        }
+      }
+      if (step.awarded) {
+        object().startSequence(ShowBonusBadge());
+        if (machine_name == "classic") sendQuestKey("Free play!");
+        if (machine_name == "soccer") sendQuestKey("Free kick!");
+        if (bonus)
+          for (std::size_t k = 0; k < 5 && k < bonus->childCount(); ++k)
+            if (auto* pic = bonus->child(k).getComponent<platform::SpriteRenderer>()) pic->color = {1, 1, 1, 1};
       }
       if (freeSpins == 0) FreeSpinsBarUpdate(bonus_count);
     }
@@ -90,12 +96,9 @@ void MachineScript::BonusScan() {
 }
 
 void MachineScript::FindLineWins(const Grid& grid, const int32_t (&lines)[kLines][kReels], std::vector<Win>& out) {
-  for (int p = 0; p < kLines; ++p) {
-    const std::string* s0 = grid[0][lines[p][0]];
-    if (!same(grid[1][lines[p][1]], s0) || !same(grid[2][lines[p][2]], s0)) continue;
-    int n = !same(grid[3][lines[p][3]], s0) ? 3 : !same(grid[4][lines[p][4]], s0) ? 4 : 5;
-    out.push_back({p, 0, n});
-  }
+  slotmaths::LineWin wins[kLines];
+  const int n = slotmaths::findLineWins(idsOf(grid), lines, wins);
+  for (int i = 0; i < n; ++i) out.push_back({wins[i].line, wins[i].first, wins[i].count});
 }
 
 void MachineScript::EvaluateAndPay() {
@@ -109,22 +112,16 @@ void MachineScript::EvaluateAndPay() {
     if (const char* key = lineQuestKey(result[0][line[p][0]], n)) sendQuestKey(key);
     exp_win += n == 3 ? 100.0f : n == 4 ? 150.0f : 300.0f;
     play("Win Coins");
-    win += linePay(stake, n == 3 ? trojka : n == 4 ? czworka : piatka);
+    win += slotmaths::linePay(stake, slotmaths::Pays{trojka, czworka, piatka}.forCount(n));
   }
 
   // C. Multipliers: collected in one spin, applied at the end of the next.
-  std::vector<int> applied;
-  for (int m = 0; m < 3; ++m) {
-    if (multi[m]) ++wincounter[m];
-    if (wincounter[m] >= 2) {
-      win *= uint64_t(int64_t(winmultiplicator[m]));
-      applied.push_back(winmultiplicator[m]);
-      if (miamiMults[m]) miamiMults[m]->color = {1, 1, 1, 0.39215687f};
-      multi[m] = false;
-      winmultiplicator[m] = 1;
-      wincounter[m] = 0;
-    }
-  }
+  std::array<bool, 3> wasPending = multi;
+  int32_t factors[3];
+  const int appliedCount = slotmaths::applyMultipliers(carried(), win, factors);
+  std::vector<int> applied(factors, factors + appliedCount);
+  for (int m = 0; m < 3; ++m)
+    if (wasPending[m] && !multi[m] && miamiMults[m]) miamiMults[m]->color = {1, 1, 1, 0.39215687f};
 
   // D. Payout.
   uint64_t paid = win;
@@ -134,14 +131,14 @@ void MachineScript::EvaluateAndPay() {
       object().startSequence(playerscript->ExpUpdate(exp_win));
     }
     if (last_win_text) last_win_text->text = std::to_string(win);
-    if (win >= 8 * stake) {
+    if (slotmaths::isBigWin(win, stake)) {
       winToShow = win;
       stakeToShow = stake;
       newBigWinToShow = true;
     }
     win = 0;
     exp_win = 0;
-    adCounter += scene().random().range(13, 25);
+    adCounter += reelRandom().range(13, 25);
     if (adCounter >= 100) {
       adCounter = 0;
       if (admanager) admanager->videoAd();

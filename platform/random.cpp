@@ -1,5 +1,5 @@
-// xoshiro256** seeded through splitmix64; integer ranges by Lemire's
-// multiply-and-reject, so every value of a range is equally likely.
+// xoshiro256** seeded through splitmix64; integer ranges (in the header) by
+// Lemire's multiply-and-reject, so every value of a range is equally likely.
 #include "platform/random.h"
 
 #include <chrono>
@@ -14,7 +14,6 @@ uint64_t splitmix(uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
 
 void Random::reseed(uint64_t seed) {
@@ -27,29 +26,11 @@ uint64_t Random::systemSeed() {
   return (static_cast<uint64_t>(rd()) << 32) ^ rd() ^ t;
 }
 
-uint64_t Random::next() {
-  uint64_t result = rotl(s_[1] * 5, 7) * 9;
-  uint64_t t = s_[1] << 17;
-  s_[2] ^= s_[0];
-  s_[3] ^= s_[1];
-  s_[1] ^= s_[2];
-  s_[0] ^= s_[3];
-  s_[2] ^= t;
-  s_[3] = rotl(s_[3], 45);
-  return result;
-}
-
-int32_t Random::range(int32_t lo, int32_t hiExclusive) {
-  if (hiExclusive <= lo) return lo;
-  uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hiExclusive) - lo);
-  // Lemire: take the high word of a 64x64 product, reject the biased low part.
-  for (;;) {
-    // span < 2^32, so the product of a 32-bit draw and span fits 64 bits.
-    uint64_t m = (next() >> 32) * span;
-    uint32_t low = static_cast<uint32_t>(m);
-    if (low >= (uint32_t(-uint32_t(span))) % uint32_t(span))
-      return static_cast<int32_t>(lo + static_cast<int64_t>(m >> 32));
-  }
+uint64_t Random::streamSeed(uint64_t seed, std::string_view name) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a of the name, then mixed with the seed
+  for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+  uint64_t x = seed ^ h;
+  return splitmix(x);
 }
 
 float Random::range(float lo, float hi) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -13,14 +14,43 @@ class Random {
   void reseed(uint64_t seed);
   // A seed taken from the system (time and entropy), for unseeded runs.
   static uint64_t systemSeed();
+  // The seed of the named stream `name` of a run seeded with `seed`: streams
+  // of one run are independent, and each is repeatable on its own.
+  static uint64_t streamSeed(uint64_t seed, std::string_view name);
 
   // Uniform integer in [lo, hiExclusive); returns lo when the range is empty.
-  int32_t range(int32_t lo, int32_t hiExclusive);
+  // Inline: the reels' simulators draw hundreds of millions a second.
+  int32_t range(int32_t lo, int32_t hiExclusive) {
+    if (hiExclusive <= lo) return lo;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hiExclusive) - lo);
+    // Lemire: take the high word of a 32x32 product, reject the biased low
+    // part. The threshold is below span, so a low part of span or more is
+    // accepted without working it out.
+    for (;;) {
+      // span < 2^32, so the product of a 32-bit draw and span fits 64 bits.
+      const uint64_t m = (next() >> 32) * span;
+      const uint32_t low = static_cast<uint32_t>(m);
+      if (low >= uint32_t(span) || low >= (uint32_t(-uint32_t(span))) % uint32_t(span))
+        return static_cast<int32_t>(lo + static_cast<int64_t>(m >> 32));
+    }
+  }
   // Uniform float in [lo, hi], both bounds included.
   float range(float lo, float hi);
-  uint64_t next();
+  // xoshiro256**.
+  uint64_t next() {
+    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
+    const uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return result;
+  }
 
  private:
+  static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
   uint64_t s_[4];
 };
 

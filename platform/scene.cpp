@@ -6,6 +6,7 @@ namespace platform {
 
 Scene::Scene(uint64_t seed, std::shared_ptr<AppServices> app)
     : app_(app ? std::move(app) : std::make_shared<AppServices>()),
+      seed_(seed),
       random_(seed),
       loop_(*this),
       sequences_([this] { return loop_.time(); }),
@@ -17,6 +18,12 @@ Scene::Scene(uint64_t seed, std::shared_ptr<AppServices> app)
 }
 
 Scene::~Scene() = default;
+
+Random& Scene::random(std::string_view stream) {
+  auto it = streams_.find(stream);
+  if (it == streams_.end()) it = streams_.emplace(std::string(stream), Random(Random::streamSeed(seed_, stream))).first;
+  return it->second;
+}
 
 SceneObject* Scene::find(const std::string& name) const {
   if (root_->name() == name) return root_.get();

@@ -3,8 +3,10 @@
 // numbers, input, audio output, app services and the advert service.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ad_service.h"
@@ -48,6 +50,11 @@ class Scene {
   const FrameLoop& loop() const { return loop_; }
   SequenceScheduler& sequences() { return sequences_; }
   Random& random() { return random_; }
+  // A stream of its own for one user (created on first use, seeded from the
+  // run's seed and the name), so that its draws do not depend on when other
+  // parts of the game draw theirs. The reference stays valid.
+  Random& random(std::string_view stream);
+  uint64_t seed() const { return seed_; }
   Input& input() { return input_; }
   AudioOutput& audio() { return *audio_; }
   // Null restores the built-in recording output.
@@ -83,7 +90,9 @@ class Scene {
  private:
   friend class SceneObject;
   std::shared_ptr<AppServices> app_;
+  uint64_t seed_;
   Random random_;
+  std::map<std::string, Random, std::less<>> streams_;
   FrameLoop loop_;
   SequenceScheduler sequences_;
   Input input_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bonus/nagrody.h"
+#include "machine/maths/reel_set.h"
 #include "platform/ad_service.h"
 #include "platform/picture.h"
 #include "quests/quest_type.h"
@@ -80,6 +81,9 @@ struct GameData {
   // The strip of a machine as pictures, in strip order.
   std::vector<platform::Picture> stripPictures(const MachineData& m) const;
 };
+
+// A machine as the maths sees it, played at `stake`.
+slotmaths::MachineSpec machineSpecOf(const MachineData& m, uint64_t stake);
 
 // Parses and checks the game data. On failure returns nothing and sets
 // `error` to one line naming the field, e.g. "machines[1].strip[4]: unknown symbol \"lemn\"".

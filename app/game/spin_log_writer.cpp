@@ -1,52 +1,17 @@
 #include "app/game/spin_log_writer.h"
 
-#include <charconv>
-#include <cstdio>
+#include <algorithm>
 
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
+#include "machine/maths/spin_log.h"
 #include "player/player_script.h"
 
 namespace {
 
-void appendString(std::string& out, const std::string& s) {
-  out += '"';
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-// The shortest text that reads back as the same float: 0.16 stays "0.16".
-void appendFloat(std::string& out, float f) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
-  out.append(buf, r.ptr);
-}
-
 template <class T>
 void appendInt(std::string& out, T v) {
   out += std::to_string(v);
-}
-
-// A JSON list of n items, each written by item(i).
-template <class Fn>
-void appendList(std::string& out, std::size_t n, Fn&& item) {
-  out += '[';
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i) out += ',';
-    item(i);
-  }
-  out += ']';
 }
 
 }  // namespace
@@ -60,24 +25,7 @@ void SpinLogWriter::writeHeader(uint64_t seed, const MachineData& data) {
 
 void SpinLogWriter::writeHeader(uint64_t seed, const MachineData& data, uint64_t cash) {
   if (!log_) return;
-  std::string s = "{\"seed\":";
-  appendInt(s, seed);
-  s += ",\"machine\":";
-  appendString(s, data.machine_name);
-  s += ",\"strip\":";
-  appendList(s, data.strip.size(), [&](std::size_t i) { appendString(s, data.strip[i]); });
-  s += ",\"trojka\":";
-  appendFloat(s, data.trojka);
-  s += ",\"czworka\":";
-  appendFloat(s, data.czworka);
-  s += ",\"piatka\":";
-  appendFloat(s, data.piatka);
-  s += ",\"cash\":";
-  appendInt(s, cash);
-  s += ",\"stake\":";
-  appendInt(s, machine_.getStake());
-  s += "}\n";
-  *log_ << s;
+  *log_ << slotmaths::spinLogHeader(seed, machineSpecOf(data, machine_.getStake()), cash);
 }
 
 void SpinLogWriter::writeHeaderAtFirstSpin(uint64_t seed, const MachineData& data) {
@@ -115,39 +63,21 @@ void SpinLogWriter::reelStopped(int reel, int index) {
 void SpinLogWriter::spinEvaluated(uint64_t win, const std::vector<int>& factors) {
   ++evaluated_;
   if (!log_) return;
-  std::string& s = line_;
-  s.clear();
-  s += "{\"spin\":";
-  appendInt(s, evaluated_);
-  s += ",\"stake\":";
-  appendInt(s, stake_);
-  s += free_ ? ",\"free\":true" : ",\"free\":false";
-  s += ",\"stops\":";
-  appendList(s, 5, [&](std::size_t r) { appendInt(s, stops_[r]); });
-  s += ",\"grid\":";
-  appendList(s, 5, [&](std::size_t r) {
-    appendList(s, 3, [&](std::size_t row) { appendString(s, machine_.cell(int(r), int(row))); });
-  });
-  s += ",\"lines\":";
+  slotmaths::SpinRecord r;
+  r.stake = stake_;
+  r.free = free_;
+  for (int k = 0; k < 5; ++k) r.stops[k] = stops_[k];
   const auto& wins = machine_.wins_in_this_spin;
-  appendList(s, wins.size(), [&](std::size_t i) {
-    const int32_t triple[3] = {wins[i].line, wins[i].first, wins[i].count};
-    appendList(s, 3, [&](std::size_t k) { appendInt(s, triple[k]); });
-  });
-  s += ",\"win\":";
-  appendInt(s, win);
-  s += ",\"multipliers\":";
-  appendList(s, factors.size(), [&](std::size_t i) { appendInt(s, factors[i]); });
-  s += ",\"bonus_count\":";
-  appendInt(s, machine_.bonus_count);
-  s += ",\"freeSpins\":";
-  appendInt(s, machine_.getFreeSpins());
-  s += ",\"cash_before\":";
-  appendInt(s, cashBefore_);
-  s += ",\"cash_after\":";
-  appendInt(s, game_.player->cash);
-  s += ",\"big_win\":";
-  s += machine_.newBigWinToShow ? "true" : "false";
-  s += "}\n";
-  *log_ << s;
+  r.lineCount = int(std::min<std::size_t>(wins.size(), slotmaths::kLines));
+  for (int i = 0; i < r.lineCount; ++i) r.lines[i] = {wins[i].line, wins[i].first, wins[i].count};
+  r.win = win;
+  r.appliedCount = int(std::min<std::size_t>(factors.size(), slotmaths::kMultipliers));
+  for (int i = 0; i < r.appliedCount; ++i) r.applied[i] = factors[i];
+  r.bonus_count = machine_.bonus_count;
+  r.freeSpins = machine_.getFreeSpins();
+  r.bigWin = machine_.newBigWinToShow;
+  slotmaths::GridNames grid;
+  for (int reel = 0; reel < 5; ++reel)
+    for (int row = 0; row < 3; ++row) grid[reel][row] = machine_.cell(reel, row);
+  *log_ << slotmaths::spinLogLine(uint64_t(evaluated_), r, grid, slotmaths::WalletCash{cashBefore_, game_.player->cash});
 }

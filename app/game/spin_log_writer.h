@@ -45,5 +45,4 @@ class SpinLogWriter : public SpinObserver {
   uint64_t stake_ = 0, cashBefore_ = 0;
   bool free_ = false;
   int stops_[5] = {0, 0, 0, 0, 0};
-  std::string line_;
 };

@@ -32,9 +32,10 @@ TEST(SlotScript, BuildsTwoStripsEndToEnd) {
   float h = lead->symbolHeight();
   EXPECT_FLOAT_EQ(h, 1.6f);
   // The bottom strip ended N x h below where it started, its top symbol one
-  // symbol below the partner's symbol 0.
-  EXPECT_NEAR(m.strip(2).position().y, m.strip(1).position().y - float(n) * h, 1e-4);
-  EXPECT_NEAR(bottom->symbolObjects().back()->position().y, lead->symbolObjects()[0]->position().y - h, 1e-4);
+  // symbol below the partner's symbol 0 (N float steps down, each rounded).
+  const double tolerance = 1e-5 * n;
+  EXPECT_NEAR(m.strip(2).position().y, m.strip(1).position().y - float(n) * h, tolerance);
+  EXPECT_NEAR(bottom->symbolObjects().back()->position().y, lead->symbolObjects()[0]->position().y - h, tolerance);
   for (int j = 0; j < n; ++j)
     EXPECT_EQ(lead->symbolObjects()[j]->getComponent<platform::SpriteRenderer>()->picture.name(),
               m.sprite_element[j].name());

@@ -25,7 +25,7 @@ TEST(GameData, ShippedFileLoadsWithItsMachines) {
   for (const char* s : {"kostka", "flaming", "miami_x2", "miami_x3", "miami_x5", "lucky"}) EXPECT_TRUE(has("miami", s)) << s;
   for (const char* s : {"soccer_number_one", "soccer_green_wings", "star", "ball"}) EXPECT_TRUE(has("soccer", s)) << s;
   EXPECT_EQ(d->soundVolumes.size(), 11u);
-  EXPECT_EQ(d->stripPictures(*d->machine("miami"))[7].name(), "miami_x2");
+  EXPECT_EQ(d->stripPictures(*d->machine("miami"))[63].name(), "miami_x2");
   // The soccer machine's triple bars, drawn as a three-bar tile.
   EXPECT_TRUE(has("soccer", "triple_bar"));
   EXPECT_EQ(d->symbols.at("triple_bar").look()->text, "BAR\nBAR\nBAR");

@@ -1,0 +1,75 @@
+// The maths' costs: simulated spins a second on one core and on all cores,
+// and one whole exact enumeration per machine.
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "app/game/game_data.h"
+#include "machine/maths/exact_model.h"
+#include "machine/maths/fast_simulator.h"
+#include "machine/maths/stake_tiers.h"
+
+namespace {
+
+slotmaths::ReelSet reels(const std::string& machine) {
+  std::string error;
+  auto d = loadGameData(defaultGameDataPath(), error);
+  if (!d) throw std::runtime_error(error);
+  return slotmaths::ReelSet(machineSpecOf(*d->machine(machine), slotmaths::stakeTier(machine, 1)->base));
+}
+
+const char* const kMachines[] = {"classic", "miami", "soccer"};
+
+void BM_SimulatedSpinsOneCore(benchmark::State& state) {
+  slotmaths::FastSimulator sim(reels(kMachines[state.range(0)]));
+  constexpr uint64_t kSpins = 1 << 20;
+  uint64_t seed = 1;
+  for (auto _ : state) {
+    slotmaths::SimTotals t;
+    sim.runSeed(seed++, kSpins, t);
+    benchmark::DoNotOptimize(t.winStakes);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * kSpins));
+  state.SetLabel(kMachines[state.range(0)]);
+}
+BENCHMARK(BM_SimulatedSpinsOneCore)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Each thread plays its own seeds, as `reelside-maths simulate` does.
+void BM_SimulatedSpinsAllCores(benchmark::State& state) {
+  slotmaths::FastSimulator sim(reels("miami"));
+  const int threads = int(state.range(0));
+  constexpr uint64_t kSpinsPerThread = 1 << 22;
+  uint64_t seed = 1;
+  for (auto _ : state) {
+    std::vector<std::thread> pool;
+    std::vector<slotmaths::SimTotals> parts(threads);
+    for (int t = 0; t < threads; ++t) pool.emplace_back([&, t, s = seed + t] { sim.runSeed(s, kSpinsPerThread, parts[t]); });
+    for (auto& th : pool) th.join();
+    seed += threads;
+    benchmark::DoNotOptimize(parts.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * kSpinsPerThread * threads));
+}
+BENCHMARK(BM_SimulatedSpinsAllCores)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(int(std::max(1u, std::thread::hardware_concurrency())))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ExactFigures(benchmark::State& state) {
+  slotmaths::ReelSet rs = reels(kMachines[state.range(0)]);
+  for (auto _ : state) {
+    std::string why;
+    auto f = slotmaths::exactFigures(rs, why);
+    benchmark::DoNotOptimize(f);
+  }
+  state.SetLabel(kMachines[state.range(0)]);
+}
+BENCHMARK(BM_ExactFigures)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,79 @@
+// FastSimulator: plays a machine's spins without the engine, drawing from the
+// game's own random source call for call (five stops from reel 0 to reel 4,
+// then the advert counter's draw after every spin that pays), so a run with a
+// seed plays exactly the spins of the game's headless run with that seed.
+// Paylines are found with bit masks: per reel, stop and symbol the lines
+// that cross a cell showing it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "machine/maths/reel_set.h"
+#include "platform/random.h"
+
+namespace slotmaths {
+
+// The name of the game's random stream that a machine's reels draw from.
+std::string reelStreamName(const std::string& machine);
+
+// What a run of spins adds up to. Sums merge by adding.
+struct SimTotals {
+  uint64_t spins = 0, paidSpins = 0, hits = 0, bigWins = 0, awards = 0;
+  long double winStakes = 0, winStakes2 = 0;  // one spin's win in stakes, summed and squared
+  // Batches of kBatchSpins spins, for the interval: win and stakes taken of
+  // each batch, their squares and products, summed.
+  uint64_t batches = 0;
+  long double bw = 0, bs = 0, bw2 = 0, bs2 = 0, bws = 0;
+  void add(const SimTotals& o);
+};
+
+// One spin as the spin log shows it.
+struct SpinRecord {
+  uint64_t stake = 0;
+  bool free = false;
+  int32_t stops[kReels]{};
+  LineWin lines[kLines];
+  int lineCount = 0;
+  uint64_t win = 0;
+  int32_t applied[kMultipliers]{};
+  int appliedCount = 0;
+  int32_t bonus_count = 0, freeSpins = 0;
+  bool bigWin = false;
+};
+
+class FastSimulator {
+ public:
+  static constexpr uint64_t kBatchSpins = 1000;
+
+  explicit FastSimulator(const ReelSet& reels);
+
+  // Plays `spins` spins of the machine in `state` (a fresh one carries
+  // nothing) whose reels draw from `rng`; adds to `totals`. `onSpin`, if set,
+  // sees every spin. Batches start afresh with every call.
+  void run(platform::Random& rng, uint64_t spins, SimTotals& totals, CarriedValues& state,
+           const std::function<void(const SpinRecord&)>& onSpin = nullptr) const;
+  // A fresh machine with the stream the game's run with `seed` gives it.
+  void runSeed(uint64_t seed, uint64_t spins, SimTotals& totals,
+               const std::function<void(const SpinRecord&)>& onSpin = nullptr) const;
+
+  const ReelSet& reels() const { return reels_; }
+
+ private:
+  template <bool kRecord>
+  void play(platform::Random& rng, uint64_t spins, SimTotals& totals, CarriedValues& state,
+            const std::function<void(const SpinRecord&)>* onSpin) const;
+
+  ReelSet reels_;
+  // Flat copies of what a spin reads, close together in memory.
+  struct Stop {
+    uint8_t bonus, multipliers, distinct, symbol[kRows];
+  };
+  std::vector<Stop> stops_;
+  int symbolCount_ = 0;
+  std::vector<uint32_t> lines_[kReels];  // [stop * symbols + id]: the paylines showing id on that reel
+};
+
+}  // namespace slotmaths

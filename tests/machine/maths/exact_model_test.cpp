@@ -1,0 +1,118 @@
+// The exact model on strips small enough to work out by hand, and the shipped
+// machines: their returns lie within 90 to 98 percent, and the README's
+// fair-play table is the one the report makes from today's game data.
+#include "machine/maths/exact_model.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "machine/maths/stake_tiers.h"
+#include "support/game_fixture.h"
+#include "tools/maths/maths_cli.h"
+
+using namespace slotmaths;
+
+namespace {
+
+ExactFigures exact(const MachineSpec& spec) {
+  std::string why;
+  auto f = exactFigures(ReelSet(spec), why);
+  EXPECT_TRUE(f) << why;
+  return f.value_or(ExactFigures{});
+}
+
+}  // namespace
+
+TEST(ExactModel, OneSymbolStripWinsFiveOnEveryLine) {
+  // Every cell shows "seven": all 20 lines pay five, every spin.
+  ExactFigures f = exact(machineSpec("classic", {"seven"}, {1, 2, 0.05f}, 100));
+  EXPECT_DOUBLE_EQ(f.returnRate, 20 * 5 / 100.0);  // linePay(100, 0.05f) = 5
+  EXPECT_DOUBLE_EQ(f.hitRate, 1);
+  EXPECT_DOUBLE_EQ(f.bigWinRate, 0);  // 1 stake a spin
+  EXPECT_DOUBLE_EQ(f.freeSpinShare, 0);
+  EXPECT_DOUBLE_EQ(f.sdStakes, 0);
+  EXPECT_EQ(f.combinations, 1u);
+}
+
+TEST(ExactModel, OnlyTheMiddleLineCanWin) {
+  // One payline (the middle row) over four different symbols: three equal
+  // from reel 0 with 1/16 (then a different fourth 3/4), four 3/256, five 1/256.
+  MachineSpec spec = machineSpec("classic", {"lemon", "cherry", "grapes", "plum"}, {1, 10, 100}, 100);
+  spec.lines = {{1, 1, 1, 1, 1}};
+  ExactFigures f = exact(spec);
+  const double p3 = 1.0 / 16 * 3 / 4, p4 = 1.0 / 64 * 3 / 4, p5 = 1.0 / 256;
+  EXPECT_NEAR(f.returnRate, p3 * 1 + p4 * 10 + p5 * 100, 1e-12);
+  EXPECT_NEAR(f.hitRate, 1.0 / 16, 1e-12);
+  EXPECT_NEAR(f.bigWinRate, p4 + p5, 1e-12);
+  const double mean = p3 + p4 * 10 + p5 * 100, square = p3 + p4 * 100 + p5 * 10000;
+  EXPECT_NEAR(f.sdStakes, std::sqrt(square - mean * mean), 1e-12);
+}
+
+TEST(ExactModel, TwoSymbolStripPairsTheOuterRows) {
+  // With two symbols the bottom and top rows show the same symbol, and each
+  // of the 20 lines wins three with 1/8, four with 1/16 and five with 1/16.
+  ExactFigures f = exact(machineSpec("classic", {"lemon", "cherry"}, {1, 2, 4}, 100));
+  EXPECT_NEAR(f.returnRate, 20 * (1.0 / 8 + 2.0 / 16 + 4.0 / 16), 1e-12);
+}
+
+TEST(ExactModel, ABonusEverySpinMakesEveryLaterSpinFree) {
+  // Five "lucky" in every grid: the first spin awards free spins, and the
+  // last free spin of every round (played with none left) awards the next.
+  // Nothing is ever staked again, so there is no return to state.
+  std::string why;
+  EXPECT_FALSE(exactFigures(ReelSet(machineSpec("classic", {"lucky", "lemon", "cherry"}, {1, 2, 4}, 100)), why));
+  EXPECT_NE(why.find("every spin of the long run is free"), std::string::npos) << why;
+}
+
+TEST(ExactModel, BonusCarriedOverSpinsAndTheFifthFreeSpinCountsAgain) {
+  // One bonus symbol among six positions shows in a column half the time:
+  // the count carries from spin to spin. Five free spins per award; one
+  // award in A paid spins gives a free share of 5 / (A + 5).
+  ExactFigures f = exact(machineSpec("classic", {"lucky", "lemon", "cherry", "grapes", "plum", "bell"}, {1, 2, 4}, 100));
+  const double a = 1 / f.awardsPerPaidSpin;
+  EXPECT_NEAR(f.freeSpinShare, 5 / (a + 5), 1e-12);
+  EXPECT_GT(f.awardsPerPaidSpin, 0.3);  // 2.5 symbols a spin on average
+}
+
+TEST(ExactModel, MultipliersMultiplyTheNextSpin) {
+  // "miami_x2" in every grid: it is collected on one spin and applied on the
+  // next, which blocks it, so every other spin pays double.
+  ExactFigures f = exact(machineSpec("miami", {"miami_x2"}, {1, 2, 0.05f}, 100));
+  EXPECT_DOUBLE_EQ(f.meanMultiplier, 1.5);
+  EXPECT_DOUBLE_EQ(f.returnRate, 1.5);
+  EXPECT_DOUBLE_EQ(f.sdStakes, 0.5);
+}
+
+// The shipped machines at their level-1 stakes, worked out once.
+const std::vector<std::pair<std::string, ExactFigures>>& shipped() {
+  static const auto figures = [] {
+    std::vector<std::pair<std::string, ExactFigures>> out;
+    const GameData d = testing_support::shippedGameData();
+    for (const MachineData& m : d.machines)
+      out.push_back({m.machine_name, exact(machineSpecOf(m, stakeTier(m.machine_name, 1)->base))});
+    return out;
+  }();
+  return figures;
+}
+
+TEST(ShippedMachines, ReturnWithinNinetyAndNinetyEightPercent) {
+  ASSERT_EQ(shipped().size(), 3u);
+  for (const auto& [name, f] : shipped()) {
+    SCOPED_TRACE(name);
+    EXPECT_GE(f.returnRate, 0.90);
+    EXPECT_LE(f.returnRate, 0.98);
+  }
+}
+
+TEST(ShippedMachines, TheReadmeTableIsTheReportOfTodaysData) {
+  std::ifstream in(std::string(REELSIDE_SOURCE_DIR) + "/README.md");
+  std::stringstream readme;
+  readme << in.rdbuf();
+  std::string table = fairPlayTableHead();
+  for (const auto& [name, f] : shipped()) table += fairPlayTableRow(name, f);
+  EXPECT_NE(readme.str().find(table), std::string::npos)
+      << "The README's fair-play table no longer matches the game data; run reelside-maths report and paste:\n"
+      << table;
+}

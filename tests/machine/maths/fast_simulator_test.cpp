@@ -1,0 +1,102 @@
+// The fast simulator plays the game's own spins: for a seed and a machine its
+// spin log is the headless game's, line by line (less the wallet's cash,
+// which the player's levels add to), and its totals agree with the log.
+#include "machine/maths/fast_simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "app/game/autoplay.h"
+#include "machine/maths/spin_log.h"
+#include "support/game_fixture.h"
+
+using testing_support::GameFixture;
+
+namespace {
+
+// The game's log with what only the wallet knows taken out: the cash of the
+// run and around each spin, and the level-ups claimed between spins.
+std::vector<std::string> gameLines(const std::string& machine, uint64_t seed, int spins) {
+  GameFixture f(machine, seed);
+  f.frame();
+  f.player().cash = 1000000000000ull;
+  std::ostringstream log;
+  Autoplay play(f.game, f.machine(), &log);
+  play.writeHeader(seed, *testing_support::shippedGameData().machine(machine));
+  EXPECT_EQ(play.run(spins), spins);
+  static const std::regex wallet(R"(,"cash(_before|_after)?":[0-9]+)");
+  std::vector<std::string> out;
+  std::istringstream in(log.str());
+  for (std::string line; std::getline(in, line);)
+    if (line.find("\"level_up\"") == std::string::npos) out.push_back(std::regex_replace(line, wallet, ""));
+  return out;
+}
+
+slotmaths::ReelSet reelsOf(const std::string& machine, uint64_t stake) {
+  const GameData data = testing_support::shippedGameData();
+  return slotmaths::ReelSet(machineSpecOf(*data.machine(machine), stake));
+}
+
+std::vector<std::string> simulatorLines(const slotmaths::ReelSet& rs, uint64_t seed, int spins, slotmaths::SimTotals& t) {
+  slotmaths::FastSimulator sim(rs);
+  std::vector<std::string> out;
+  std::string header = slotmaths::spinLogHeader(seed, rs.spec(), std::nullopt);
+  out.push_back(header.substr(0, header.size() - 1));
+  uint64_t n = 0;
+  sim.runSeed(seed, uint64_t(spins), t, [&](const slotmaths::SpinRecord& r) {
+    slotmaths::GridNames g;
+    for (int reel = 0; reel < 5; ++reel)
+      for (int row = 0; row < 3; ++row) g[reel][row] = rs.symbols()[rs.column(r.stops[reel])[row]];
+    std::string line = slotmaths::spinLogLine(++n, r, g, std::nullopt);
+    out.push_back(line.substr(0, line.size() - 1));
+  });
+  return out;
+}
+
+}  // namespace
+
+struct LogCase {
+  const char* machine;
+  uint64_t stake, seed;
+};
+
+class SameSpinsAsTheGame : public testing::TestWithParam<LogCase> {};
+
+// Level-1 stakes, as the machine starts; two thousand spins reach free spins,
+// retriggers and (on "miami") multipliers pending together.
+TEST_P(SameSpinsAsTheGame, LineByLine) {
+  const LogCase& c = GetParam();
+  const int spins = 2000;
+  std::vector<std::string> game = gameLines(c.machine, c.seed, spins);
+  slotmaths::SimTotals t;
+  std::vector<std::string> sim = simulatorLines(reelsOf(c.machine, c.stake), c.seed, spins, t);
+  ASSERT_EQ(game.size(), sim.size());
+  for (std::size_t i = 0; i < game.size(); ++i) ASSERT_EQ(game[i], sim[i]) << "line " << i;
+  EXPECT_GT(t.awards, 0u);
+  EXPECT_LT(t.paidSpins, t.spins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, SameSpinsAsTheGame,
+                         testing::Values(LogCase{"classic", 100, 11}, LogCase{"miami", 1000, 12},
+                                         LogCase{"soccer", 10000, 13}),
+                         [](const auto& info) { return std::string(info.param.machine); });
+
+TEST(FastSimulator, OtherDrawsOfTheGameDoNotShiftTheReels) {
+  // The reels draw from a stream of their own: draws elsewhere in the game
+  // (a wheel, the social panel) between spins leave the spins as they were.
+  auto play = [](int otherDraws) {
+    GameFixture f("classic", 21);
+    f.frame();
+    f.player().cash = 100000000;
+    std::ostringstream log;
+    Autoplay play(f.game, f.machine(), &log);
+    for (int spin = 1; spin <= 30; ++spin) {
+      for (int i = 0; i < otherDraws; ++i) f.scene->random().range(0, 1000);
+      play.run(spin);
+    }
+    return log.str();
+  };
+  EXPECT_EQ(play(0), play(7));
+}
