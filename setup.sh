@@ -7,9 +7,10 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libcli11-dev
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth sox python3
+  desktop-file-utils appstream
   gnuplot-nox
 )
 

@@ -108,4 +108,20 @@ ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280
   build/sanitize/reelside --frames 60 --screenshot "$shot"
 python3 tools/check_screenshot.py "$shot"
 
+echo "== install: the release build into a fresh prefix, started from another folder"
+# Warnings are errors in the two builds above; GCC 12's optimiser reports
+# false -Wrestrict warnings inside std::string at -O3, so not here.
+cmake --preset release -DREELSIDE_WERROR=OFF
+cmake --build --preset release
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install build/release --prefix "$prefix"
+(cd / && "$prefix/bin/reelside" --headless --frames 60)
+for f in bin/reelside share/reelside/game.json share/reelside/icon.png \
+  share/icons/hicolor/256x256/apps/org.reelside.Reelside.png; do
+  test -f "$prefix/$f" || { echo "install: $f is missing" >&2; exit 1; }
+done
+desktop-file-validate "$prefix/share/applications/org.reelside.Reelside.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.reelside.Reelside.metainfo.xml"
+
 echo "== all tests passed"

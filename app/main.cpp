@@ -21,6 +21,7 @@
 #include "platform/scene.h"
 #include "bonus/loot_boxes.h"
 #include "platform/sdl/sdl_backend.h"
+#include "player/game_settings.h"
 #include "player/player_script.h"
 
 namespace {
@@ -90,6 +91,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
                              : !options.machine.empty() ? options.machine
                              : options.autoplay         ? "classic"
                                                         : "menu";
+  sceneOptions.mute = options.mute;
   GameLog gameLog;
   sceneOptions.log = &gameLog;
   GameScene game = buildGameScene(scene, data, sceneOptions);
@@ -202,9 +204,14 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
       std::fprintf(stderr, "reelside: %s\n", why.c_str());
       return 1;
     }
+    if (std::string why = backend.setIcon(gameDataDir() + "/icon.png"); !why.empty())
+      scene.app().log("window: " + why);
+    if (const auto& w = game.settings->values().window) backend.place({w->x, w->y, w->w, w->h});
     std::unique_ptr<platform::FrameHooks> hooks = inputHooks(&backend);
     run.hooks = hooks.get();
     result = platform::runWindowed(scene, backend, run);
+    platform::SdlBackend::Placement p = backend.placement();
+    game.settings->setWindow({p.x, p.y, p.w, p.h});
     backend.close();
   }
   for (MachineScript* m : game.machines) m->setObserver(nullptr);

@@ -154,7 +154,7 @@ Sequence MachineScript::Check_Button_Click() {
   wins_in_this_spin.clear();
   for (int r = 0; r < kReels; ++r) {
     roller_spinning[r] = true;
-    object().startSequence(Delay(float(r) * 0.7f + 1.0f, r));
+    object().startSequence(Delay(float(r) * stopStepSeconds + firstStopSeconds, r));
   }
   if (freeSpins >= 1) --freeSpins;
 }

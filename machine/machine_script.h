@@ -192,6 +192,17 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // name must outlive the spin (the pictures' names do).
   void setCell(int reel, int row, const std::string* name) { result[reel][row] = name; }
 
+  // ---- the player's presentation choices (no rule of play depends on them) ----
+  // The reels' stop timers: reel r stops firstStopSeconds + r * stopStepSeconds
+  // after the wind-up ("quick spin" shortens them).
+  float firstStopSeconds = 1.0f, stopStepSeconds = 0.7f;
+  // A click that skips: during the big-win count it jumps the count to its
+  // final amount (the window then closes as after a count); during the line
+  // display it ends the display. Ignored at other times. Returns whether it skipped.
+  bool SkipOnClick();
+  // Whether the winning lines are being shown one after another.
+  bool showingLines() const { return linesShowing_; }
+
   // Test and automation hooks: set state that the game reaches only by play.
   void setFreeSpinsForTest(int32_t n) { freeSpins = n; }
   void setAdCounterForTest(int32_t n) { adCounter = n; }
@@ -223,4 +234,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   platform::SpriteRenderer* cellRenderer(int i) const;
 
   SpinObserver* observer_ = nullptr;
+  bool skipCount_ = false;     // the big-win count runs to its end at once
+  bool countRunning_ = false;  // the big-win count is still counting
+  bool skipLines_ = false;     // the line display ends at once
+  bool linesShowing_ = false;
 };

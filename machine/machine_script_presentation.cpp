@@ -1,6 +1,8 @@
 // The win presentation: winning paylines lit one after another in turning
 // tints, the three-tier big-win count with its cheers, the bonus badge, the
-// free-spin meter's destination and the new-level window.
+// free-spin meter's destination and the new-level window. A player's click
+// may skip the count or the line display; with no click every step keeps its
+// time.
 #include <string>
 
 #include "machine/machine_script.h"
@@ -67,10 +69,15 @@ Sequence MachineScript::BigWinAnimation(uint64_t win, uint64_t stake) {
   if (machine_name == "classic") sendQuestKey("Lucky Classic!");
   if (machine_name == "miami") sendQuestKey("Lucky Miami!");
   play("Piano Cheer 1");
+  skipCount_ = false;
+  countRunning_ = true;
+  // A skipped count still takes every step (the same tiers, quest keys and
+  // final amount), only without the waits between them.
+  auto pace = [this] { return !skipCount_; };
 
   while (counts && count < 8 * stake) {
     step();
-    co_await WaitSeconds(0.02);
+    if (pace()) co_await WaitSeconds(0.02);
   }
   while (counts && count < 15 * stake && count < win) {
     show(0, false);
@@ -80,7 +87,7 @@ Sequence MachineScript::BigWinAnimation(uint64_t win, uint64_t stake) {
       play("Piano Cheer 2");
     }
     step();
-    co_await WaitSeconds(0.02);
+    if (pace()) co_await WaitSeconds(0.02);
   }
   if (big_win_popup) big_win_popup->halt = false;
   while (counts && count >= 15 * stake && count < win) {
@@ -94,8 +101,10 @@ Sequence MachineScript::BigWinAnimation(uint64_t win, uint64_t stake) {
       play("Piano Cheer 3");
     }
     step();
-    co_await WaitSeconds(0.02);
+    if (pace()) co_await WaitSeconds(0.02);
   }
+  countRunning_ = false;
+  skipCount_ = false;
   co_await WaitSeconds(2.5);
   if (big_win_popup) big_win_popup->halt = false;
   winToShow = 0;
@@ -105,14 +114,22 @@ Sequence MachineScript::BigWinAnimation(uint64_t win, uint64_t stake) {
   if (big_win_window) big_win_window->setActive(false);
 }
 
+bool MachineScript::SkipOnClick() {
+  if (countRunning_ && big_win_window && big_win_window->activeInHierarchy()) return skipCount_ = true;
+  if (linesShowing_ && !slots_go_up && !roller_spinning[0]) return skipLines_ = true;
+  return false;
+}
+
 Sequence MachineScript::Backlight_Manager() {
   auto newSpin = [this] { return slots_go_up || roller_spinning[0] || wins_in_this_spin.empty(); };
-  while (!newSpin()) {
+  skipLines_ = false;
+  linesShowing_ = true;
+  while (!newSpin() && !skipLines_) {
     // Copy: the list is emptied by the next spin while a line is still lit.
     const std::vector<Win> wins = wins_in_this_spin;
     bool ended = false;
     for (const Win& w : wins) {
-      if (roller_spinning[0]) {
+      if (roller_spinning[0] || skipLines_) {
         ended = true;
         break;
       }
@@ -121,7 +138,10 @@ Sequence MachineScript::Backlight_Manager() {
     }
     if (ended) break;
   }
+  if (skipLines_) BacklightOff();
+  linesShowing_ = false;
   co_await platform::WaitUntil([this] { return roller_spinning[0]; });
+  skipLines_ = false;
   wins_in_this_spin.clear();
   BacklightOff();
 }
@@ -140,7 +160,7 @@ Sequence MachineScript::Backlight(int32_t l, int32_t x, int32_t n) {
   }
   if (color_number == int(tint.size())) color_number = 0;
   while (alpha < 0.04f) {
-    if (!slots_go_up) {
+    if (!slots_go_up && !skipLines_) {
       if (lineR) lineR->color.a += alpha;
       alpha += 0.0008f;
       for (SpriteRenderer* c : cells) c->color.a += alpha;
@@ -159,7 +179,7 @@ Sequence MachineScript::Backlight(int32_t l, int32_t x, int32_t n) {
 Sequence MachineScript::BacklightOff_Soft(int32_t x) {
   alpha = 0;
   SpriteRenderer* lineR = lineRenderer(x);
-  while (lineR && lineR->color.a > 0) {
+  while (lineR && lineR->color.a > 0 && !skipLines_) {
     alpha -= 0.0008f;
     for (int i = 0; i < int(backlight.size()); ++i)
       if (SpriteRenderer* c = cellRenderer(i)) c->color.a += alpha * 0.7f;

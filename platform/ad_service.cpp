@@ -41,6 +41,16 @@ double AdService::secondsLeft() const {
 
 bool AdService::closable() const { return showing() && now_() >= shownAt_ + settings_.closableAfter; }
 
+const AdCard* AdService::card() const {
+  if (!showing() || settings_.cards.empty()) return nullptr;
+  return &settings_.cards[std::size_t(shownCount_ - 1) % settings_.cards.size()];
+}
+
+const std::string& AdService::caption() const {
+  static const std::string none;
+  return showing() && showingPlacement_ == settings_.rewardedPlacement ? settings_.rewardedCaption : none;
+}
+
 void AdService::close() {
   if (closable()) cardUp_ = false;
 }

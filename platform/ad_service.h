@@ -1,7 +1,8 @@
 // AdService: the video advert service as the game sees it: initialise,
 // readiness of a placement, content of a placement, show. The local stand-in
-// covers the window with a short advert card (a countdown and a close
-// button) while the game goes on; a placement is ready again after a reload
+// covers the window with a house advert card (a picture and title handed in
+// by the game, a countdown, a close button and, for one placement, a promise
+// of what watching pays) while the game goes on; a placement is ready again after a reload
 // delay. All timings are settings; time is the frame loop's clock.
 #pragma once
 
@@ -9,6 +10,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/picture.h"
 
 namespace platform {
 
@@ -27,11 +31,23 @@ struct AdCardLayout {
   }
 };
 
+// One house advert: what the card shows.
+struct AdCard {
+  std::string title;
+  std::string subtitle;  // smaller, under the title; may be empty
+  Picture picture;
+  Color background{0.15f, 0.17f, 0.26f, 1};
+  Color accent{1, 0.85f, 0.3f, 1};
+};
+
 struct AdSettings {
   double cardSeconds = 4.0;     // how long a card stays up unless closed
   double closableAfter = 1.5;   // the close button appears after this
   double reloadSeconds = 20.0;  // a placement is ready again this long after a show
   double firstLoadSeconds = 2.0;  // placements become ready this long after initialise
+  std::vector<AdCard> cards;      // shown in turn, one per advert; none: a plain card
+  std::string rewardedPlacement;  // the placement whose card carries `rewardedCaption`
+  std::string rewardedCaption;
 };
 
 class AdService {
@@ -57,6 +73,10 @@ class AdService {
   // The close button of the card; ignored until it is closable.
   void close();
   int shownCount() const { return shownCount_; }
+  // The house advert on the card now (the cards take turns), or null.
+  const AdCard* card() const;
+  // The promise under the card: the rewarded caption for that placement, else "".
+  const std::string& caption() const;
 
   const AdSettings& settings() const { return settings_; }
   void setSettings(const AdSettings& s) { settings_ = s; }

@@ -111,6 +111,18 @@ std::string AppServices::renameFile(const std::string& from, const std::string& 
   return {};
 }
 
+std::string AppServices::moveAside(const std::string& path, const std::string& tag, std::string& why) const {
+  for (int n = 1; n <= 9999; ++n) {
+    std::string target = path + "." + tag + "-" + std::to_string(n);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    why = renameFile(path, target);
+    return why.empty() ? target : std::string();
+  }
+  why = "no free name left";
+  return {};
+}
+
 void AppServices::log(const std::string& line) {
   logLines_.push_back(line);
   if (logLines_.size() > 4096) logLines_.erase(logLines_.begin(), logLines_.begin() + 2048);

@@ -52,6 +52,13 @@ class AppServices {
   }
   // Renames a file; an empty string on success, else the reason.
   std::string renameFile(const std::string& from, const std::string& to) const;
+  // Renames a damaged or foreign file to the first free "<path>.<tag>-<n>",
+  // never over an earlier one. Returns the new name, or "" and the reason in `why`.
+  std::string moveAside(const std::string& path, const std::string& tag, std::string& why) const;
+
+  // The window's fullscreen wish: the game sets it, the window backend follows it.
+  void setFullscreen(bool on) { fullscreen_ = on; }
+  bool fullscreen() const { return fullscreen_; }
 
   // Debug log: one line each; kept in memory and echoed to stderr unless quiet.
   void log(const std::string& line);
@@ -69,6 +76,7 @@ class AppServices {
   std::vector<std::string> logLines_;
   bool echo_ = true;
   bool quitRequested_ = false;
+  bool fullscreen_ = false;
 };
 
 }  // namespace platform

@@ -1,19 +1,26 @@
-// Input: the primary pointer (mouse or touch) and the Escape key, as seen in
-// one frame. Backends and tests feed events; the frame loop turns them into
+// Input: the primary pointer (mouse or touch), the Escape key and the game's
+// other keys, as seen in one frame. Backends and tests feed events; the frame loop turns them into
 // this frame's state in its input phase.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math.h"
 
 namespace platform {
 
+// The keys a backend reports besides Escape (a key press, repeats excluded).
+enum class Key : uint8_t { Space, Enter, Up, Down, Plus, Minus, M, F11, Count };
+
 struct InputEvent {
-  enum class Kind { PointerDown, PointerUp, PointerMove, Escape };
+  enum class Kind { PointerDown, PointerUp, PointerMove, Escape, KeyDown };
   Kind kind;
   Vec2 canvas{};  // pointer position in canvas reference pixels, y up
   Vec2 screen{};  // pointer position in window pixels, y down
+  Key key = Key::Space;  // KeyDown only
+
+  static InputEvent keyDown(Key k) { return {Kind::KeyDown, {}, {}, k}; }
 };
 
 class Input {
@@ -27,6 +34,8 @@ class Input {
   // Pointer x in window pixels.
   float pointerScreenX() const { return screen_.x; }
   bool escapePressed() const { return escape_; }
+  // Whether `k` went down in this frame.
+  bool keyPressed(Key k) const { return (keys_ >> unsigned(k)) & 1u; }
   // The events applied in this frame, in order (for the UI event system).
   const std::vector<InputEvent>& events() const { return frame_; }
 
@@ -38,6 +47,7 @@ class Input {
  private:
   std::vector<InputEvent> queued_, frame_;
   bool pressed_ = false, held_ = false, released_ = false, escape_ = false;
+  uint32_t keys_ = 0;  // bit k: Key k went down this frame
   Vec2 canvas_{};
   Vec2 screen_{};
 };
@@ -46,6 +56,7 @@ inline void Input::beginFrame() {
   frame_.swap(queued_);
   queued_.clear();
   pressed_ = released_ = escape_ = false;
+  keys_ = 0;
   for (const InputEvent& e : frame_) {
     switch (e.kind) {
       case InputEvent::Kind::PointerDown:
@@ -59,6 +70,9 @@ inline void Input::beginFrame() {
         break;
       case InputEvent::Kind::Escape:
         escape_ = true;
+        continue;
+      case InputEvent::Kind::KeyDown:
+        keys_ |= 1u << unsigned(e.key);
         continue;
     }
     canvas_ = e.canvas;

@@ -66,6 +66,9 @@ class UIText : public ComponentOf<UIText> {
   float fontSize = 40;  // reference pixels per line
   bool bold = false;
   TextAlign align = TextAlign::Center;
+  // Draws the text smaller when it would be wider than the rect, instead of
+  // running past it (counts that can grow to many digits).
+  bool shrinkToFit = false;
 };
 
 // A button bound to an operation. When not interactable it is dimmed and deaf.

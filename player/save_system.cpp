@@ -17,21 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Renames `path` to the first free "<path>.<tag>-<n>". Returns the new name,
-// or an empty string and the reason in `why`.
-std::string moveAside(platform::AppServices& app, const std::string& path, const char* tag,
-                      std::string& why) {
-  for (int n = 1; n <= 9999; ++n) {
-    std::string target = path + "." + tag + "-" + std::to_string(n);
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(target, ec))) continue;  // never overwrite an earlier one
-    why = app.renameFile(path, target);
-    return why.empty() ? target : std::string();
-  }
-  why = "no free name left";
-  return {};
-}
-
 // Reads the whole file, or says why it cannot.
 bool readFile(platform::AppServices& app, const std::string& path, std::vector<unsigned char>& bytes,
               std::string& why) {
@@ -96,7 +81,7 @@ std::optional<PlayerSaveData> SaveSystem::LoadPlayer(platform::AppServices& app)
           // Not ours, and not damage: no log line, but kept, as the next save
           // would otherwise replace it.
           std::string ignored;
-          moveAside(app, path, "other", ignored);
+          app.moveAside(path, "other", ignored);
           return std::nullopt;
         }
         case PlayerSaveData::Decoded::WrongMembers:
@@ -106,7 +91,7 @@ std::optional<PlayerSaveData> SaveSystem::LoadPlayer(platform::AppServices& app)
   }
 
   std::string moveWhy;
-  std::string movedTo = moveAside(app, path, "damaged", moveWhy);
+  std::string movedTo = app.moveAside(path, "damaged", moveWhy);
   app.log("Save file " + path + " cannot be read (" + why + "); " +
           (movedTo.empty() ? "it could not be moved aside (" + moveWhy + ")" : "moved to " + movedTo) +
           "; the game starts from its starting values");

@@ -17,8 +17,14 @@ void AudioManager::onCreate() {
     platform::AudioSource& src = object().addComponent<platform::AudioSource>();
     sounds[i].source = &src;
     src.clip = sounds[i].clip;
-    src.volume = sounds[i].volume;
+    src.volume = sounds[i].volume * master_;
   }
+}
+
+void AudioManager::setMaster(float master) {
+  master_ = master;
+  for (Sound& s : sounds)
+    if (s.source) s.source->volume = s.volume * master_;
 }
 
 void AudioManager::Play(const std::string& name) {

@@ -28,6 +28,12 @@ class AudioManager : public platform::ComponentOf<AudioManager> {
 
   // Adds one audio source per entry to this object, with the entry's clip and volume.
   void onCreate() override;
+  // Scales every sound's own volume by `master` (0 silences, 1 plays them as designed).
+  void setMaster(float master);
+  float master() const { return master_; }
   // Starts the first entry named exactly `name` from the beginning; an unknown name plays nothing.
   void Play(const std::string& name);
+
+ private:
+  float master_ = 1.0f;
 };

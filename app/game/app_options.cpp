@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <CLI/CLI.hpp>
+
 #include "app/game/game_scene.h"
 
 namespace {
@@ -157,9 +159,32 @@ std::string usageText() {
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+  // CLI11 matches the flags and collects their values; the game's own rules
+  // then read the values and word the messages, reporting the first problem
+  // in command-line order.
+  CLI::App app{"Reelside, a casino game played with play money only.", "reelside"};
+  app.set_help_flag();  // --help and --version are answered below, in their place on the line
+  app.allow_extras();   // unknown flags and stray words are reported by name below
+  std::vector<CLI::Option*> options;
+  for (const FlagRule& f : appFlags()) {
+    if (f.valueName.empty())
+      options.push_back(app.add_flag(f.name));
+    else
+      options.push_back(app.add_option(f.name)
+                            ->expected(0, 1)
+                            ->allow_extra_args(false)
+                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
+  }
+  try {
+    app.parse(std::vector<std::string>(args.rbegin(), args.rend()));  // CLI11 reads a reversed list
+  } catch (const CLI::ParseError&) {
+    // Only a switch given a value gets here; it is named in its place below.
+  }
+
   ParsedCommandLine result;
   AppOptions& o = result.options;
-  std::string screenshotFlag;
+  const std::vector<FlagRule>& flags = appFlags();
+  std::vector<std::size_t> seen(flags.size(), 0);  // occurrences of each flag so far
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") return exitWith(0, usageText(), {});
@@ -168,23 +193,27 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 
     std::size_t eq = arg.find('=');
     std::string name = arg.substr(0, eq);
-    const FlagRule* flag = nullptr;
-    for (const FlagRule& f : appFlags())
-      if (f.name == name) flag = &f;
-    if (!flag) return bad(name, "unknown option");
+    std::size_t k = 0;
+    while (k < flags.size() && flags[k].name != name) ++k;
+    if (k == flags.size()) return bad(name, "unknown option");
+    const FlagRule& flag = flags[k];
+    std::size_t occurrence = seen[k]++;
 
     std::string value;
-    if (flag->valueName.empty()) {
+    if (flag.valueName.empty()) {
       if (eq != std::string::npos) return bad(name, "takes no value");
-    } else if (eq != std::string::npos) {
-      value = arg.substr(eq + 1);
     } else {
-      // A following option is not taken as the value: "--seed --mute" lacks the seed.
-      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-        return bad(name, "needs a value (" + flag->valueName + ")");
-      value = args[++i];
+      const std::vector<std::string>& values = options[k]->results();
+      value = occurrence < values.size() ? values[occurrence] : std::string();
+      // Without '=' the value is the next word, unless that is a flag:
+      // "--seed --mute" lacks the seed.
+      if (eq == std::string::npos) {
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0 || value != args[i + 1])
+          return bad(name, "needs a value (" + flag.valueName + ")");
+        ++i;
+      }
     }
-    if (std::string why = flag->apply(o, value); !why.empty()) return bad(name, why);
+    if (std::string why = flag.apply(o, value); !why.empty()) return bad(name, why);
   }
   if (!o.machine.empty() && !o.screen.empty() && o.machine != o.screen)
     return bad("--screen", "names another screen than --machine " + o.machine);

@@ -1,6 +1,7 @@
 // AppOptions: the command line of the reelside executable. The flags live in
 // one table (name, value, help, how the value is read), so a new flag is one
-// more row. A bad flag gets one line on stderr that names it and exit code 2.
+// more row; CLI11 matches them and collects their values, the table's rules
+// read the values. A bad flag gets one line on stderr that names it and exit code 2.
 #pragma once
 
 #include <cstdint>

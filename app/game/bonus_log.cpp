@@ -1,57 +1,66 @@
 #include "app/game/bonus_log.h"
 
+#include "app/game/json_line.h"
 #include "player/player_script.h"
 
 namespace {
 
-void appendWallet(std::string& s, const PlayerScript& w) {
-  s += ",\"wallet\":{\"cash\":" + std::to_string(w.cash) + ",\"diamonds\":" + std::to_string(w.diamonds) +
-       ",\"tickets\":" + std::to_string(w.loteryTickets) + ",\"chests\":" + std::to_string(w.boxes) + "}}";
+JsonLine wallet(const PlayerScript& w) {
+  return {{"cash", w.cash}, {"diamonds", w.diamonds}, {"tickets", w.loteryTickets}, {"chests", w.boxes}};
 }
 
-void appendPrize(std::string& s, const Nagrody& n) {
-  s += "\"kind\":\"";
-  s += rodzajName(n.Rodzaj);
-  s += "\",\"amount\":" + std::to_string(n.Ilosc);
+void putPrize(JsonLine& j, const Nagrody& n) {
+  j["kind"] = rodzajName(n.Rodzaj);
+  j["amount"] = n.Ilosc;
 }
 
 }  // namespace
 
-std::string bonusPrizeLine(const char* game, int32_t winner, const Nagrody& prize, const PlayerScript& wallet) {
-  std::string s = "{\"";
-  s += game;
-  s += "\":{\"winner\":" + std::to_string(winner) + ",\"prize\":{";
-  appendPrize(s, prize);
-  s += "}}";
-  appendWallet(s, wallet);
-  return s;
+std::string bonusPrizeLine(const char* game, int32_t winner, const Nagrody& prize, const PlayerScript& w) {
+  JsonLine result;
+  result["winner"] = winner;
+  JsonLine p = JsonLine::object();
+  putPrize(p, prize);
+  result["prize"] = std::move(p);
+  JsonLine j;
+  j[game] = std::move(result);
+  j["wallet"] = wallet(w);
+  return jsonLineText(j);
 }
 
-std::string chestLine(const std::array<int32_t, 3>& slots, const std::vector<Nagrody>& table,
-                      const PlayerScript& wallet) {
-  std::string s = "{\"chest\":{\"prizes\":[";
+std::string chestLine(const std::array<int32_t, 3>& slots, const std::vector<Nagrody>& table, const PlayerScript& w) {
+  JsonLine prizes = JsonLine::array();
   int64_t cash = 0, diamonds = 0;
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (i) s += ',';
-    s += "{\"index\":" + std::to_string(slots[i]);
-    if (slots[i] >= 0 && std::size_t(slots[i]) < table.size()) {
-      const Nagrody& n = table[std::size_t(slots[i])];
-      s += ',';
-      appendPrize(s, n);
+  for (int32_t slot : slots) {
+    JsonLine one;
+    one["index"] = slot;
+    if (slot >= 0 && std::size_t(slot) < table.size()) {
+      const Nagrody& n = table[std::size_t(slot)];
+      putPrize(one, n);
       if (n.Rodzaj == RodzajNagrody::Diamenty) diamonds += n.Ilosc;
       if (n.Rodzaj == RodzajNagrody::Kredyty) cash += n.Ilosc;
     }
-    s += '}';
+    prizes.push_back(std::move(one));
   }
-  s += "],\"cash\":" + std::to_string(cash) + ",\"diamonds\":" + std::to_string(diamonds) + "}";
-  appendWallet(s, wallet);
-  return s;
+  JsonLine chest;
+  chest["prizes"] = std::move(prizes);
+  chest["cash"] = cash;
+  chest["diamonds"] = diamonds;
+  JsonLine j;
+  j["chest"] = std::move(chest);
+  j["wallet"] = wallet(w);
+  return jsonLineText(j);
 }
 
-std::string purchaseLine(std::size_t offer, const ShopOfferData& data, const PlayerScript& wallet) {
-  std::string s = "{\"purchase\":{\"offer\":" + std::to_string(offer) + ",\"kind\":\"" + data.kind +
-                  "\",\"quantity\":" + std::to_string(data.quantity) + ",\"price\":" + std::to_string(data.price) +
-                  ",\"paid_with\":\"" + (data.kind == "diamonds" ? "cash" : "diamonds") + "\"}";
-  appendWallet(s, wallet);
-  return s;
+std::string purchaseLine(std::size_t offer, const ShopOfferData& data, const PlayerScript& w) {
+  JsonLine purchase;
+  purchase["offer"] = offer;
+  purchase["kind"] = data.kind;
+  purchase["quantity"] = data.quantity;
+  purchase["price"] = data.price;
+  purchase["paid_with"] = data.kind == "diamonds" ? "cash" : "diamonds";
+  JsonLine j;
+  j["purchase"] = std::move(purchase);
+  j["wallet"] = wallet(w);
+  return jsonLineText(j);
 }

@@ -276,6 +276,25 @@ GameData parse(const json& root) {
   d.adverts.reloadSeconds = number(ads, "reloadSeconds", "adverts", 0, 3600);
   d.adverts.firstLoadSeconds = number(ads, "firstLoadSeconds", "adverts", 0, 3600);
 
+  if (ads.contains("rewardedCaption")) d.rewardedCaption = text(ads, "rewardedCaption", "adverts");
+
+  if (root.contains("options")) {
+    const json& o = member(root, "options", "");
+    d.options.volume = number(o, "volume", "options", 0, 1);
+    d.options.quickFirstStopSeconds = number(o, "quickFirstStopSeconds", "options", 0.1f, 10);
+    d.options.quickStopStepSeconds = number(o, "quickStopStepSeconds", "options", 0.05f, 10);
+    d.options.freeSpinsTotalSeconds = number(o, "freeSpinsTotalSeconds", "options", 0, 60);
+    const json& spins = member(o, "autoplaySpins", "options");
+    if (!spins.is_array() || spins.empty() || spins.size() > 6) fail("options.autoplaySpins", "must be a list of 1 to 6 counts");
+    d.options.autoplaySpins.clear();
+    for (std::size_t i = 0; i < spins.size(); ++i) {
+      std::string f = "options.autoplaySpins[" + std::to_string(i) + "]";
+      if (!spins[i].is_number_unsigned() || spins[i].get<uint64_t>() < 1 || spins[i].get<uint64_t>() > 10000)
+        fail(f, "must be a whole number from 1 to 10000");
+      d.options.autoplaySpins.push_back(spins[i].get<int>());
+    }
+  }
+
   const json& symbols = member(root, "symbols", "");
   if (!symbols.is_object() || symbols.empty()) fail("symbols", "must be a non-empty object");
   for (auto it = symbols.begin(); it != symbols.end(); ++it)
@@ -315,6 +334,9 @@ GameData parse(const json& root) {
       if (!d.symbols.count(s)) fail(sf, "unknown symbol \"" + s + "\"");
       md.strip.push_back(s);
     }
+    if (m.contains("return_percent")) md.returnPercent = number(m, "return_percent", f, 0, 1000);
+    md.poster = m.contains("poster") ? text(m, "poster", f) : md.strip.front();
+    if (!d.symbols.count(md.poster)) fail(f + ".poster", "unknown symbol \"" + md.poster + "\"");
     d.machines.push_back(std::move(md));
   }
   parseMenu(root, d);
@@ -373,10 +395,17 @@ std::optional<GameData> loadGameData(const std::string& file, std::string& error
   return d;
 }
 
-std::string defaultGameDataPath() {
+std::string gameDataDir() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  std::string built = std::string(REELSIDE_DATA_DIR) + "/game.json";
-  if (fs::exists(built, ec)) return built;
-  return "data/game.json";  // a copied build run from the game's folder
+  // An installed game keeps its data in <prefix>/share/reelside beside <prefix>/bin.
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path installed = exe.parent_path().parent_path() / "share" / "reelside";
+    if (fs::exists(installed / "game.json", ec)) return installed.string();
+  }
+  if (fs::exists(std::string(REELSIDE_DATA_DIR) + "/game.json", ec)) return REELSIDE_DATA_DIR;
+  return "data";  // a copied build run from the game's folder
 }
+
+std::string defaultGameDataPath() { return gameDataDir() + "/game.json"; }

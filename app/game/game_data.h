@@ -28,6 +28,17 @@ struct MachineData {
   float spin_speed = 0.45f;
   float bottom_edge = -3.7f, top_edge = 1.9f, mid_edge = -0.8f;
   std::vector<std::string> strip;  // symbol names in strip order
+  float returnPercent = 0;         // the measured return of the machine (the paytable shows it); 0 unknown
+  std::string poster;              // the symbol the house advert shows for this machine
+};
+
+// The player-facing tunables: the default master volume, the stop timers of
+// "quick spin", the autoplay choices and how long the free-spin total stays up.
+struct OptionsData {
+  float volume = 1.0f;
+  float quickFirstStopSeconds = 0.5f, quickStopStepSeconds = 0.3f;
+  std::vector<int> autoplaySpins{10, 25, 50, 100};
+  float freeSpinsTotalSeconds = 2.0f;
 };
 
 struct WalletData {
@@ -67,6 +78,8 @@ struct GameData {
   std::map<std::string, float> soundVolumes;
   std::string store_id;
   platform::AdSettings adverts;
+  std::string rewardedCaption = "Watch and win up to 9 diamonds";  // the rewarded advert's promise
+  OptionsData options;
   std::map<std::string, platform::Picture> symbols;
   std::vector<QuestType> quests;  // the quest catalogue, in order: the first three start a game
   std::vector<MachineData> machines;
@@ -89,6 +102,9 @@ slotmaths::MachineSpec machineSpecOf(const MachineData& m, uint64_t stake);
 // `error` to one line naming the field, e.g. "machines[1].strip[4]: unknown symbol \"lemn\"".
 std::optional<GameData> parseGameData(const std::string& jsonText, std::string& error);
 std::optional<GameData> loadGameData(const std::string& path, std::string& error);
-// The game data shipped with the game (REELSIDE_DATA_DIR/game.json, or
-// data/game.json beside the working directory).
+// The folder of the game's shipped data (game.json, the icon): an installed
+// game's <prefix>/share/reelside, else the build's REELSIDE_DATA_DIR, else
+// "data" under the working directory.
+std::string gameDataDir();
+// gameDataDir() + "/game.json".
 std::string defaultGameDataPath();

@@ -15,9 +15,12 @@
 #include "app/game/screens/wheel_screen.h"
 #include "bonus/video_ad.h"
 #include "machine/machine_script.h"
+#include "player/game_settings.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
 #include "ui/audio_manager.h"
+#include "ui/click_to_skip.h"
+#include "ui/keyboard_shortcuts.h"
 #include "ui/pop_up_script.h"
 #include "ui/rotate_pulse_ui.h"
 #include "ui/scene_script.h"
@@ -53,31 +56,96 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   pulse.setEnabled(false);
   ps.coin_pulse = &pulse;
   ps.cash_text = &label(hud, "Cash", kTopLeft, {360, -50}, {420, 70}, "0", 50, rgb(0xffd23f), true, platform::TextAlign::Left);
+  ps.cash_text->shrinkToFit = true;
 
   image(hud, "Diamond", kTopLeft, {630, -50}, {70, 70}, glyph("diamond", "💎"));
   ps.diamonds_text = &label(hud, "Diamonds", kTopLeft, {790, -50}, {240, 70}, "0", 50, rgb(0x9fe6ff), true, platform::TextAlign::Left);
+  ps.diamonds_text->shrinkToFit = true;
 
   image(hud, "Level Star", kTopLeft, {960, -50}, {80, 80}, glyph("level star", "⭐"));
   ps.level_text = &label(hud, "Level", kTopLeft, {960, -52}, {80, 60}, "1", 34, rgb(0x3a1a00), true);
+  ps.level_text->shrinkToFit = true;
   SceneObject& bar = rect(hud, "Experience Bar", kTopLeft, {1180, -50}, {320, 34});
   ps.exp_bar = &bar.addComponent<platform::UIScrollBar>();
   ps.exp_bar->setSize(data.wallet.expBarSize);
+
+  // Over the whole top bar, shown while a big-win window dims the screen below.
+  game.topBarDim = &image(hud, "Top Bar Dim", kTop, {0, -50}, {1920, 100}, box("dim", rgb(0x000000, 0.62f), 0)).object();
+  game.topBarDim->setActive(false);
 
   // The new-level window, opened by the machine when it is idle.
   SceneObject& window = rect(hud, "New Level Window", kCentre, {0, 0}, {1920, 1080});
   window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.6f), 0);
   SceneObject& panel = rect(window, "New Level Panel", kCentre, {0, 0}, {820, 560});
-  panel.addComponent<platform::UIImage>().picture = box("new level panel", rgb(0x123d6b, 0.97f), 0.12f);
+  panel.addComponent<platform::UIImage>().picture = box("new level panel", rgb(0x123d6b), 0.12f);
   panel.getComponent<platform::UIImage>()->raycastTarget = false;
   image(panel, "New Level Icon", kTop, {0, -90}, {130, 130}, glyph("new level icon", "🎉"));
   ps.new_level_text = &label(panel, "New Level Title", kCentre, {0, 70}, {760, 100}, "LEVEL 1", 84, rgb(0xffd23f), true);
   label(panel, "New Level Caption", kCentre, {0, -20}, {760, 50}, "REWARD", 36, rgb(0xd6e8ff), true);
   ps.new_level_reward = &label(panel, "New Level Reward", kCentre, {0, -90}, {760, 90}, "0", 72, rgb(0xffffff), true);
+  ps.new_level_reward->shrinkToFit = true;
   button(panel, "Claim", kBottom, {0, 80}, {300, 110}, badge("claim", "CLAIM", rgb(0x1fb954), rgb(0xffffff), 0.45f),
          [&ps] { ps.ClaimLevelReward(); });
   game.newLevelPopup = &panel.addComponent<PopUp_Script>();
   ps.new_level_window = &window;
   window.setActive(false);
+}
+
+// The player's options and what reads them: the keys, the click that skips,
+// quick spin's stop timers and the house adverts' cards.
+void buildSettings(platform::Scene& scene, const GameData& data, const GameSceneOptions& options, GameScene& game) {
+  SceneObject& obj = scene.createObject("Settings");
+  auto& settings = obj.addComponent<GameSettings>();
+  settings.defaults.volume = data.options.volume;
+  settings.audio = game.audio;
+  settings.muteThisRun = options.mute;
+  game.settings = &settings;
+
+  std::vector<MachineScript*> machines = game.machines;
+  auto current = [machines]() -> MachineScript* {
+    for (MachineScript* m : machines)
+      if (m->object().activeInHierarchy()) return m;
+    return nullptr;
+  };
+  auto& keys = obj.addComponent<KeyboardShortcuts>();
+  keys.currentMachine = current;
+  keys.settings = &settings;
+  // A paytable or the options screen over the machine takes its keys.
+  keys.blocked = [paytables = game.paytables, nav = game.navigation] {
+    for (SceneObject* p : paytables)
+      if (p && p->activeInHierarchy()) return true;
+    return nav->childCount() > 5 && nav->child(5).activeSelf();
+  };
+  auto& skip = obj.addComponent<ClickToSkip>();
+  skip.currentMachine = current;
+  skip.settings = &settings;
+
+  const OptionsData quick = data.options;
+  settings.applied = [machines, quick](const SettingsValues& v) {
+    for (MachineScript* m : machines) {
+      m->firstStopSeconds = v.quickSpin ? quick.quickFirstStopSeconds : 1.0f;
+      m->stopStepSeconds = v.quickSpin ? quick.quickStopStepSeconds : 0.7f;
+    }
+  };
+  settings.Begin();
+}
+
+// The house adverts show the game's own machines, one after another.
+platform::AdSettings houseAdverts(const GameData& data, const VideoAd& ads) {
+  platform::AdSettings s = data.adverts;
+  for (const MachineData& m : data.machines) {
+    platform::AdCard card;
+    card.title = m.title;
+    card.subtitle = m.subtitle;
+    auto it = data.symbols.find(m.poster);
+    if (it != data.symbols.end()) card.picture = it->second;
+    card.background = m.background;
+    card.accent = m.frame;
+    s.cards.push_back(card);
+  }
+  s.rewardedPlacement = ads.rewarded_video;
+  s.rewardedCaption = data.rewardedCaption;
+  return s;
 }
 
 }  // namespace
@@ -114,7 +182,7 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   SceneObject& adsObj = scene.createObject("Adverts");
   auto& ads = adsObj.addComponent<VideoAd>();
   ads.store_id = data.store_id;
-  scene.ads().setSettings(data.adverts);
+  scene.ads().setSettings(houseAdverts(data, ads));
   game.adverts = &ads;
 
   buildWallet(scene, data, game);
@@ -143,6 +211,7 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   }
   // The menu shows the machines' stakes, so it is filled once they exist.
   buildMenuScreen(menu, data, game);
+  buildSettings(scene, data, options, game);
   // Screens 4 to 8 follow the machines, in this order.
   struct Extra {
     const char* name;

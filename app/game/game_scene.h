@@ -11,6 +11,7 @@
 #include "app/game/game_data.h"
 #include "app/game/game_log.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 class AudioManager;
 class MachineScript;
@@ -20,6 +21,7 @@ class VideoAd;
 class SocialScript;
 class PopUp_Script;
 class SceneScript;
+class GameSettings;
 
 // The screens by child index of the navigation object, by the names that
 // --screen takes.
@@ -40,6 +42,9 @@ struct GameScene {
   std::vector<MachineScript*> machines;  // in screen order: screen i+1 is machines[i]
   PopUp_Script* newLevelPopup = nullptr;
   GameLog* log = nullptr;  // the run's spin log; never null once the scene is built
+  GameSettings* settings = nullptr;                  // the player's options (settings.json)
+  platform::SceneObject* topBarDim = nullptr;        // dims the top bar under the big-win window
+  std::vector<platform::SceneObject*> paytables;     // each machine's paytable overlay, in machine order
 
   MachineScript* machine(const std::string& name) const;
   // The machine whose screen is up, or null.
@@ -49,6 +54,7 @@ struct GameScene {
 struct GameSceneOptions {
   std::string startScreen = "menu";  // one of kScreenNames
   GameLog* log = nullptr;  // the run's spin log, owned by the caller; none when null
+  bool mute = false;       // no sound this run, whatever the settings file says
 };
 
 // Builds the whole scene into `scene` from the game data. The screen named by

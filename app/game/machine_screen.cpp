@@ -5,6 +5,10 @@
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chest_counter.h"
+#include "app/game/screens/paytable_panel.h"
+#include "machine/auto_spin.h"
+#include "ui/machine_feedback.h"
+#include "ui/scene_script.h"
 #include "bonus/video_ad.h"
 #include "machine/machine_script.h"
 #include "machine/slot_script.h"
@@ -97,7 +101,7 @@ void buildReels(SceneObject& machine, MachineScript& ms, const GameData& data, c
     }
 }
 
-void buildFreeSpinMeter(SceneObject& screen, MachineScript& ms, const GameData& data, const MachineData& m) {
+platform::WorldText& buildFreeSpinMeter(SceneObject& screen, MachineScript& ms, const GameData& data, const MachineData& m) {
   SceneObject& meter = screen.addChild("Free Spin Meter");
   sprite(meter, "Meter Back", {kMeterX, -1.2f, 0}, {1.3f, 5.2f}, box("meter back", rgb(0x1a1026, 0.95f), 0.25f), 0);
   SceneObject& maskObj = meter.addChild("Free Spin Mask");
@@ -115,10 +119,63 @@ void buildFreeSpinMeter(SceneObject& screen, MachineScript& ms, const GameData& 
     sprite(bonusObj, "Bonus " + std::to_string(k), {kMeterX, -3.2f + float(k), 0}, {0.85f, 0.8f}, bonusPicture, 2,
            {0.55f, 0.55f, 0.6f, 0.85f});
   ms.bonus = &bonusObj;
-  worldText(meter, "Free Spins Title", {kMeterX, 1.75f, 0}, "FREE\nSPINS", 0.3f, rgb(0xffffff), 2);
+  return worldText(meter, "Free Spins Title", {kMeterX, 1.75f, 0}, "FREE\nSPINS", 0.3f, rgb(0xffffff), 2);
 }
 
-void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, const MachineData& m, GameScene& game) {
+// What helps the player without touching a rule: the paytable behind "?",
+// the autoplay button with its choice of spins, the refused-spin look, the
+// free-spin count and total, the top bar's dimming; labels that can grow shrink to fit.
+// Built under the big-win window, so that window dims them too; returns the
+// "?" button, bound once the paytable is built over everything.
+platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, MachineScript& ms, const GameData& data,
+                                    GameScene& game, platform::WorldText& meterTitle) {
+  for (platform::UIText* t : {ms.stake_text, ms.last_win_text}) t->shrinkToFit = true;
+  for (platform::UIText* t : ms.big_win_counter) t->shrinkToFit = true;
+
+  // The gear opens the options screen (screen 5) unless the navigation bound it already.
+  if (!ms.goToOptions->onClick && game.sceneScript)
+    ms.goToOptions->onClick = [nav = game.sceneScript] { nav->OpenScene(5); };
+
+  auto& feedback = screen.addComponent<MachineFeedback>();
+  feedback.machine = &ms;
+  feedback.meterTitle = &meterTitle;
+  feedback.topBarDim = game.topBarDim;
+  feedback.totalSeconds = data.options.freeSpinsTotalSeconds;
+  feedback.stakeColour = ms.stake_text->color;
+  feedback.totalLabel = &label(canvas, "Free Spins Total", kTop, {0, -300}, {900, 110}, "", 72, rgb(0xffd23f), true);
+  feedback.totalLabel->shrinkToFit = true;
+  feedback.totalLabel->object().setActive(false);
+
+  auto& autoSpin = screen.addComponent<AutoSpin>();
+  autoSpin.machine = &ms;
+  SceneObject& chooser = rect(canvas, "Autoplay Choices", kBottom, {700, 330}, {190, 90.0f * float(data.options.autoplaySpins.size())});
+  chooser.addComponent<platform::UIImage>().picture = box("autoplay choices", rgb(0x1a1026, 0.95f), 0.15f);
+  for (std::size_t k = 0; k < data.options.autoplaySpins.size(); ++k) {
+    int n = data.options.autoplaySpins[k];
+    button(chooser, "Autoplay " + std::to_string(n), kTop, {0, -45 - 90 * float(k)}, {170, 78},
+           badge("autoplay " + std::to_string(n), std::to_string(n), rgb(0x3d2f5c), rgb(0xffffff), 0.4f),
+           [&autoSpin, c = &chooser, n] {
+             c->setActive(false);
+             autoSpin.Start(n);
+           });
+  }
+  chooser.setActive(false);
+  auto& autoButton = button(canvas, "Autoplay", kBottom, {790, 66}, {190, 104},
+                            badge("autoplay", "", rgb(0x2a5db0), rgb(0xffffff), 0.45f), [&autoSpin, c = &chooser] {
+                              if (autoSpin.takeClickStop()) return;  // that click stopped a run
+                              c->setActive(!c->activeSelf());
+                            });
+  autoSpin.label = &label(autoButton.object(), "Autoplay Label", kCentre, {0, 0}, {170, 60}, "AUTO", 38,
+                          rgb(0xffffff), true);
+  autoSpin.label->shrinkToFit = true;
+
+  return button(canvas, "Paytable Button", {0, 0}, {80, 320}, {120, 120},
+                badge("paytable button", "?", rgb(0x3d2f5c, 0.9f), rgb(0xffffff), 0.5f), nullptr);
+}
+
+
+void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, const MachineData& m, GameScene& game,
+                 platform::WorldText& meterTitle) {
   SceneObject& canvas = screen.addChild("Canvas " + m.machine_name);
   canvas.addComponent<platform::Canvas>();
   label(canvas, "Title", kTop, {0, -165}, {1000, 80}, m.title, 64, m.frame, true);
@@ -175,6 +232,8 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
     }
   }
 
+  platform::UIButton& paytableButton = buildPlayerAids(screen, canvas, ms, data, game, meterTitle);
+
   // The bonus badge.
   SceneObject& badgeObj = rect(canvas, "Bonus Badge", kTop, {0, -300}, {560, 170});
   badgeObj.addComponent<platform::UIImage>().picture = box("badge back", rgb(0x2a1144, 0.95f), 0.3f);
@@ -193,7 +252,7 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   auto& dim = window.addComponent<platform::UIImage>();
   dim.picture = box("dim", rgb(0x000000, 0.62f), 0);
   SceneObject& panel = rect(window, "Big Win Panel", kCentre, {0, 0}, {900, 560});
-  panel.addComponent<platform::UIImage>().picture = box("big win panel", rgb(0x3a0f5c, 0.97f), 0.12f);
+  panel.addComponent<platform::UIImage>().picture = box("big win panel", rgb(0x3a0f5c), 0.12f);
   panel.getComponent<platform::UIImage>()->raycastTarget = false;
   const char* tiers[3] = {"BIG WIN", "HUGE WIN", "JACKPOT!"};
   const unsigned tierColours[3] = {0x1fb954, 0xff7b00, 0xe0115f};
@@ -210,6 +269,10 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   window.setActive(false);
 
   ms.new_level_popup = game.newLevelPopup;
+
+  PaytablePanel paytable = buildPaytablePanel(canvas, data, m, ms);
+  paytableButton.onClick = [paytable, &ms] { paytable.open(ms); };
+  game.paytables.push_back(paytable.panel);
 }
 
 }  // namespace
@@ -236,7 +299,7 @@ MachineScript& buildMachineScreen(SceneObject& navigation, const GameData& data,
   SceneObject& templates = screen.addChild("Templates");
   templates.setActive(false);
   buildReels(machine, ms, data, m, templates);
-  buildFreeSpinMeter(screen, ms, data, m);
-  buildCanvas(screen, ms, data, m, game);
+  platform::WorldText& meterTitle = buildFreeSpinMeter(screen, ms, data, m);
+  buildCanvas(screen, ms, data, m, game, meterTitle);
   return ms;
 }

@@ -4,17 +4,9 @@
 
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
+#include "app/game/json_line.h"
 #include "machine/maths/spin_log.h"
 #include "player/player_script.h"
-
-namespace {
-
-template <class T>
-void appendInt(std::string& out, T v) {
-  out += std::to_string(v);
-}
-
-}  // namespace
 
 SpinLogWriter::SpinLogWriter(GameScene& game, MachineScript& machine, std::ostream* log)
     : game_(game), machine_(machine), log_(log) {}
@@ -35,14 +27,10 @@ void SpinLogWriter::writeHeaderAtFirstSpin(uint64_t seed, const MachineData& dat
 
 void SpinLogWriter::writeLevelUp(uint32_t level, uint64_t reward, int afterSpin) {
   if (!log_) return;
-  std::string s = "{\"level_up\":{\"level\":";
-  appendInt(s, level);
-  s += ",\"reward\":";
-  appendInt(s, reward);
-  s += "},\"after_spin\":";
-  appendInt(s, afterSpin);
-  s += "}\n";
-  *log_ << s;
+  JsonLine j;
+  j["level_up"] = {{"level", level}, {"reward", reward}};
+  j["after_spin"] = afterSpin;
+  *log_ << jsonLineText(j) << '\n';
 }
 
 void SpinLogWriter::spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) {

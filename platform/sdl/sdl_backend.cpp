@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "platform/scene.h"
@@ -37,6 +38,25 @@ PictureLook makeLook(PictureLook::Kind kind, const char* text, Color fill, float
   l.fill = fill;
   l.corner = corner;
   return l;
+}
+
+// The keys the game reads, from SDL's key codes (main keyboard and keypad).
+std::optional<Key> gameKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:  // "+" shares its key with "=" on most layouts
+    case SDLK_KP_PLUS: return Key::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return Key::Minus;
+    case SDLK_m: return Key::M;
+    case SDLK_F11: return Key::F11;
+    default: return std::nullopt;
+  }
 }
 
 // The object's turn about the screen's axis, in SDL's clockwise degrees.
@@ -112,6 +132,40 @@ std::string SdlBackend::open(const std::string& title, int width, int height) {
   return {};
 }
 
+std::string SdlBackend::setIcon(const std::string& pngPath) {
+  if (!window_) return "no window is open";
+  SDL_Surface* icon = IMG_Load(pngPath.c_str());
+  if (!icon) return "cannot read the icon " + pngPath + ": " + IMG_GetError();
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+  return {};
+}
+
+SdlBackend::Placement SdlBackend::placement() const {
+  if (!window_ || fullscreen_) return windowed_;
+  Placement p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.w, &p.h);
+  return p;
+}
+
+void SdlBackend::place(const Placement& p) {
+  if (!window_ || p.w < 320 || p.h < 180) return;
+  SDL_Rect want{p.x, p.y, p.w, p.h};
+  // Only a place that overlaps some display: a monitor unplugged since must
+  // not leave the window out of sight.
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect bounds, overlap;
+    if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_IntersectRect(&want, &bounds, &overlap) && overlap.w >= 64 &&
+        overlap.h >= 64) {
+      SDL_SetWindowSize(window_, p.w, p.h);
+      SDL_SetWindowPosition(window_, p.x, p.y);
+      windowed_ = p;
+      return;
+    }
+  }
+}
+
 void SdlBackend::close() {
   audio_.reset();
   painter_.reset();
@@ -156,7 +210,9 @@ void SdlBackend::readInput(Input& input) {
         closed_ = true;
         break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input.push({InputEvent::Kind::Escape, {}, {}});
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_ESCAPE) input.push({InputEvent::Kind::Escape, {}, {}});
+        else if (std::optional<Key> k = gameKey(e.key.keysym.sym)) input.push(InputEvent::keyDown(*k));
         break;
       // Touches also arrive as mouse events; those are skipped, the fingers are read below.
       case SDL_MOUSEBUTTONDOWN:
@@ -214,6 +270,13 @@ void SdlBackend::clipTo(const Rect* r) {
 
 void SdlBackend::draw(Scene& scene) {
   if (!renderer_) return;
+  if (scene.app().fullscreen() != fullscreen_) {
+    if (!fullscreen_) windowed_ = placement();
+    if (SDL_SetWindowFullscreen(window_, scene.app().fullscreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+      fullscreen_ = scene.app().fullscreen();
+    else
+      scene.app().setFullscreen(fullscreen_);  // refused: the setting shows what the window really is
+  }
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   view_ = letterbox(ow, oh);
@@ -344,7 +407,7 @@ void SdlBackend::drawUiObject(SceneObject& o, float kx, float ky) {
     Rect unscaled = rect->canvasRect();
     float scale = unscaled.h > 0 ? r.h / unscaled.h : std::fabs(o.lossyScale().y);
     painter_->text(text->text, text->fontSize * ky * scale, text->bold, text->align, times(text->color, tint),
-                   q);
+                   q, text->shrinkToFit ? q.rect.w : 0);
   }
 }
 
@@ -355,20 +418,33 @@ void SdlBackend::drawAdvertCard(Scene& scene) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  painter_->fill(ScreenQuad::upright({0, 0, float(ow), float(oh)}), {0.06f, 0.06f, 0.09f, 1});
   float kx = view_.w / kCanvasWidth, ky = view_.h / kCanvasHeight;
   auto at = [&](float x, float y, float w, float h) {
     return canvasQuad({x, y, w, h}, {0.5f, 0.5f}, 0, kx, ky);
   };
 
-  static const PictureLook card = makeLook(PictureLook::Kind::Box, "", {0.15f, 0.17f, 0.26f, 1}, 0.08f);
-  painter_->picture(card, at(360, 200, 1200, 640), {1, 1, 1, 1});
-  painter_->text("Advertisement", 120 * ky, true, TextAlign::Center, {1, 1, 1, 1}, at(360, 600, 1200, 160));
-  painter_->text(ads.showingPlacement(), 48 * ky, false, TextAlign::Center, {0.7f, 0.74f, 0.85f, 1},
-                 at(360, 500, 1200, 80));
+  // A house advert: the card's picture large on the left, its title and the
+  // promise on the right; the plain card only when the game gave none.
+  const AdCard* house = ads.card();
+  Color back = house ? house->background : Color{0.15f, 0.17f, 0.26f, 1};
+  Color accent = house ? house->accent : Color{1, 0.85f, 0.3f, 1};
+  painter_->fill(ScreenQuad::upright({0, 0, float(ow), float(oh)}), times(back, {0.45f, 0.45f, 0.45f, 1}));
+  const PictureLook panel = makeLook(PictureLook::Kind::Box, "", back, 0.06f);
+  painter_->picture(panel, at(120, 120, 1680, 760), {1, 1, 1, 1});
+  if (house) {
+    if (const PictureLook* look = house->picture.look()) painter_->picture(*look, at(220, 260, 480, 480), {1, 1, 1, 1});
+    painter_->text("NOW IN THE CASINO", 44 * ky, true, TextAlign::Center, {0.85f, 0.88f, 1, 1},
+                   at(760, 700, 1000, 70), 1000 * kx);
+    painter_->text(house->title, 96 * ky, true, TextAlign::Center, accent, at(760, 580, 1000, 120), 1000 * kx);
+    if (!house->subtitle.empty())
+      painter_->text(house->subtitle, 48 * ky, true, TextAlign::Center, {1, 1, 1, 0.85f}, at(760, 510, 1000, 70),
+                     1000 * kx);
+  }
+  if (const std::string& caption = ads.caption(); !caption.empty())
+    painter_->text(caption, 58 * ky, true, TextAlign::Center, {1, 1, 1, 1}, at(760, 390, 1000, 90), 1000 * kx);
   int left = int(std::ceil(ads.secondsLeft()));
-  painter_->text("Ends in " + std::to_string(left), 72 * ky, false, TextAlign::Center, {1, 0.85f, 0.3f, 1},
-                 at(360, 330, 1200, 120));
+  painter_->text("Ends in " + std::to_string(left), 64 * ky, false, TextAlign::Center, {0.9f, 0.9f, 0.95f, 1},
+                 at(760, 250, 1000, 100));
   if (ads.closable()) {
     static const PictureLook close =
         makeLook(PictureLook::Kind::Badge, "Close", {0.85f, 0.22f, 0.27f, 1}, 0.3f);

@@ -41,6 +41,18 @@ class SdlBackend : public Backend {
   std::string saveScreenshot(const std::string& path) override;
   double nowSeconds() const override;
 
+  // The window's icon from a PNG file; "" on success, else the reason (the
+  // window keeps the system's icon).
+  std::string setIcon(const std::string& pngPath);
+  // The window's place on the desktop in screen pixels, and moving it there
+  // (kept on screen: a place off every display is ignored).
+  struct Placement {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  // The last place the window had while not fullscreen.
+  Placement placement() const;
+  void place(const Placement& p);
+
   void readInput(Input& input) override;
   void draw(Scene& scene) override;
 
@@ -73,6 +85,8 @@ class SdlBackend : public Backend {
   std::vector<WorldItem> worldItems_;  // kept between frames: drawing does not reallocate
   std::vector<SceneObject*> canvases_;
   long long fingerId_ = -1;  // the finger that acts as the pointer, or -1
+  bool fullscreen_ = false;  // what the window is; the app services say what it should be
+  Placement windowed_;       // last windowed place, remembered across fullscreen
 };
 
 }  // namespace platform

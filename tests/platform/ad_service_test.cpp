@@ -79,4 +79,32 @@ TEST_F(AdServiceTest, ShowIgnoresContentThatIsNotAnAdvert) {
   EXPECT_EQ(ads.shownCount(), 0);
 }
 
+TEST_F(AdServiceTest, HouseCardsTakeTurnsAndOnlyTheRewardedPlacementPromises) {
+  AdSettings s = ads.settings();
+  s.reloadSeconds = 0;
+  s.cards = {{"CLASSIC FRUITS", "", Picture(), {}, {}}, {"MIAMI NIGHTS", "", Picture(), {}, {}}};
+  s.rewardedPlacement = "rewardedVideo";
+  s.rewardedCaption = "Watch and win up to 9 diamonds";
+  ads.setSettings(s);
+  ads.initialize("1234567", false);
+  EXPECT_EQ(ads.card(), nullptr);  // nothing showing
+  EXPECT_EQ(ads.caption(), "");
+  struct Step {
+    const char* placement;
+    const char* title;
+    const char* caption;
+  };
+  const Step steps[] = {{"rewardedVideo", "CLASSIC FRUITS", "Watch and win up to 9 diamonds"},
+                        {"video", "MIAMI NIGHTS", ""},
+                        {"video", "CLASSIC FRUITS", ""}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.title);
+    now += 10;  // past the first load and the card of the step before
+    ads.show(*ads.content(st.placement));
+    ASSERT_NE(ads.card(), nullptr);
+    EXPECT_EQ(ads.card()->title, st.title);
+    EXPECT_EQ(ads.caption(), st.caption);
+  }
+}
+
 }  // namespace

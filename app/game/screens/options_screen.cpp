@@ -1,26 +1,82 @@
 #include "app/game/screens/options_screen.h"
 
+#include <string>
+
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "player/game_settings.h"
+#include "ui/options_panel.h"
 #include "ui/pop_up_script.h"
 #include "ui/scene_script.h"
 
 using namespace kit;
+using platform::SceneObject;
+
+namespace {
+
+// The volume buttons move it in tenths.
+constexpr float kVolumeStep = 0.1f;
+
+// The player's choices, one row each: sound, volume, fullscreen, skipping
+// animations on a click, quick spin.
+void buildOptionsControls(SceneObject& screen, GameScene& game) {
+  GameSettings* settings = game.settings;
+  if (!settings) return;
+  SceneObject& panel = rect(screen, "Options Panel", kCentre, {0, -40}, {1100, 700});
+  panel.addComponent<platform::UIImage>().picture = box("options panel", rgb(0x1c0d2e), 0.06f);
+  auto& view = panel.addComponent<OptionsPanel>();
+  view.settings = settings;
+
+  struct Row {
+    const char* caption;
+    OptionsPanel::Choice choice;
+    void (GameSettings::*set)(bool);
+  };
+  const Row rows[] = {{"SOUND", OptionsPanel::Sound, &GameSettings::setSound},
+                      {"FULLSCREEN", OptionsPanel::Fullscreen, &GameSettings::setFullscreen},
+                      {"SKIP ANIMATIONS ON CLICK", OptionsPanel::SkipAnimations, &GameSettings::setSkipAnimations},
+                      {"QUICK SPIN", OptionsPanel::QuickSpin, &GameSettings::setQuickSpin}};
+  float y = -80;
+  for (const Row& r : rows) {
+    label(panel, std::string("Caption ") + r.caption, kTopLeft, {380, y}, {640, 70}, r.caption, 40, rgb(0xffffff), true,
+          platform::TextAlign::Left);
+    auto& b = button(panel, std::string("Toggle ") + r.caption, kTopRight, {-170, y}, {200, 84},
+                     badge("toggle off", "OFF", rgb(0x594d73), rgb(0xffffff), 0.45f),
+                     [settings, &view, r] { (settings->*r.set)(!view.isOn(r.choice)); });
+    view.toggles[r.choice] = b.object().getComponent<platform::UIImage>();
+    y -= 120;
+    if (r.choice == OptionsPanel::Sound) {
+      // The volume row sits under the sound switch.
+      label(panel, "Caption VOLUME", kTopLeft, {380, y}, {640, 70}, "VOLUME", 40, rgb(0xffffff), true,
+            platform::TextAlign::Left);
+      button(panel, "Volume Down", kTopRight, {-520, y}, {84, 84}, badge("minus", "−", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
+             [settings] { settings->setVolume(settings->values().volume - kVolumeStep); });
+      SceneObject& bar = rect(panel, "Volume Bar", kTopRight, {-345, y}, {240, 30});
+      view.volumeBar = &bar.addComponent<platform::UIScrollBar>();
+      // A click on the bar sets the volume where it lands.
+      bar.addComponent<platform::UIButton>().onClick = [settings, &bar] {
+        platform::Rect r = bar.getComponent<platform::UIRect>()->scaledCanvasRect();
+        if (r.w > 0) settings->setVolume((bar.scene().input().pointer().x - r.x) / r.w);
+      };
+      button(panel, "Volume Up", kTopRight, {-170, y}, {84, 84}, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
+             [settings] { settings->setVolume(settings->values().volume + kVolumeStep); });
+      view.volumeText = &label(panel, "Volume Value", kTopRight, {-345, y - 38}, {240, 36}, "", 28, rgb(0xc9c3d9));
+      y -= 120;
+    }
+  }
+  if (game.sceneScript)
+    button(panel, "Options Back", kBottom, {0, -70}, {260, 90}, badge("options back", "BACK", rgb(0x3d2f5c), rgb(0xffffff), 0.45f),
+           [nav = game.sceneScript] { nav->BackToLastScene(); });
+}
+
+}  // namespace
 
 void buildOptionsScreen(platform::SceneObject& screen, const GameData& data, GameScene& game) {
   (void)data;
   screen.addComponent<platform::Canvas>();
-  image(screen, "Options Backdrop", kCentre, {0, 0}, {1920, 1080}, box("options backdrop", rgb(0x120722), 0))
-      .raycastTarget = false;
+  label(screen, "Title", kTop, {0, -175}, {1000, 90}, "OPTIONS", 64, rgb(0xffffff), true);
+  buildOptionsControls(screen, game);
   // The panel pops each time the navigation opens this screen.
-  platform::SceneObject& panel = rect(screen, "Options Panel", kCentre, {0, -40}, {1200, 760});
-  auto& back = panel.addComponent<platform::UIImage>();
-  back.picture = box("options panel", rgb(0x2a1144, 0.97f), 0.08f);
-  back.raycastTarget = false;
-  label(panel, "Title", kTop, {0, -80}, {1000, 90}, "OPTIONS", 64, rgb(0xffffff), true);
-  if (SceneScript* nav = game.sceneScript) {
-    nav->popup = &panel.addComponent<PopUp_Script>();
-    button(panel, "Options Back", kTopLeft, {80, -80}, {110, 110},
-           glyph("nav back", "⬅️", rgb(0x3d2f5c, 0.9f)), [nav] { nav->BackToLastScene(); });
-  }
+  if (SceneScript* nav = game.sceneScript)
+    if (SceneObject* panel = screen.find("Options Panel")) nav->popup = &panel->addComponent<PopUp_Script>();
 }

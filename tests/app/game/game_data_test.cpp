@@ -70,6 +70,10 @@ TEST(GameData, DamageIsNamed) {
       {"nameless entry", [](auto& j) { j["social"]["entries"][1]["name"] = ""; }, "social.entries[1].name: must not be empty"},
       {"no messages", [](auto& j) { j["social"]["messages"] = nlohmann::json::array(); },
        "social.messages: must be a non-empty list"},
+      {"loud default volume", [](auto& j) { j["options"]["volume"] = 2; }, "options.volume: must be between 0 and 1"},
+      {"autoplay of no spins", [](auto& j) { j["options"]["autoplaySpins"][1] = 0; },
+       "options.autoplaySpins[1]: must be a whole number from 1 to 10000"},
+      {"unknown poster", [](auto& j) { j["machines"][2]["poster"] = "goalie"; }, "machines[2].poster: unknown symbol \"goalie\""},
       {"no quests", [](auto& j) { j.erase("quests"); }, "quests: is missing"},
       {"too few quests to draw from",
        [](auto& j) {

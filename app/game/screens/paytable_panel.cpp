@@ -1,0 +1,128 @@
+#include "app/game/screens/paytable_panel.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/game/scene_kit.h"
+#include "machine/machine_script.h"
+
+using namespace kit;
+using platform::SceneObject;
+
+namespace {
+
+// A multiple as a designer writes it: 1.35, 27, 0.16.
+std::string multiple(float f) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", double(f));
+  return std::string(buf) + "x";
+}
+
+// What one line of that factor pays at `stake`, rounded as the machine pays it.
+uint64_t lineCash(uint64_t stake, float factor) {
+  float s = static_cast<float>(static_cast<double>(stake));
+  return static_cast<uint64_t>(static_cast<int64_t>(s * factor));
+}
+
+void linesDiagrams(SceneObject& panel, const MachineScript& ms, platform::Color accent) {
+  label(panel, "Lines Caption", kTopLeft, {470, -120}, {800, 50}, "20 PAYLINES, LEFT TO RIGHT FROM THE FIRST REEL", 28,
+        rgb(0xe8dcff), true);
+  const Picture off = box("payline cell", rgb(0xffffff, 0.12f), 0.2f);
+  const Picture on = box("payline cell on", accent, 0.2f);
+  constexpr float kCell = 22, kGap = 3;
+  for (int p = 0; p < MachineScript::kLines; ++p) {
+    int col = p % 5, rowOfDiagrams = p / 5;
+    float x0 = 90 + float(col) * 160, y0 = -190 - float(rowOfDiagrams) * 125;
+    SceneObject& d = rect(panel, "Payline " + std::to_string(p + 1), kTopLeft, {x0 + 60, y0 - 30}, {140, 100});
+    label(d, "Number", kTopLeft, {0, -10}, {30, 30}, std::to_string(p + 1), 22, rgb(0xc9c3d9), true);
+    for (int r = 0; r < MachineScript::kReels; ++r)
+      for (int row = 0; row < MachineScript::kRows; ++row) {
+        // Row 0 is the bottom row of the reels, drawn at the bottom here too.
+        bool lit = ms.lineRow(p, r) == row;
+        image(d, "Cell", kBottom, {-52 + float(r) * (kCell + kGap), 14 + float(row) * (kCell + kGap)}, {kCell, kCell},
+              lit ? on : off);
+      }
+  }
+}
+
+}  // namespace
+
+PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, const MachineData& m, const MachineScript& ms) {
+  PaytablePanel t;
+  SceneObject& window = rect(canvas, "Paytable", kCentre, {0, 0}, {1920, 1080});
+  window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.7f), 0);
+  SceneObject& panel = rect(window, "Paytable Panel", kCentre, {0, -45}, {1760, 860});
+  panel.addComponent<platform::UIImage>().picture = box("paytable panel", rgb(0x1c0d2e), 0.04f);
+  label(panel, "Paytable Title", kTop, {0, -55}, {1200, 80}, m.title + " - PAYTABLE", 56, m.frame, true);
+
+  linesDiagrams(panel, ms, m.frame);
+
+  // Pays: the same for every symbol of this machine.
+  const float x = 1000;
+  label(panel, "Pays Caption", kTopLeft, {x + 330, -120}, {660, 50}, "ANY SYMBOL ON A PAYLINE", 30, rgb(0xe8dcff), true);
+  t.stake = &label(panel, "Pays Stake", kTopLeft, {x + 330, -170}, {660, 44}, "", 26, rgb(0xc9c3d9));
+  const char* counts[3] = {"3 IN A LINE", "4 IN A LINE", "5 IN A LINE"};
+  t.pays[0] = m.trojka;
+  t.pays[1] = m.czworka;
+  t.pays[2] = m.piatka;
+  for (int k = 0; k < 3; ++k) {
+    float y = -230 - float(k) * 62;
+    label(panel, std::string("Pays ") + counts[k], kTopLeft, {x + 130, y}, {260, 54}, counts[k], 32, rgb(0xffffff), true,
+          platform::TextAlign::Left);
+    label(panel, std::string("Multiple ") + counts[k], kTopLeft, {x + 350, y}, {160, 54}, multiple(t.pays[k]), 32,
+          rgb(0xffd23f), true);
+    t.cash[k] = &label(panel, std::string("Cash ") + counts[k], kTopLeft, {x + 560, y}, {260, 54}, "", 32, rgb(0xffd23f), true);
+    t.cash[k]->shrinkToFit = true;
+  }
+
+  // The bonus symbol and the free spins.
+  const std::string bonusName = m.machine_name == "soccer" ? "ball" : "lucky";
+  auto bonus = data.symbols.find(bonusName);
+  float by = -420;
+  if (bonus != data.symbols.end()) image(panel, "Bonus Symbol", kTopLeft, {x + 60, by}, {90, 90}, bonus->second);
+  label(panel, "Bonus Text", kTopLeft, {x + 460, by}, {620, 110},
+        "Every bonus symbol fills the meter by one.\nFive fill it: 5 FREE SPINS at the same stake.", 26, rgb(0xffffff),
+        false, platform::TextAlign::Left);
+
+  // miami's multipliers.
+  float my = -550;
+  if (m.machine_name == "miami") {
+    const char* names[3] = {"miami_x2", "miami_x3", "miami_x5"};
+    for (int k = 0; k < 3; ++k) {
+      auto it = data.symbols.find(names[k]);
+      if (it != data.symbols.end())
+        image(panel, std::string("Multiplier ") + names[k], kTopLeft, {x + 40 + 90 * float(k), my}, {80, 64}, it->second);
+    }
+    label(panel, "Multiplier Text", kTopLeft, {x + 570, my}, {520, 130},
+          "A multiplier on the reels lights up and\nmultiplies the win of the next spin.\nSeveral multiply together.", 24,
+          rgb(0xffffff), false, platform::TextAlign::Left);
+    my -= 130;
+  }
+  if (m.returnPercent > 0) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "RETURN TO PLAYER %.2f %%", double(m.returnPercent));
+    label(panel, "Return", kTopLeft, {x + 330, my}, {660, 50}, buf, 32, rgb(0x9fe6ff), true);
+    label(panel, "Return Text", kTopLeft, {x + 330, my - 50}, {660, 40},
+          "measured over many spins; every stop is one fair draw per reel", 22, rgb(0xc9c3d9));
+  }
+  button(panel, "Paytable Close", kTopRight, {-70, -55}, {100, 80}, badge("paytable close", "X", rgb(0xd7263d), rgb(0xffffff), 0.4f),
+         [w = &window] { w->setActive(false); });
+  t.panel = &window;
+  window.setActive(false);
+  return t;
+}
+
+void PaytablePanel::open(const MachineScript& ms) const {
+  if (!panel) return;
+  uint64_t s = ms.getStake();
+  if (stake) stake->text = "PAYS PER LINE AT STAKE " + std::to_string(s);
+  for (int k = 0; k < 3; ++k)
+    if (cash[k]) cash[k]->text = std::to_string(lineCash(s, pays[k]));
+  panel->setActive(true);
+}
+
+void PaytablePanel::close() const {
+  if (panel) panel->setActive(false);
+}
+
+bool PaytablePanel::isOpen() const { return panel && panel->activeSelf(); }

@@ -1,0 +1,170 @@
+#include "player/game_settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app_services.h"
+#include "platform/scene.h"
+#include "ui/audio_manager.h"
+
+using nlohmann::json;
+
+namespace {
+
+// A settings file is a few hundred bytes; anything much larger is not one.
+constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+
+struct BadField {
+  std::string message;
+};
+
+bool flag(const json& root, const char* key, bool fallback) {
+  auto it = root.find(key);
+  if (it == root.end()) return fallback;
+  if (!it->is_boolean()) throw BadField{std::string(key) + ": must be true or false"};
+  return it->get<bool>();
+}
+
+int whole(const json& obj, const char* key, const std::string& field) {
+  auto it = obj.find(key);
+  if (it == obj.end()) throw BadField{field + "." + key + ": is missing"};
+  if (!it->is_number_integer() || it->get<int64_t>() < -100000 || it->get<int64_t>() > 100000)
+    throw BadField{field + "." + key + ": must be a whole number of pixels"};
+  return int(it->get<int64_t>());
+}
+
+}  // namespace
+
+std::string settingsToJson(const SettingsValues& v) {
+  // ordered_json keeps the fields in the order a player reading the file expects.
+  nlohmann::ordered_json j;
+  j["sound"] = v.sound;
+  j["volume"] = v.volume;
+  j["fullscreen"] = v.fullscreen;
+  j["skipAnimations"] = v.skipAnimations;
+  j["quickSpin"] = v.quickSpin;
+  if (v.window) j["window"] = {{"x", v.window->x}, {"y", v.window->y}, {"w", v.window->w}, {"h", v.window->h}};
+  return j.dump(2) + "\n";
+}
+
+std::optional<SettingsValues> settingsFromJson(const std::string& text, const SettingsValues& defaults,
+                                               std::string& error) {
+  json root = json::parse(text, nullptr, false);
+  if (root.is_discarded()) {
+    error = "not valid JSON";
+    return std::nullopt;
+  }
+  if (!root.is_object()) {
+    error = "must be a JSON object";
+    return std::nullopt;
+  }
+  try {
+    SettingsValues v = defaults;
+    v.sound = flag(root, "sound", defaults.sound);
+    if (auto it = root.find("volume"); it != root.end()) {
+      if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0 || it->get<double>() > 1)
+        throw BadField{"volume: must be a number from 0 to 1"};
+      v.volume = it->get<float>();
+    }
+    v.fullscreen = flag(root, "fullscreen", defaults.fullscreen);
+    v.skipAnimations = flag(root, "skipAnimations", defaults.skipAnimations);
+    v.quickSpin = flag(root, "quickSpin", defaults.quickSpin);
+    if (auto it = root.find("window"); it != root.end()) {
+      if (!it->is_object()) throw BadField{"window: must be an object"};
+      WindowPlace p{whole(*it, "x", "window"), whole(*it, "y", "window"), whole(*it, "w", "window"),
+                    whole(*it, "h", "window")};
+      if (p.w <= 0 || p.h <= 0) throw BadField{"window: needs a width and a height above 0"};
+      v.window = p;
+    }
+    return v;
+  } catch (const BadField& e) {
+    error = e.message;
+    return std::nullopt;
+  }
+}
+
+SettingsValues GameSettings::Load(platform::AppServices& app, const SettingsValues& defaults) {
+  std::string path = app.persistentDataPath() + kFileName;
+  if (!app.fileExists(path)) return defaults;
+  std::string why;
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > kMaxFileBytes && !ec) {
+    why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!in && !in.eof()) {
+      why = "cannot be read";
+    } else if (auto v = settingsFromJson(ss.str(), defaults, why)) {
+      return *v;
+    }
+  }
+  std::string moveWhy;
+  std::string movedTo = app.moveAside(path, "damaged", moveWhy);
+  app.log("settings: " + path + " is damaged (" + why + "); using the defaults, the file was " +
+          (movedTo.empty() ? "not moved aside (" + moveWhy + ")" : "moved to " + movedTo));
+  // Only once the damaged file is safe aside is a fresh one written in its place.
+  if (!movedTo.empty()) Save(app, defaults);
+  return defaults;
+}
+
+bool GameSettings::Save(platform::AppServices& app, const SettingsValues& values) {
+  std::string text = settingsToJson(values);
+  std::string why =
+      app.writeFileAtomic(app.persistentDataPath() + kFileName, std::vector<unsigned char>(text.begin(), text.end()));
+  if (!why.empty()) app.log("settings: not saved: " + why);
+  return why.empty();
+}
+
+void GameSettings::Begin() {
+  values_ = Load(scene().app(), defaults);
+  apply();
+}
+
+void GameSettings::apply() {
+  if (audio) audio->setMaster(soundPlaying() ? values_.volume : 0.0f);
+  scene().app().setFullscreen(values_.fullscreen);
+  if (applied) applied(values_);
+}
+
+void GameSettings::changed() {
+  apply();
+  Save(scene().app(), values_);
+}
+
+void GameSettings::setSound(bool on) {
+  values_.sound = on;
+  changed();
+}
+
+void GameSettings::setVolume(float volume) {
+  values_.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : values_.volume;
+  changed();
+}
+
+void GameSettings::setFullscreen(bool on) {
+  values_.fullscreen = on;
+  changed();
+}
+
+void GameSettings::setSkipAnimations(bool on) {
+  values_.skipAnimations = on;
+  changed();
+}
+
+void GameSettings::setQuickSpin(bool on) {
+  values_.quickSpin = on;
+  changed();
+}
+
+void GameSettings::setWindow(const WindowPlace& place) {
+  if (place.w <= 0 || place.h <= 0) return;
+  values_.window = place;
+  Save(scene().app(), values_);
+}

@@ -1,0 +1,80 @@
+// GameSettings: the player's choices that are not part of the wallet: sound
+// on or off, the master volume, fullscreen, "skip animations on click",
+// "quick spin" and the window's last place. Kept in "settings.json" in the
+// persistent data directory (JSON, replaced atomically), apart from the save
+// file, which stays as it is. A damaged settings file is logged, moved aside
+// ("settings.json.damaged-<n>") and replaced by the defaults.
+// Depends on platform/app_services.h and the sound player.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/component.h"
+
+class AudioManager;
+namespace platform {
+class AppServices;
+}
+
+// Where the window was: position and size in screen pixels.
+struct WindowPlace {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const WindowPlace&) const = default;
+};
+
+struct SettingsValues {
+  bool sound = true;
+  float volume = 1.0f;  // master volume, 0 to 1; scales every sound's own volume
+  bool fullscreen = false;
+  bool skipAnimations = true;
+  bool quickSpin = false;
+  std::optional<WindowPlace> window;  // none until the window has been closed once
+  bool operator==(const SettingsValues&) const = default;
+};
+
+// The file's text for `v` (a JSON object, one field a line).
+std::string settingsToJson(const SettingsValues& v);
+// Reads the file's text. Fields missing from it keep `defaults`; a field of
+// the wrong type or out of range fails with its name in `error`.
+std::optional<SettingsValues> settingsFromJson(const std::string& text, const SettingsValues& defaults,
+                                               std::string& error);
+
+class GameSettings : public platform::ComponentOf<GameSettings> {
+ public:
+  static constexpr const char* kFileName = "/settings.json";
+
+  SettingsValues defaults;  // what a missing or damaged file gives (the game data's volume)
+  AudioManager* audio = nullptr;
+  // Plays no sound this run, whatever the file says; the file keeps its choice.
+  bool muteThisRun = false;
+  // Called with the choices each time they are applied (the machines' quick spin).
+  std::function<void(const SettingsValues&)> applied;
+
+  // Reads the file (or takes the defaults) and applies it; the scene builder
+  // calls it once its references are set.
+  void Begin();
+
+  const SettingsValues& values() const { return values_; }
+  // Each setter applies the choice at once and saves the file.
+  void setSound(bool on);
+  void setVolume(float volume);  // kept within 0 to 1
+  void setFullscreen(bool on);
+  void setSkipAnimations(bool on);
+  void setQuickSpin(bool on);
+  void setWindow(const WindowPlace& place);
+  // Whether sound plays now (the choice, unless muted for this run).
+  bool soundPlaying() const { return values_.sound && !muteThisRun; }
+
+  // Reads settings.json of `app`: the defaults if there is none; a damaged
+  // file is logged, moved aside and replaced by a file of the defaults.
+  static SettingsValues Load(platform::AppServices& app, const SettingsValues& defaults);
+  // Replaces settings.json; a failure is one log line and returns false.
+  static bool Save(platform::AppServices& app, const SettingsValues& values);
+
+ private:
+  void apply();
+  void changed();
+  SettingsValues values_;
+};

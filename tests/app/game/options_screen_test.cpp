@@ -1,0 +1,68 @@
+// The options screen: the gear opens it, each control changes its setting and
+// shows it, and the back button returns to the machine.
+#include <gtest/gtest.h>
+
+#include "player/game_settings.h"
+#include "support/game_fixture.h"
+#include "ui/scene_script.h"
+
+using testing_support::GameFixture;
+
+namespace {
+
+platform::UIButton& buttonNamed(platform::SceneObject& root, const std::string& name) {
+  platform::SceneObject* o = root.find(name);
+  EXPECT_NE(o, nullptr) << name;
+  return *o->getComponent<platform::UIButton>();
+}
+
+}  // namespace
+
+TEST(OptionsScreen, TheControlsChangeAndShowTheSettings) {
+  GameFixture f;
+  f.frames(2);
+  platform::SceneObject& screen = f.game.navigation->child(5);
+  f.machine().goToOptions->press();
+  ASSERT_TRUE(screen.activeSelf());
+  GameSettings& s = *f.game.settings;
+
+  struct Case {
+    const char* toggle;
+    bool (*read)(const SettingsValues&);
+  };
+  const Case cases[] = {{"Toggle SOUND", [](const SettingsValues& v) { return v.sound; }},
+                        {"Toggle FULLSCREEN", [](const SettingsValues& v) { return v.fullscreen; }},
+                        {"Toggle SKIP ANIMATIONS ON CLICK", [](const SettingsValues& v) { return v.skipAnimations; }},
+                        {"Toggle QUICK SPIN", [](const SettingsValues& v) { return v.quickSpin; }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toggle);
+    platform::UIButton& b = buttonNamed(screen, c.toggle);
+    const bool before = c.read(s.values());
+    ASSERT_TRUE(b.press());
+    f.frame();
+    EXPECT_NE(c.read(s.values()), before);
+    const std::string shown = b.object().getComponent<platform::UIImage>()->picture.look()->text;
+    EXPECT_EQ(shown, before ? "OFF" : "ON");
+  }
+
+  buttonNamed(screen, "Volume Down").press();
+  buttonNamed(screen, "Volume Down").press();
+  f.frame();
+  EXPECT_NEAR(s.values().volume, 0.8f, 1e-5);
+  EXPECT_EQ(screen.find("Volume Value")->getComponent<platform::UIText>()->text, "80 %");
+  for (int i = 0; i < 5; ++i) buttonNamed(screen, "Volume Up").press();
+  EXPECT_EQ(s.values().volume, 1.0f);
+
+  // A click a quarter of the way along the bar.
+  platform::SceneObject& bar = *screen.find("Volume Bar");
+  platform::Rect r = bar.getComponent<platform::UIRect>()->scaledCanvasRect();
+  platform::Vec2 at{r.x + r.w / 4, r.y + r.h / 2};
+  f.scene->input().push({platform::InputEvent::Kind::PointerDown, at});
+  f.scene->input().push({platform::InputEvent::Kind::PointerUp, at});
+  f.frame();
+  EXPECT_NEAR(s.values().volume, 0.25f, 0.01f);
+
+  buttonNamed(screen, "Options Back").press();
+  EXPECT_FALSE(screen.activeSelf());
+  EXPECT_TRUE(f.machine().object().activeInHierarchy());
+}

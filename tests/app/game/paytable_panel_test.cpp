@@ -1,0 +1,38 @@
+// The paytable: opened by "?", it shows each machine's pays as cash at the
+// stake of the moment (paid as a line pays), the lines, and the return.
+#include "app/game/screens/paytable_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "support/game_fixture.h"
+
+using testing_support::GameFixture;
+
+TEST(Paytable, OpensWithTheCashAtTheCurrentStake) {
+  for (const char* name : {"classic", "miami", "soccer"}) {
+    SCOPED_TRACE(name);
+    GameFixture f(name);
+    f.frames(2);
+    MachineScript& m = f.machine();
+    m.StakeUp();
+    platform::SceneObject& canvas = m.object().parent()->child(m.object().parent()->childCount() - 1);
+    platform::SceneObject* panel = canvas.find("Paytable");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
+    canvas.find("Paytable Button")->getComponent<platform::UIButton>()->press();
+    EXPECT_TRUE(panel->activeSelf());
+    const float pays[3] = {m.trojka, m.czworka, m.piatka};
+    const char* cells[3] = {"Cash 3 IN A LINE", "Cash 4 IN A LINE", "Cash 5 IN A LINE"};
+    for (int k = 0; k < 3; ++k) {
+      auto expected = uint64_t(int64_t(float(double(m.getStake())) * pays[k]));
+      EXPECT_EQ(panel->find(cells[k])->getComponent<platform::UIText>()->text, std::to_string(expected));
+    }
+    // Twenty diagrams of fifteen cells each.
+    for (int p = 1; p <= 20; ++p) ASSERT_NE(panel->find("Payline " + std::to_string(p)), nullptr);
+    EXPECT_EQ(panel->find("Payline 20")->childCount(), 16u);
+    EXPECT_NE(panel->find("Return"), nullptr);
+    EXPECT_EQ(panel->find("Multiplier Text") != nullptr, std::string(name) == "miami");
+    panel->find("Paytable Close")->getComponent<platform::UIButton>()->press();
+    EXPECT_FALSE(panel->activeSelf());
+  }
+}

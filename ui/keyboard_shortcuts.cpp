@@ -1,0 +1,24 @@
+#include "ui/keyboard_shortcuts.h"
+
+#include "machine/machine_script.h"
+#include "platform/scene.h"
+#include "player/game_settings.h"
+
+using platform::Key;
+
+void KeyboardShortcuts::frameTick() {
+  const platform::Input& in = scene().input();
+  if (scene().ads().showing()) return;
+  if (settings) {
+    if (in.keyPressed(Key::M)) settings->setSound(!settings->values().sound);
+    if (in.keyPressed(Key::F11)) settings->setFullscreen(!settings->values().fullscreen);
+  }
+  MachineScript* m = currentMachine ? currentMachine() : nullptr;
+  if (!m || (blocked && blocked())) return;
+  auto press = [](platform::UIButton* b) {
+    if (b) b->press();
+  };
+  if (in.keyPressed(Key::Space) || in.keyPressed(Key::Enter)) press(m->spin_button);
+  if (in.keyPressed(Key::Up) || in.keyPressed(Key::Plus)) press(m->stakeUp);
+  if (in.keyPressed(Key::Down) || in.keyPressed(Key::Minus)) press(m->stakeDown);
+}

@@ -1,0 +1,23 @@
+// KeyboardShortcuts: the game's keys, each through the button a click would
+// press, so a locked button stays locked for its key: Space or Enter spins,
+// Up or + raises the stake, Down or - lowers it (on the machine on screen);
+// M switches the sound and F11 fullscreen (through the settings). Escape
+// stays with the wallet. Keys do nothing while an advert card is up, and the
+// machine keys nothing while `blocked` says a panel covers the machine.
+#pragma once
+
+#include <functional>
+
+#include "platform/component.h"
+
+class MachineScript;
+class GameSettings;
+
+class KeyboardShortcuts : public platform::ComponentOf<KeyboardShortcuts> {
+ public:
+  std::function<MachineScript*()> currentMachine;
+  std::function<bool()> blocked;
+  GameSettings* settings = nullptr;
+
+  void frameTick() override;
+};

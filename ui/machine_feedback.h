@@ -1,0 +1,47 @@
+// MachineFeedback: what one machine's screen tells the player without
+// changing any rule: the SPIN button looks disabled and the stake turns red
+// exactly when a press would be refused (the cash cannot cover the stake and
+// no free spin is pending); the free-spin meter counts "FREE SPINS 3/5"; the
+// total the free spins won shows for a while at their end; the top bar is
+// dimmed while the big-win window covers the screen. It only reads the
+// machine and the wallet and writes looks. Lives on the machine's screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+#include "platform/world_renderers.h"
+
+class MachineScript;
+
+class MachineFeedback : public platform::ComponentOf<MachineFeedback> {
+ public:
+  MachineScript* machine = nullptr;
+  platform::WorldText* meterTitle = nullptr;      // "FREE\nSPINS", or the count during free spins
+  platform::UIText* totalLabel = nullptr;         // the total at the end of the free spins
+  platform::SceneObject* topBarDim = nullptr;     // over the top bar; shown with the big-win window
+  float totalSeconds = 2.0f;                      // how long the total stays up
+  platform::Color stakeColour{1, 1, 1, 1};
+  platform::Color refusedStakeColour{1, 0.3f, 0.3f, 1};
+  platform::Color refusedSpinTint{0.5f, 0.5f, 0.5f, 0.7f};
+
+  void frameTick() override;
+
+  // Whether a press of SPIN would be refused now.
+  bool spinRefused() const;
+  // The free spins of the current round: played so far and in all (0 when none).
+  int freeSpinsPlayed() const { return total_ ? total_ - lastFree_ : 0; }
+  int freeSpinsTotal() const { return total_; }
+
+ private:
+  void trackFreeSpins();
+
+  int total_ = 0;        // free spins awarded in this round
+  int lastFree_ = 0;     // the machine's pending free spins at the last look
+  bool started_ = false; // the first free spin of the round has been accepted
+  uint64_t cashAtStart_ = 0;
+  double totalUntil_ = -1;  // frame time until which the total stays up
+};
