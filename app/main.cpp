@@ -94,6 +94,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   sceneOptions.mute = options.mute;
   GameLog gameLog;
   sceneOptions.log = &gameLog;
+  sceneOptions.playsSound = !options.headless && !options.mute;
   GameScene game = buildGameScene(scene, data, sceneOptions);
   MachineScript* machine = game.current();
   if (replay) {

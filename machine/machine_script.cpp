@@ -144,7 +144,7 @@ Sequence MachineScript::Check_Button_Click() {
   slots_go_up = true;
   for (int r = 0; r < kReels; ++r) {
     SceneObject& lead = strip(2 * r + 1);
-    if (SlotScript* s = lead.getComponent<SlotScript>()) lead.startSequence(s->Dopasowanie(lead.position(), r, false));
+    if (SlotScript* s = slot(2 * r + 1)) lead.startSequence(s->Dopasowanie(lead.position(), r, false));
   }
   play("Woosh1");
 
@@ -173,9 +173,16 @@ int32_t MachineScript::OtherRollers(int32_t, float, int32_t) {
   return reelRandom().range(0, int32_t(sprite_element.size()));
 }
 
+SlotScript* MachineScript::slot(int childNumber) {
+  SlotScript*& s = slots_.at(std::size_t(childNumber));
+  // A copied machine starts with the original's pointers: look again.
+  if (!s || s->object().parent() != &object()) s = strip(childNumber).getComponent<SlotScript>();
+  return s;
+}
+
 void MachineScript::Spinning(int32_t r) {
-  SlotScript* a = strip(2 * r + 1).getComponent<SlotScript>();
-  SlotScript* b = strip(2 * r + 2).getComponent<SlotScript>();
+  SlotScript* a = slot(2 * r + 1);
+  SlotScript* b = slot(2 * r + 2);
   assert(a && b && "a reel needs its lead and companion strips");
   a->MoveSlot();
   if (roller_checking[r] && (r == 0 || !roller_spinning[r - 1])) {

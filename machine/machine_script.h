@@ -30,6 +30,7 @@ class AudioManager;
 class PlayerScript;
 class SocialScript;
 class PopUp_Script;
+class SlotScript;
 
 // Observes the machine's evaluations (the headless spin log). Not part of the
 // game's rules; null in the window.
@@ -131,6 +132,7 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
  private:
   std::array<int32_t, 3> winmultiplicator{1, 1, 1};
   std::array<int32_t, 3> wincounter{0, 0, 0};
+  std::array<SlotScript*, 2 * kReels + 1> slots_{};
 
  public:
   platform::SceneObject* BonusBadge = nullptr;
@@ -188,6 +190,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // The symbol name in a cell, "" for an empty cell.
   const std::string& cell(int reel, int row) const;
   platform::SceneObject& strip(int childNumber) const { return object().child(childNumber); }
+  // The script of reel strip `childNumber` (1 to 10), or null; found once and
+  // kept, since every fixed tick of a spin moves the strips.
+  SlotScript* slot(int childNumber);
   // Writes one cell of the result grid (the strips do, when they stop); the
   // name must outlive the spin (the pictures' names do).
   void setCell(int reel, int row, const std::string* name) { result[reel][row] = name; }

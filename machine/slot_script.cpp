@@ -28,12 +28,22 @@ void SlotScript::setY(SceneObject& o, float y) {
   o.setPosition({p.x, y, 0});
 }
 
-float SlotScript::symbolHeight() const { return elements.empty() ? 0.0f : scaledHeight(*elements[0]); }
+float SlotScript::symbolHeight() const {
+  if (elements.empty()) return 0.0f;
+  return (renderers[0] ? renderers[0]->size.y : 0.0f) * elements[0]->localScale().y;
+}
 
 SceneObject* SlotScript::companion() const {
-  SceneObject* parent = object().parent();
-  std::size_t next = object().siblingIndex() + 1;
-  return parent && next < parent->childCount() ? &parent->child(next) : nullptr;
+  // Found once: objects never change places, and the settle asks on every
+  // step. A copied strip carries the original's answer: look again.
+  if (!companionFound_ || companionOf_ != &object()) {
+    companionOf_ = &object();
+    SceneObject* parent = object().parent();
+    std::size_t next = object().siblingIndex() + 1;
+    companion_ = parent && next < parent->childCount() ? &parent->child(next) : nullptr;
+    companionFound_ = true;
+  }
+  return companion_;
 }
 
 void SlotScript::onFirstEnable() {
@@ -43,6 +53,7 @@ void SlotScript::onFirstEnable() {
   const auto& pictures = machinescript->sprite_element;
   const int n = int(pictures.size());
   elements.assign(n, nullptr);
+  renderers.assign(n, nullptr);
   for (int j = 0; j < n; ++j) {
     SceneObject& e = SceneObject::instantiate(*machinescript->element, object());
     elements[j] = &e;
@@ -52,7 +63,8 @@ void SlotScript::onFirstEnable() {
     if (is_bottom) object().setPosition({s.x, s.y - h, 0});
     s = object().position();
     e.setPosition({s.x, s.y + float(j) * h, 0});
-    if (auto* r = e.getComponent<platform::SpriteRenderer>()) r->picture = pictures[j];
+    renderers[j] = e.getComponent<platform::SpriteRenderer>();
+    if (renderers[j]) renderers[j]->picture = pictures[j];
     e.setName(pictures[j].name());
   }
 }
@@ -62,7 +74,7 @@ void SlotScript::MoveSlot() {
   Vec3 p = object().position();
   object().setPosition({p.x, p.y - machinescript->spin_speed, 0});
   const SceneObject& last = *elements.back();
-  float top = last.position().y + drawnHeight(last) / 2;
+  float top = last.position().y + (renderers.back() ? renderers.back()->size.y : 0.0f) / 2;
   if (top < machinescript->bottom_edge) {
     float n = float(elements.size());
     p = object().position();
@@ -82,7 +94,7 @@ bool SlotScript::StopSlot(int32_t index_of_element, int32_t i) {
   object().startSequence(Dopasowanie(object().position(), i, true));
   if (other) other->setPosition(kept);
 
-  auto name = [&](int j) { return &elements[j]->getComponent<platform::SpriteRenderer>()->picture.name(); };
+  auto name = [&](int j) { return &renderers[j]->picture.name(); };
   machinescript->setCell(i, 0, name(index_of_element == 0 ? n - 1 : index_of_element - 1));
   machinescript->setCell(i, 1, name(index_of_element));
   machinescript->setCell(i, 2, name(index_of_element == n - 1 ? 0 : index_of_element + 1));

@@ -13,6 +13,9 @@
 #include "platform/scene_object.h"
 #include "platform/sequence.h"
 
+namespace platform {
+class SpriteRenderer;
+}
 class MachineScript;
 class AudioManager;
 
@@ -23,6 +26,9 @@ class SlotScript : public platform::ComponentOf<SlotScript> {
 
  private:
   std::vector<platform::SceneObject*> elements;
+  // The symbols' pictures, found once when the strip is built: the strip
+  // reads their heights on every step of a spin.
+  std::vector<platform::SpriteRenderer*> renderers;
   MachineScript* machinescript = nullptr;
   AudioManager* audiomanager = nullptr;
 
@@ -51,5 +57,8 @@ class SlotScript : public platform::ComponentOf<SlotScript> {
 
  private:
   platform::SceneObject* companion() const;
+  mutable platform::SceneObject* companion_ = nullptr;
+  mutable const platform::SceneObject* companionOf_ = nullptr;
+  mutable bool companionFound_ = false;
   void setY(platform::SceneObject& o, float y);
 };

@@ -14,6 +14,7 @@ void FrameLoop::runFrame(double elapsed) {
   if (!(elapsed >= 0)) elapsed = 0;
   if (elapsed > maxElapsed_) elapsed = maxElapsed_;
   ++frames_;
+  endOfFrameAhead_ = true;
   delta_ = elapsed;
   double y = elapsed - frameTimeCarry_;
   double t = frameTime_ + y;
@@ -38,6 +39,7 @@ void FrameLoop::runFrame(double elapsed) {
 
   scene_.sequences().resumeFrameWaiters();
   if (hooks_) hooks_->draw(scene_);
+  endOfFrameAhead_ = false;
   scene_.sequences().resumeEndOfFrameWaiters();
 }
 

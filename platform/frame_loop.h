@@ -62,6 +62,9 @@ class FrameLoop {
   uint64_t frameCount() const { return frames_; }
   uint64_t fixedTickCount() const { return fixedTicks_; }
   bool inFixedTick() const { return inFixedTick_; }
+  // True from the start of a frame until its end-of-frame sequences are
+  // resumed: an end-of-frame wait begun now still ends in this frame.
+  bool endOfFrameAhead() const { return endOfFrameAhead_; }
 
   void setHooks(FrameHooks* hooks) { hooks_ = hooks; }
 
@@ -78,6 +81,7 @@ class FrameLoop {
   uint64_t frames_ = 0;
   uint64_t fixedTicks_ = 0;
   bool inFixedTick_ = false;
+  bool endOfFrameAhead_ = false;
   std::vector<Component*> work_;
 };
 

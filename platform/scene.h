@@ -104,6 +104,9 @@ class Scene {
   bool started_ = false;
   std::vector<Component*> pending_;
   bool tickersDirty_ = true;
+  // Moves whenever an object's transform turns neutral or stops being so
+  // (see SceneObject): world-transform shortcuts built earlier are stale.
+  uint64_t neutralEpoch_ = 1;
   std::vector<Component*> fixedTickers_, frameTickers_;
 };
 

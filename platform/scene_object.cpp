@@ -11,7 +11,8 @@ constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
 float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 }  // namespace
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), neutralEpoch_(&scene.neutralEpoch_) {}
 
 SceneObject& SceneObject::addChild(std::string name) {
   children_.push_back(std::make_unique<SceneObject>(*scene_, std::move(name)));
@@ -50,7 +51,9 @@ void SceneObject::setActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
-  scene_->markStructureChanged();
+  // Only components with ticks are on the frame loop's lists: showing and
+  // hiding pictures and labels (most of what a spin toggles) leaves them be.
+  if (subtreeTicks()) scene_->markStructureChanged();
   bool now = activeInHierarchy();
   if (was == now) return;
   if (!scene_->started()) {
@@ -62,6 +65,14 @@ void SceneObject::setActive(bool on) {
     wake();
   else
     sleep();
+}
+
+bool SceneObject::subtreeTicks() const {
+  for (auto& c : components_)
+    if (c->ticks_) return true;
+  for (auto& child : children_)
+    if (child->subtreeTicks()) return true;
+  return false;
 }
 
 void SceneObject::wake() {
@@ -113,6 +124,7 @@ void SceneObject::copyInto(SceneObject& target) const {
   target.localPosition_ = localPosition_;
   target.localRotation_ = localRotation_;
   target.localScale_ = localScale_;
+  target.transformChanged();
   for (auto& c : components_) {
     std::unique_ptr<Component> copy = c->clone();
     copy->object_ = &target;
@@ -137,8 +149,52 @@ SceneObject& SceneObject::instantiate(const SceneObject& templ, SceneObject& par
 
 // ---- transform ----
 
+namespace {
+
+bool positiveZero(float v) { return v == 0 && !std::signbit(v); }
+
+// Neutral: adding the position is adding +0, and there is no turn or scale.
+bool neutralTransform(const Vec3& p, const Quat& r, const Vec3& s) {
+  return positiveZero(p.x) && positiveZero(p.y) && positiveZero(p.z) && r.x == 0 && r.y == 0 && r.z == 0 &&
+         r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+}
+
+// Each level applies its own scale, then rotation, then offset, so a
+// stretched parent above a turned child bends the child's frame as drawn.
+// Most objects are neither turned nor scaled; for them a level of the chain
+// is one addition, with the same result as the full transform.
+bool plainTransform(const Quat& r, const Vec3& s) {
+  return r.x == 0 && r.y == 0 && r.z == 0 && r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+}
+
+}  // namespace
+
+void SceneObject::transformChanged() {
+  plain_ = plainTransform(localRotation_, localScale_);
+  bool now = plain_ && neutralTransform(localPosition_, localRotation_, localScale_);
+  if (now == neutral_) return;
+  neutral_ = now;
+  ++*neutralEpoch_;
+}
+
+void SceneObject::rebuildShortcut() const {
+  if (!neutral_) {
+    firstMoving_ = this;
+    passedNeutral_ = false;
+  } else {
+    bool above = false;
+    firstMoving_ = parent_ ? parent_->firstMoving(above) : nullptr;
+    passedNeutral_ = true;
+  }
+  shortcutEpoch_ = *neutralEpoch_;
+}
+
 Vec3 SceneObject::lossyScale() const {
-  return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
+  // Neutral levels multiply by 1, which changes nothing.
+  bool passed = false;
+  const SceneObject* o = firstMoving(passed);
+  if (!o) return {1, 1, 1};
+  return o->parent_ ? o->parent_->lossyScale().scaled(o->localScale_) : o->localScale_;
 }
 
 Quat SceneObject::rotation() const {
@@ -147,41 +203,19 @@ Quat SceneObject::rotation() const {
 
 void SceneObject::setRotation(Quat world) {
   localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
+  transformChanged();
 }
 
-// Each level applies its own scale, then rotation, then offset, so a
-// stretched parent above a turned child bends the child's frame as drawn.
-// Most objects are neither turned nor scaled; for them a level of the chain
-// is one addition, with the same result as the full transform.
-static bool plainTransform(const Quat& r, const Vec3& s) {
-  return r.x == 0 && r.y == 0 && r.z == 0 && r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
-}
-
-Vec3 SceneObject::transformPoint(Vec3 local) const {
-  Vec3 p = local;
-  for (const SceneObject* o = this; o; o = o->parent_)
-    p = plainTransform(o->localRotation_, o->localScale_) ? o->localPosition_ + p
-                                                           : o->localPosition_ + o->localRotation_.rotate(p.scaled(o->localScale_));
-  return p;
-}
-
-Vec3 SceneObject::inverseTransformPoint(Vec3 world) const {
+Vec3 SceneObject::inverseThrough(Vec3 world) const {
   Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
-  if (plainTransform(localRotation_, localScale_)) return p - localPosition_;
+  if (plain_) return p - localPosition_;
   Vec3 d = localRotation_.inverse().rotate(p - localPosition_);
   return {safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z)};
 }
 
-Vec3 SceneObject::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
-}
-
-void SceneObject::setPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-}
-
 void SceneObject::rotate(Vec3 eulerDegrees) {
   localRotation_ = (localRotation_ * Quat::euler(eulerDegrees)).normalized();
+  transformChanged();
 }
 
 void SceneObject::rotateAround(Vec3 point, Vec3 axis, float radians) {

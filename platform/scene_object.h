@@ -3,6 +3,8 @@
 // the Scene) and are never destroyed while the scene runs.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,16 +49,30 @@ class SceneObject {
 
   // ---- transform (local values are relative to the parent) ----
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    positionChanged();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q; }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q;
+    transformChanged();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    transformChanged();
+  }
   Vec3 localEulerAngles() const { return localRotation_.eulerDegrees(); }
-  void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees); }
+  void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
 
-  Vec3 position() const;  // world
-  void setPosition(Vec3 world);
+  // World position. Costs a step per level that is turned, scaled or moved;
+  // levels at rest cost nothing (see neutral_).
+  Vec3 position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+  void setPosition(Vec3 world) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    positionChanged();
+  }
   Quat rotation() const;  // world
   void setRotation(Quat world);
   Vec3 eulerAngles() const { return rotation().eulerDegrees(); }
@@ -67,9 +83,29 @@ class SceneObject {
   // the world `point` by `radians`.
   void rotateAround(Vec3 point, Vec3 axis, float radians);
   // Point in this object's local space to world space.
-  Vec3 transformPoint(Vec3 local) const;
+  Vec3 transformPoint(Vec3 local) const {
+    // The same additions in the same order as a walk over every level; a
+    // run of neutral levels is one +0, which only turns -0 into +0.
+    Vec3 p = local;
+    bool passed = false;
+    const SceneObject* o = firstMoving(passed);
+    while (true) {
+      if (passed) p = Vec3{} + p;
+      if (!o) return p;
+      p = o->plain_ ? o->localPosition_ + p : o->localPosition_ + o->localRotation_.rotate(p.scaled(o->localScale_));
+      if (!o->parent_) return p;
+      o = o->parent_->firstMoving(passed);
+    }
+  }
   // World point to this object's local space (a zero scale maps to 0).
-  Vec3 inverseTransformPoint(Vec3 world) const;
+  Vec3 inverseTransformPoint(Vec3 world) const {
+    // Taking +0 away changes nothing, so neutral levels are skipped outright.
+    bool passed = false;
+    const SceneObject* o = firstMoving(passed);
+    if (!o) return world;
+    if (o->plain_ && (!o->parent_ || !o->parent_->firstMoving(passed))) return world - o->localPosition_;
+    return o->inverseThrough(world);
+  }
 
   // ---- components ----
   template <class T, class... Args>
@@ -113,6 +149,30 @@ class SceneObject {
   void sleep();
   // Stops every sequence owned by this object or a descendant.
   void stopSubtreeSequences();
+  // Keeps the neutral flag and the chain shortcuts below in step with the
+  // local transform; called by every write of it.
+  void transformChanged();
+  // The same after a write of the position alone.
+  void positionChanged() {
+    const Vec3& p = localPosition_;
+    bool now = plain_ && p.x == 0 && p.y == 0 && p.z == 0 && !std::signbit(p.x) && !std::signbit(p.y) &&
+               !std::signbit(p.z);
+    if (now == neutral_) return;
+    neutral_ = now;
+    ++*neutralEpoch_;
+  }
+  // The nearest of this object and its ancestors whose transform is not
+  // neutral, or null; and whether neutral levels were passed on the way.
+  const SceneObject* firstMoving(bool& passedNeutral) const {
+    if (shortcutEpoch_ != *neutralEpoch_) rebuildShortcut();
+    passedNeutral = passedNeutral_;
+    return firstMoving_;
+  }
+  void rebuildShortcut() const;
+  // inverseTransformPoint from this level, which is not neutral, upwards.
+  Vec3 inverseThrough(Vec3 world) const;
+  // True if a component here or below has a fixed or frame tick.
+  bool subtreeTicks() const;
 
   Scene* scene_;
   std::string name_;
@@ -123,6 +183,18 @@ class SceneObject {
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  // A neutral level (position +0, no turn, scale 1) changes a world point
+  // only by turning -0 into +0, and a local point not at all, so world
+  // transforms jump over chains of them: most of the scene's grouping
+  // objects are neutral. The shortcut is rebuilt when the scene's neutral
+  // epoch moves, which happens only when some level turns neutral or stops
+  // being so.
+  bool neutral_ = true;
+  bool plain_ = true;  // no turn and scale 1: a level is one addition
+  mutable const SceneObject* firstMoving_ = nullptr;
+  mutable bool passedNeutral_ = false;
+  mutable uint64_t shortcutEpoch_ = 0;  // 0: never built
+  uint64_t* neutralEpoch_;              // the scene's
 };
 
 }  // namespace platform

@@ -93,7 +93,19 @@ void PlayerScript::Load() {
   setBarFill(data->expBarSize);
 }
 
-void PlayerScript::Save() { SaveSystem::SavePlayer(*this); }
+void PlayerScript::Save() {
+  if (pendingSave_.running()) return;  // this frame's save is already on its way
+  if (scene().loop().endOfFrameAhead()) {
+    pendingSave_ = object().startSequence(SaveAtEndOfFrame());
+    if (pendingSave_.running()) return;
+  }
+  SaveSystem::SavePlayer(*this);
+}
+
+platform::Sequence PlayerScript::SaveAtEndOfFrame() {
+  co_await platform::EndOfFrame();
+  SaveSystem::SavePlayer(*this);
+}
 
 void PlayerScript::setCoinPulse(bool on) {
   if (coin_pulse) coin_pulse->setEnabled(on);

@@ -85,10 +85,15 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   // Points that fill the bar at `level`: 1000 x level^0.8 in single precision.
   static float ExpForLevel(uint32_t level);
 
-  // Writes the save record now (the wallet's moments to save call this).
+  // Writes the save record (the wallet's moments to save call this): now
+  // outside a frame, at the end of the frame inside one, so that several
+  // moments in one frame write the file once, with the values of the end of
+  // that frame.
   void Save();
 
  private:
+  platform::Sequence SaveAtEndOfFrame();
+  platform::SequenceHandle pendingSave_;  // running while a save waits for the end of the frame
   void setCoinPulse(bool on);
   // The experience bar's fill; 0 without a bar.
   float barFill() const;

@@ -72,9 +72,23 @@ std::string Quest::TimeText(float m, float s, bool finished) {
 }
 
 void Quest::UpdateVisual() {
-  if (quest_reward_UI) quest_reward_UI->text = std::to_string(reward);
+  // The same texts as built afresh, built again only when what they show moved.
+  Shown& v = shown_;
+  if (!v.valid || v.reward != reward) v.rewardText = std::to_string(reward);
+  if (!v.valid || v.current != current || v.needed != needed)
+    v.progressText = std::to_string(current) + "/" + std::to_string(needed);
+  if (!v.valid || v.minutes != minutes_left || v.seconds != seconds_left || v.finished != questfinished)
+    v.timeText = TimeText(minutes_left, seconds_left, questfinished);
+  v.valid = true;
+  v.reward = reward;
+  v.current = current;
+  v.needed = needed;
+  v.minutes = minutes_left;
+  v.seconds = seconds_left;
+  v.finished = questfinished;
+  if (quest_reward_UI) quest_reward_UI->text = v.rewardText;
   if (quest_name_UI) quest_name_UI->text = quest_title;
-  if (quest_progress_UI) quest_progress_UI->text = std::to_string(current) + "/" + std::to_string(needed);
+  if (quest_progress_UI) quest_progress_UI->text = v.progressText;
   if (quest_descr_UI) quest_descr_UI->text = describtion;
-  if (quest_time_UI) quest_time_UI->text = TimeText(minutes_left, seconds_left, questfinished);
+  if (quest_time_UI) quest_time_UI->text = v.timeText;
 }

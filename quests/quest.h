@@ -60,4 +60,16 @@ class Quest : public platform::ComponentOf<Quest> {
 
  private:
   void UpdateVisual();
+  // The labels' texts as last built, with what they were built from: the
+  // frame tick writes every label on every frame, and rebuilding the numbers
+  // each time was most of a spin's cost.
+  struct Shown {
+    bool valid = false;
+    uint64_t reward = 0;
+    int32_t current = 0, needed = 0;
+    float minutes = 0, seconds = 0;
+    bool finished = false;
+    std::string rewardText, progressText, timeText;
+  };
+  Shown shown_;
 };

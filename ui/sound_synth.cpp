@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -13,6 +14,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = kSynthSampleRate;
 
 using Samples = std::vector<float>;
+// Four floats worked on together (a compiler vector type of GCC and Clang).
+typedef float Lanes __attribute__((vector_size(16)));
 
 std::size_t samplesFor(double seconds) { return std::size_t(std::lround(seconds * kRate)); }
 
@@ -42,11 +45,18 @@ class Svf {
     float low, band, high;
   };
   Out process(float in, double cutoffHz, double q) {
-    double g = std::tan(kPi * std::min(cutoffHz, kRate * 0.45) / kRate);
-    double k = 1.0 / q;
-    double a1 = 1.0 / (1.0 + g * (g + k));
-    double a2 = g * a1;
-    double a3 = g * a2;
+    // Most filters hold their cutoff: the coefficients are worked out again
+    // only when it or the resonance moves.
+    if (cutoffHz != cutoff_ || q != q_) {
+      cutoff_ = cutoffHz;
+      q_ = q;
+      g_ = std::tan(kPi * std::min(cutoffHz, kRate * 0.45) / kRate);
+      k_ = 1.0 / q;
+      a1_ = 1.0 / (1.0 + g_ * (g_ + k_));
+    }
+    const double k = k_, a1 = a1_;
+    double a2 = g_ * a1;
+    double a3 = g_ * a2;
     double v3 = in - ic2_;
     double v1 = a1 * ic1_ + a2 * v3;
     double v2 = ic2_ + a2 * ic1_ + a3 * v3;
@@ -57,6 +67,7 @@ class Svf {
 
  private:
   double ic1_ = 0, ic2_ = 0;
+  double cutoff_ = -1, q_ = -1, g_ = 0, k_ = 0, a1_ = 0;
 };
 
 // Raised-cosine ramp from 0 at x <= 0 to 1 at x >= 1.
@@ -95,26 +106,65 @@ void addAt(Samples& s, double start, double seconds, const std::function<double(
 // ---- building blocks ----
 
 // Adds a decaying sine from second `start`: amp x attack x (a fast and a slow
-// decay, `fastShare` of it fast) x sin(2 pi freq t + phase). The sine and the decays
-// run as recurrences instead of a sin and two exp per sample, and the partial
-// stops once it is inaudible, which keeps the piano cheers quick to make.
+// decay, `fastShare` of it fast) x sin(2 pi freq t + phase). Written out, that
+// is four damped complex exponentials of one frequency (the attack subtracts
+// a quicker copy of each decay), so each runs as a complex number multiplied
+// by a fixed step, eight samples at a time from the powers of the step, and
+// stops once it is inaudible. Cheap enough for the piano cheers' hundreds of
+// partials.
 void addRinging(Samples& s, double start, double freq, double amp, double attack, double fastTau,
                 double fastShare, double slowTau, double phase = 0) {
+  constexpr std::size_t kBlock = 8;
+  constexpr double kInaudible = 1e-5;  // per term: far below what a 16-bit sample can hold
+  const std::size_t from = samplesFor(start);
+  if (from >= s.size()) return;
   const double w = 2 * kPi * freq / kRate;
-  const double rc = std::cos(w), rs = std::sin(w);
   const double dFast = std::exp(-1 / (fastTau * kRate)), dSlow = std::exp(-1 / (slowTau * kRate));
   const double dAttack = std::exp(-1 / (attack * kRate));
-  double c = std::cos(phase), si = std::sin(phase);  // the phasor cos/sin of w i + phase
-  double fast = amp * fastShare, slow = amp * (1 - fastShare), rise = 1;
-  for (std::size_t i = samplesFor(start); i < s.size(); ++i) {
-    s[i] += float((fast + slow) * (1 - rise) * si);
-    const double nc = c * rc - si * rs;
-    si = si * rc + c * rs;
-    c = nc;
-    fast *= dFast;
-    slow *= dSlow;
-    rise *= dAttack;
-    if (fast + slow < 1e-6) break;
+  const double fast = amp * fastShare, slow = amp * (1 - fastShare);
+  const struct {
+    double amplitude, decay;
+  } terms[] = {{fast, dFast}, {slow, dSlow}, {-fast, dFast * dAttack}, {-slow, dSlow * dAttack}};
+  for (const auto& term : terms) {
+    const double a = std::fabs(term.amplitude);
+    if (!(a > kInaudible) || !(term.decay < 1)) continue;
+    const double audible = std::ceil(std::log(kInaudible / a) / std::log(term.decay));
+    const std::size_t n = std::min(s.size() - from, std::size_t(audible));
+    // Powers 0..7 of the step, and the step over a whole block.
+    float powRe[kBlock], powIm[kBlock];
+    const double stepRe = term.decay * std::cos(w), stepIm = term.decay * std::sin(w);
+    double pr = 1, pi = 0;
+    for (std::size_t j = 0; j < kBlock; ++j) {
+      powRe[j] = float(pr);
+      powIm[j] = float(pi);
+      const double nr = pr * stepRe - pi * stepIm;
+      pi = pr * stepIm + pi * stepRe;
+      pr = nr;
+    }
+    const double blockRe = pr, blockIm = pi;
+    double zr = term.amplitude * std::cos(phase), zi = term.amplitude * std::sin(phase);
+    float* out = s.data() + from;
+    std::size_t i = 0;
+    // Four lanes at a time (SSE on x86-64, NEON on ARM, plain code elsewhere).
+    Lanes re0, re1, im0, im1;
+    std::memcpy(&re0, powRe, sizeof re0);
+    std::memcpy(&re1, powRe + 4, sizeof re1);
+    std::memcpy(&im0, powIm, sizeof im0);
+    std::memcpy(&im1, powIm + 4, sizeof im1);
+    for (; i + kBlock <= n; i += kBlock) {
+      const float fr = float(zr), fi = float(zi);
+      Lanes a0, a1;
+      std::memcpy(&a0, out + i, sizeof a0);
+      std::memcpy(&a1, out + i + 4, sizeof a1);
+      a0 += fr * im0 + fi * re0;
+      a1 += fr * im1 + fi * re1;
+      std::memcpy(out + i, &a0, sizeof a0);
+      std::memcpy(out + i + 4, &a1, sizeof a1);
+      const double nr = zr * blockRe - zi * blockIm;
+      zi = zr * blockIm + zi * blockRe;
+      zr = nr;
+    }
+    for (std::size_t j = 0; i + j < n; ++j) out[i + j] += float(zr) * powIm[j] + float(zi) * powRe[j];
   }
 }
 
@@ -393,11 +443,20 @@ platform::AudioClipPtr synthesiseSound(const std::string& name) {
   return nullptr;
 }
 
-std::vector<Sound> buildGameSounds(const std::map<std::string, float>& volumes) {
+std::vector<Sound> buildGameSounds(const std::map<std::string, float>& volumes, SoundSamples samples) {
   std::vector<Sound> sounds;
   for (const std::string& name : gameSoundNames()) {
     auto it = volumes.find(name);
-    sounds.push_back({name, synthesiseSound(name), nullptr, it != volumes.end() ? it->second : 1.0f});
+    platform::AudioClipPtr clip;
+    if (samples == SoundSamples::Synthesised) {
+      clip = synthesiseSound(name);
+    } else {
+      auto named = std::make_shared<platform::AudioClip>();
+      named->name = name;
+      named->sampleRate = kSynthSampleRate;
+      clip = std::move(named);
+    }
+    sounds.push_back({name, std::move(clip), nullptr, it != volumes.end() ? it->second : 1.0f});
   }
   return sounds;
 }

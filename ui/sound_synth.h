@@ -19,9 +19,18 @@ inline constexpr int kSynthSampleRate = 48000;
 const std::vector<std::string>& gameSoundNames();
 
 // Synthesises the named sound (the clip is named after it); null for a name
-// that is not one of the game's. Costs a few milliseconds per clip.
+// that is not one of the game's. Costs a millisecond or two per clip, once:
+// the clips are shared by every scene of the process.
 platform::AudioClipPtr synthesiseSound(const std::string& name);
+
+// Whether the sound table's clips carry their samples.
+enum class SoundSamples {
+  Synthesised,  // every clip synthesised now (a run that plays sound)
+  NamesOnly,    // named clips without samples, nothing synthesised (a run that cannot play
+                // them: headless, muted); synthesiseSound still makes any of them when asked
+};
 
 // The game's sound table in gameSoundNames() order, each entry with its clip and
 // the volume `volumes` gives its name (1.0 where absent). Sources are left empty.
-std::vector<Sound> buildGameSounds(const std::map<std::string, float>& volumes);
+std::vector<Sound> buildGameSounds(const std::map<std::string, float>& volumes,
+                                   SoundSamples samples = SoundSamples::Synthesised);

@@ -176,7 +176,8 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
 
   SceneObject& audioObj = scene.createObject("Audio");
   auto& audio = audioObj.addComponent<AudioManager>();
-  audio.sounds = buildGameSounds(data.soundVolumes);
+  audio.sounds =
+      buildGameSounds(data.soundVolumes, options.playsSound ? SoundSamples::Synthesised : SoundSamples::NamesOnly);
   game.audio = &audio;
 
   SceneObject& adsObj = scene.createObject("Adverts");

@@ -54,6 +54,9 @@ struct GameScene {
 struct GameSceneOptions {
   std::string startScreen = "menu";  // one of kScreenNames
   GameLog* log = nullptr;  // the run's spin log, owned by the caller; none when null
+  // False for a run that cannot play sound (headless, muted): the sound table
+  // then names its clips without synthesising them.
+  bool playsSound = true;
   bool mute = false;       // no sound this run, whatever the settings file says
 };
 

@@ -12,11 +12,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "platform/scene.h"
 #include "platform/sdl/sdl_audio_output.h"
+#include "platform/sdl/sdl_draw_list.h"
 #include "platform/sdl/sdl_painter.h"
 #include "platform/ui.h"
 #include "platform/world_renderers.h"
@@ -38,6 +40,22 @@ PictureLook makeLook(PictureLook::Kind kind, const char* text, Color fill, float
   l.fill = fill;
   l.corner = corner;
   return l;
+}
+
+// True for an OpenGL renderer whose driver rasterises on the processor
+// (Mesa's llvmpipe, softpipe or swrast).
+bool glDrawnByProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(name, soft)) return true;
+  return false;
 }
 
 // The keys the game reads, from SDL's key codes (main keyboard and keypad).
@@ -70,7 +88,8 @@ struct SdlBackend::WorldItem {
   const WorldText* text;
 };
 
-SdlBackend::SdlBackend(bool sound) : sound_(sound) {}
+SdlBackend::SdlBackend(bool sound)
+    : sound_(sound), list_(std::make_unique<SdlDrawList>()), shown_(std::make_unique<SdlDrawList>()) {}
 
 SdlBackend::~SdlBackend() { close(); }
 
@@ -104,6 +123,14 @@ std::string SdlBackend::open(const std::string& title, int width, int height) {
   }
   SDL_SetWindowMinimumSize(window_, 320, 180);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // OpenGL drawn by the processor (no graphics card, as under Xvfb) costs
+  // about twice SDL's own software renderer for the same frames; unless the
+  // player picked a driver, take the software one there.
+  if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && glDrawnByProcessor(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // straight to the window, no texture upload
+    renderer_ = nullptr;
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::string why = std::string("cannot create a renderer: ") + SDL_GetError();
@@ -111,6 +138,8 @@ std::string SdlBackend::open(const std::string& title, int width, int height) {
     return why;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  windowDirty_ = true;
+  shown_->clear();
   painter_ = std::make_unique<SdlPainter>(renderer_);
   if (std::string why = painter_->openFonts(); !why.empty()) {
     close();
@@ -209,6 +238,21 @@ void SdlBackend::readInput(Input& input) {
       case SDL_QUIT:
         closed_ = true;
         break;
+      case SDL_WINDOWEVENT:
+        // The window system may have thrown the picture away: draw the next frame whatever it holds.
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            windowDirty_ = true;
+            break;
+          default:
+            break;
+        }
+        break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_ESCAPE) input.push({InputEvent::Kind::Escape, {}, {}});
@@ -265,7 +309,7 @@ void SdlBackend::clipTo(const Rect* r) {
   // An empty clip rectangle would switch clipping off in SDL: clip to one
   // pixel off the picture instead, so a collapsed mask hides its sprites.
   if (clip.w == 0 || clip.h == 0) clip = {-2, -2, 1, 1};
-  SDL_RenderSetClipRect(renderer_, &clip);
+  list_->clip(&clip);
 }
 
 void SdlBackend::draw(Scene& scene) {
@@ -281,16 +325,32 @@ void SdlBackend::draw(Scene& scene) {
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   view_ = letterbox(ow, oh);
   pixelsPerUnit_ = view_.h / kWorldUnitsTall;
+  // The frame is written down first and drawn only if it differs from the
+  // one on screen: an idle game then costs neither a redraw nor a present.
+  list_->clear();
+  if (view_.w > 0 && view_.h > 0) {
+    clipTo(nullptr);
+    drawWorld(scene);
+    for (SceneObject* c : canvases_) drawCanvas(*c);
+    drawAdvertCard(scene);
+  }
+  ++stats_.frames;
+  drawn_ = false;
+  if (!windowDirty_ && list_->sameAs(*shown_)) return;
+  render(*list_);
+  list_->swap(*shown_);
+}
+
+void SdlBackend::render(const SdlDrawList& list) {
   painter_->beginFrame();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (view_.w <= 0 || view_.h <= 0) return;
-  clipTo(nullptr);
-  drawWorld(scene);
-  for (SceneObject* c : canvases_) drawCanvas(*c);
-  drawAdvertCard(scene);
+  list.replay(renderer_, *painter_);
   SDL_RenderSetClipRect(renderer_, nullptr);
+  windowDirty_ = false;
+  drawn_ = true;
+  ++stats_.drawn;
 }
 
 void SdlBackend::drawWorld(Scene& scene) {
@@ -339,13 +399,13 @@ void SdlBackend::drawWorld(Scene& scene) {
       h = std::fabs(h);
       ScreenQuad q{{at.x - w / 2, at.y - h / 2, w, h}, angle, {w / 2, h / 2}, SDL_RendererFlip(flip)};
       if (const PictureLook* look = s.picture.look())
-        painter_->picture(*look, q, s.color);
+        list_->picture(*look, q, s.color);
       else
-        painter_->fill(q, s.color);
+        list_->fill(q, s.color);
     } else {
       const WorldText& t = *item.text;
       ScreenQuad q{{at.x, at.y, 0, 0}, angle, {0, 0}, SDL_FLIP_NONE};
-      painter_->text(t.text, t.height * std::fabs(scale.y) * k, t.bold, t.align, t.color, q);
+      list_->text(t.text, t.height * std::fabs(scale.y) * k, t.bold, t.align, t.color, q);
     }
     if (mask) clipTo(nullptr);
   }
@@ -393,21 +453,21 @@ void SdlBackend::drawUiObject(SceneObject& o, float kx, float ky) {
 
   if (image) {
     if (const PictureLook* look = image->picture.look())
-      painter_->picture(*look, q, times(image->color, tint));
+      list_->picture(*look, q, times(image->color, tint));
     else
-      painter_->fill(q, times(image->color, tint));  // an image with no picture is a plain colour
+      list_->fill(q, times(image->color, tint));  // an image with no picture is a plain colour
   }
   if (bar) {
-    painter_->fill(q, bar->track);
+    list_->fill(q, bar->track);
     SDL_FRect filled = q.rect;
     filled.w *= bar->size();
-    painter_->fill(q.part(filled), bar->fill);
+    list_->fill(q.part(filled), bar->fill);
   }
   if (text) {
     Rect unscaled = rect->canvasRect();
     float scale = unscaled.h > 0 ? r.h / unscaled.h : std::fabs(o.lossyScale().y);
-    painter_->text(text->text, text->fontSize * ky * scale, text->bold, text->align, times(text->color, tint),
-                   q, text->shrinkToFit ? q.rect.w : 0);
+    list_->text(text->text, text->fontSize * ky * scale, text->bold, text->align, times(text->color, tint), q,
+                text->shrinkToFit ? q.rect.w : 0);
   }
 }
 
@@ -415,7 +475,7 @@ void SdlBackend::drawAdvertCard(Scene& scene) {
   AdService& ads = scene.ads();
   if (!ads.showing()) return;
   // The card covers the whole window, bars included.
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  list_->clip(nullptr);
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   float kx = view_.w / kCanvasWidth, ky = view_.h / kCanvasHeight;
@@ -428,38 +488,47 @@ void SdlBackend::drawAdvertCard(Scene& scene) {
   const AdCard* house = ads.card();
   Color back = house ? house->background : Color{0.15f, 0.17f, 0.26f, 1};
   Color accent = house ? house->accent : Color{1, 0.85f, 0.3f, 1};
-  painter_->fill(ScreenQuad::upright({0, 0, float(ow), float(oh)}), times(back, {0.45f, 0.45f, 0.45f, 1}));
-  const PictureLook panel = makeLook(PictureLook::Kind::Box, "", back, 0.06f);
-  painter_->picture(panel, at(120, 120, 1680, 760), {1, 1, 1, 1});
+  list_->fill(ScreenQuad::upright({0, 0, float(ow), float(oh)}), times(back, {0.45f, 0.45f, 0.45f, 1}));
+  // White and tinted: the list keeps the look's address until the frame is drawn.
+  static const PictureLook panel = makeLook(PictureLook::Kind::Box, "", {1, 1, 1, 1}, 0.06f);
+  list_->picture(panel, at(120, 120, 1680, 760), back);
   if (house) {
-    if (const PictureLook* look = house->picture.look()) painter_->picture(*look, at(220, 260, 480, 480), {1, 1, 1, 1});
-    painter_->text("NOW IN THE CASINO", 44 * ky, true, TextAlign::Center, {0.85f, 0.88f, 1, 1},
-                   at(760, 700, 1000, 70), 1000 * kx);
-    painter_->text(house->title, 96 * ky, true, TextAlign::Center, accent, at(760, 580, 1000, 120), 1000 * kx);
+    static const std::string kicker = "NOW IN THE CASINO";
+    if (const PictureLook* look = house->picture.look()) list_->picture(*look, at(220, 260, 480, 480), {1, 1, 1, 1});
+    list_->text(kicker, 44 * ky, true, TextAlign::Center, {0.85f, 0.88f, 1, 1}, at(760, 700, 1000, 70), 1000 * kx);
+    list_->text(house->title, 96 * ky, true, TextAlign::Center, accent, at(760, 580, 1000, 120), 1000 * kx);
     if (!house->subtitle.empty())
-      painter_->text(house->subtitle, 48 * ky, true, TextAlign::Center, {1, 1, 1, 0.85f}, at(760, 510, 1000, 70),
-                     1000 * kx);
+      list_->text(house->subtitle, 48 * ky, true, TextAlign::Center, {1, 1, 1, 0.85f}, at(760, 510, 1000, 70),
+                  1000 * kx);
   }
   if (const std::string& caption = ads.caption(); !caption.empty())
-    painter_->text(caption, 58 * ky, true, TextAlign::Center, {1, 1, 1, 1}, at(760, 390, 1000, 90), 1000 * kx);
+    list_->text(caption, 58 * ky, true, TextAlign::Center, {1, 1, 1, 1}, at(760, 390, 1000, 90), 1000 * kx);
+  // Kept by the backend: the list points at it until the frame is drawn.
   int left = int(std::ceil(ads.secondsLeft()));
-  painter_->text("Ends in " + std::to_string(left), 64 * ky, false, TextAlign::Center, {0.9f, 0.9f, 0.95f, 1},
-                 at(760, 250, 1000, 100));
+  if (left != advertSecondsShown_ || advertCountdown_.empty()) {
+    advertSecondsShown_ = left;
+    advertCountdown_ = "Ends in " + std::to_string(left);
+  }
+  list_->text(advertCountdown_, 64 * ky, false, TextAlign::Center, {0.9f, 0.9f, 0.95f, 1}, at(760, 250, 1000, 100));
   if (ads.closable()) {
     static const PictureLook close =
         makeLook(PictureLook::Kind::Badge, "Close", {0.85f, 0.22f, 0.27f, 1}, 0.3f);
-    painter_->picture(
+    list_->picture(
         close, at(AdCardLayout::closeX, AdCardLayout::closeY, AdCardLayout::closeW, AdCardLayout::closeH),
         {1, 1, 1, 1});
   }
 }
 
 void SdlBackend::present() {
-  if (renderer_) SDL_RenderPresent(renderer_);
+  if (renderer_ && drawn_) SDL_RenderPresent(renderer_);
+  drawn_ = false;
 }
 
 std::string SdlBackend::saveScreenshot(const std::string& path) {
   if (!renderer_) return "cannot save " + path + ": no window is open";
+  // A skipped frame left the back buffer as the last present left it, which
+  // SDL does not promise to be the picture: draw it again to read it.
+  if (!drawn_) render(*list_);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   SDL_RenderSetClipRect(renderer_, nullptr);

@@ -7,6 +7,7 @@
 // This header keeps SDL out of its includers: SDL types are only declared.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ namespace platform {
 class SceneObject;
 class SdlAudioOutput;
 class SdlPainter;
+class SdlDrawList;
 struct ScreenQuad;
 struct Rect;
 
@@ -63,12 +65,21 @@ class SdlBackend : public Backend {
   // The letterboxed 16:9 picture inside an output of `w` x `h` pixels.
   static Viewport letterbox(int w, int h);
 
+  // Frames seen by draw() and frames actually drawn: a frame that looks like
+  // the one on screen is neither drawn nor presented.
+  struct DrawStats {
+    uint64_t frames = 0, drawn = 0;
+  };
+  const DrawStats& drawStats() const { return stats_; }
+
  private:
   struct WorldItem;
   void drawWorld(Scene& scene);
   void drawCanvas(SceneObject& canvasObject);
   void drawUiObject(SceneObject& o, float kx, float ky);
   void drawAdvertCard(Scene& scene);
+  // Clears the window and draws `list` into it.
+  void render(const SdlDrawList& list);
   void clipTo(const Rect* screenRect);
   ScreenQuad canvasQuad(const Rect& r, Vec2 pivot, float angle, float kx, float ky) const;
   Vec2 toCanvas(float windowX, float windowY) const;
@@ -84,6 +95,13 @@ class SdlBackend : public Backend {
   float pixelsPerUnit_ = 72;           // world units to output pixels
   std::vector<WorldItem> worldItems_;  // kept between frames: drawing does not reallocate
   std::vector<SceneObject*> canvases_;
+  std::unique_ptr<SdlDrawList> list_;   // this frame, as recorded
+  std::unique_ptr<SdlDrawList> shown_;  // the frame last drawn
+  bool drawn_ = false;                  // this frame was drawn and awaits its present
+  bool windowDirty_ = true;             // the window's picture must be drawn whatever the list says
+  DrawStats stats_;
+  std::string advertCountdown_;
+  int advertSecondsShown_ = -1;
   long long fingerId_ = -1;  // the finger that acts as the pointer, or -1
   bool fullscreen_ = false;  // what the window is; the app services say what it should be
   Placement windowed_;       // last windowed place, remembered across fullscreen

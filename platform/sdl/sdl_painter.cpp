@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -71,7 +72,12 @@ Uint32 firstCodePoint(const std::string& s) {
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // SDL's software renderer blends a linearly scaled copy through a slow
+  // stretch; nearest sampling looks the same here (textures are made at or
+  // above the size they are drawn, at most twice it) for half a frame's cost.
+  SDL_RendererInfo info;
+  bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, software ? "nearest" : "linear");
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
   if (s) {
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
@@ -134,12 +140,29 @@ void SdlPainter::blit(SDL_Texture* t, const ScreenQuad& q, Color color) {
   if (!t || !modOf(color, m) || q.rect.w <= 0 || q.rect.h <= 0) return;
   SDL_SetTextureColorMod(t, m.r, m.g, m.b);
   SDL_SetTextureAlphaMod(t, m.a);
-  SDL_RenderCopyExF(renderer_, t, nullptr, &q.rect, q.angle, &q.centre, q.flip);
+  // Most of a frame is upright and unflipped; SDL's software renderer takes a
+  // much quicker path for a plain copy than for a turned one.
+  if (q.angle == 0 && q.flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(renderer_, t, nullptr, &q.rect);
+  else
+    SDL_RenderCopyExF(renderer_, t, nullptr, &q.rect, q.angle, &q.centre, q.flip);
 }
 
 void SdlPainter::blit(const Cached& c, const ScreenQuad& q, Color color) { blit(c.texture, q, color); }
 
-void SdlPainter::fill(const ScreenQuad& quad, Color color) { blit(white_, quad, color); }
+void SdlPainter::fill(const ScreenQuad& quad, Color color) {
+  Mod m;
+  if (quad.angle != 0 || !modOf(color, m)) {
+    blit(white_, quad, color);
+    return;
+  }
+  // An upright fill needs no texture: a rectangle fill is far cheaper to
+  // rasterise, and an opaque one is a plain copy of the colour.
+  SDL_SetRenderDrawBlendMode(renderer_, m.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, m.r, m.g, m.b, m.a);
+  if (quad.rect.w > 0 && quad.rect.h > 0) SDL_RenderFillRectF(renderer_, &quad.rect);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
 
 const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, float h) {
   if (!(w > 0) || !(h > 0)) return nullptr;
@@ -196,6 +219,9 @@ const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, fl
     return best - stroke / 2;
   };
   SDL_LockSurface(s);
+  // White with the coverage as alpha, written straight into the pixel.
+  const Uint32 white = SDL_MapRGBA(s->format, 255, 255, 255, 0);
+  const Uint32 alphaShift = s->format->Ashift;
   for (int y = 0; y < th; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < tw; ++x) {
@@ -213,7 +239,7 @@ const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, fl
       }
       if (kind == Kind::Ring || kind == Kind::Frame) d = std::fabs(d + stroke / 2) - stroke / 2;
       float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
-      row[x] = SDL_MapRGBA(s->format, 255, 255, 255, Uint8(std::lround(cover * 255)));
+      row[x] = white | (Uint32(Uint8(std::lround(cover * 255))) << alphaShift);
     }
   }
   SDL_UnlockSurface(s);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,6 +145,43 @@ TEST_F(Wallet, DiamondsWonAddsWithItsSignRewritesTheLabelAndSaves) {
     ASSERT_TRUE(saved()) << s.x;
     EXPECT_EQ(savedRecord()->diamonds, s.diamonds) << s.x;
   }
+}
+
+// Runs `act` in its frame tick while it is set, then clears it.
+class FrameAction : public platform::ComponentOf<FrameAction> {
+ public:
+  std::function<void()> act;
+  void frameTick() override {
+    if (act) std::exchange(act, nullptr)();
+  }
+};
+
+TEST_F(Wallet, SavesAskedForWithinAFrameAreWrittenOnceAtItsEndWithItsLastValues) {
+  player.diamonds = 7;
+  player.loteryTickets = 1;
+  start();
+  auto& action = machine.addComponent<FrameAction>();
+  bool savedMidFrame = true;
+  action.act = [&] {
+    player.DiamondsWon(5);
+    player.GetLotteryTickets(2);
+    player.CashUpdate();
+    savedMidFrame = saved();
+  };
+  std::filesystem::remove(savePath());
+  frame();
+  EXPECT_FALSE(savedMidFrame);  // nothing written while the frame still runs
+  ASSERT_TRUE(saved());
+  EXPECT_EQ(savedRecord()->diamonds, 12u);
+  EXPECT_EQ(savedRecord()->loteryTickets, 3u);
+  // The next frame asks for nothing and writes nothing.
+  std::filesystem::remove(savePath());
+  frame();
+  EXPECT_FALSE(saved());
+  // Outside a frame a save is written at once.
+  player.DiamondsWon(1);
+  ASSERT_TRUE(saved());
+  EXPECT_EQ(savedRecord()->diamonds, 13u);
 }
 
 TEST_F(Wallet, CashUpdateBringsBothLabelsInLineStopsThePulseAndSaves) {

@@ -96,6 +96,48 @@ TEST_F(SoundSynthTest, EverySoundHasASensibleLengthLevelAndCleanEnds) {
   }
 }
 
+// Figures of each sound as the game first shipped it: the loudness (RMS) of
+// twelve equal stretches and the brightness of four. The synthesis may be
+// reworked for speed, but it must still make these sounds.
+struct Reference {
+  const char* name;
+  std::size_t samples;
+  double rms[12];
+  double brightHz[4];
+};
+
+const Reference kReference[] = {
+    {"Click", 2880, {0.25350, 0.09842, 0.05178, 0.02811, 0.01552, 0.00963, 0.00612, 0.00376, 0.00230, 0.00140, 0.00076, 0.00013}, {2270, 695, 298, 194}},
+    {"Woosh1", 24000, {0.00479, 0.02282, 0.06237, 0.09482, 0.13400, 0.16402, 0.11969, 0.09250, 0.06060, 0.03190, 0.01345, 0.00266}, {1834, 2364, 2933, 3856}},
+    {"Woosh2", 28800, {0.03188, 0.12432, 0.18536, 0.16094, 0.11159, 0.08157, 0.05554, 0.03661, 0.01982, 0.01288, 0.00448, 0.00144}, {3414, 2552, 1807, 1242}},
+    {"Spinning", 62400, {0.07765, 0.08931, 0.08989, 0.08721, 0.09747, 0.09319, 0.09479, 0.09789, 0.08842, 0.09138, 0.06911, 0.01486}, {1088, 1199, 1176, 1207}},
+    {"Blob", 7680, {0.41680, 0.39765, 0.29479, 0.21935, 0.16300, 0.12185, 0.08997, 0.06721, 0.04986, 0.03749, 0.02734, 0.01223}, {467, 725, 806, 825}},
+    {"Win Coins", 48000, {0.15928, 0.16744, 0.16995, 0.15241, 0.15512, 0.12526, 0.09017, 0.06525, 0.04767, 0.03543, 0.02614, 0.01504}, {3802, 3660, 2792, 2459}},
+    {"Bar Up", 10560, {0.39540, 0.42430, 0.37179, 0.32229, 0.28127, 0.24408, 0.21313, 0.18515, 0.16128, 0.14024, 0.12209, 0.06234}, {810, 1000, 1230, 1442}},
+    {"Bar Down", 12000, {0.40520, 0.42444, 0.36984, 0.32214, 0.28012, 0.24338, 0.21248, 0.18474, 0.16078, 0.13969, 0.12184, 0.06924}, {1279, 995, 757, 624}},
+    {"Piano Cheer 1", 62400, {0.17766, 0.16530, 0.24097, 0.25090, 0.16152, 0.10042, 0.06099, 0.03586, 0.02899, 0.03373, 0.03684, 0.02078}, {525, 713, 790, 595}},
+    {"Piano Cheer 2", 86400, {0.13338, 0.12717, 0.15688, 0.23126, 0.14031, 0.08631, 0.05133, 0.03113, 0.02630, 0.02415, 0.01938, 0.01108}, {1321, 1292, 885, 817}},
+    {"Piano Cheer 3", 115200, {0.14716, 0.18443, 0.16615, 0.10939, 0.05646, 0.03064, 0.02272, 0.01845, 0.01192, 0.00590, 0.00506, 0.00386}, {2627, 1864, 1003, 985}}
+};
+
+TEST_F(SoundSynthTest, EverySoundKeepsItsShippedLoudnessAndBrightness) {
+  for (const Reference& ref : kReference) {
+    SCOPED_TRACE(ref.name);
+    const auto& s = clip(ref.name).samples;
+    ASSERT_EQ(s.size(), ref.samples);
+    for (std::size_t k = 0; k < 12; ++k) {
+      SCOPED_TRACE(k);
+      std::vector<float> part(s.begin() + std::ptrdiff_t(s.size() * k / 12), s.begin() + std::ptrdiff_t(s.size() * (k + 1) / 12));
+      EXPECT_NEAR(stats(part, kSynthSampleRate).rms, ref.rms[k], 0.0005 + 0.01 * ref.rms[k]);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_NEAR(brightnessHz(s, s.size() * k / 4, s.size() * (k + 1) / 4, kSynthSampleRate), ref.brightHz[k],
+                  2 + 0.01 * ref.brightHz[k]);
+    }
+  }
+}
+
 TEST_F(SoundSynthTest, SynthesisIsDeterministic) {
   for (const std::string& n : gameSoundNames()) {
     SCOPED_TRACE(n);
@@ -176,6 +218,20 @@ TEST_F(SoundSynthTest, TheSoundTableTakesVolumesByNameAndDefaultsToOne) {
     float want = table[i].name == "Blob" ? 0.4f : table[i].name == "Piano Cheer 3" ? 0.0f : 1.0f;
     EXPECT_FLOAT_EQ(table[i].volume, want);
   }
+}
+
+TEST_F(SoundSynthTest, ARunThatCannotPlaySoundNamesItsClipsWithoutSynthesising) {
+  std::vector<Sound> table = buildGameSounds({{"Blob", 0.4f}}, SoundSamples::NamesOnly);
+  ASSERT_EQ(table.size(), gameSoundNames().size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(table[i].name);
+    ASSERT_NE(table[i].clip, nullptr);
+    EXPECT_EQ(table[i].clip->name, gameSoundNames()[i]);
+    EXPECT_TRUE(table[i].clip->samples.empty());
+    // Asked for, the sound is still made in full.
+    EXPECT_EQ(synthesiseSound(table[i].name)->samples, clip(table[i].name).samples);
+  }
+  EXPECT_FLOAT_EQ(table[4].volume, 0.4f);
 }
 
 }  // namespace
