@@ -44,16 +44,23 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
   const uint64_t pay[6] = {0, 0, 0, reels_.pay(3), reels_.pay(4), reels_.pay(5)};
   const Carried c = values.ref();
   SpinRecord rec;
+  // The payline tables' data, held in locals: through the vectors the
+  // compiler reloads them from memory on every spin.
+  const uint32_t* const lines[kReels] = {lines_[0].data(), lines_[1].data(), lines_[2].data(), lines_[3].data(),
+                                         lines_[4].data()};
+  const Stop* const stops = stops_.data();
+  const std::size_t symbols = std::size_t(symbolCount_);
   // Counted in plain integers and doubles per batch, added to the long
   // totals once a batch.
   double batchWin = 0, batchWin2 = 0, batchStakes = 0;
   uint64_t inBatch = 0, paid = 0, hits = 0, bigWins = 0, awards = 0;
   for (uint64_t i = 0; i < spins; ++i) {
     const bool free = startSpin(c);
-    int32_t k[kReels];
-    for (int r = 0; r < kReels; ++r) k[r] = rng.range(0, n);
-    const Stop* st[kReels];
-    for (int r = 0; r < kReels; ++r) st[r] = &stops_[k[r]];
+    // Reel 0 first: the order of the game's draws.
+    const int32_t k0 = rng.range(0, n), k1 = rng.range(0, n), k2 = rng.range(0, n), k3 = rng.range(0, n),
+                  k4 = rng.range(0, n);
+    const int32_t k[kReels] = {k0, k1, k2, k3, k4};
+    const Stop* const st[kReels] = {stops + k0, stops + k1, stops + k2, stops + k3, stops + k4};
 
     // The bonus scan over the whole grid at once: pending multipliers block
     // their symbols, bonus symbols count only with no free spins left, and
@@ -79,16 +86,18 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
     // to 2 win three; of those, the ones showing it on reel 3 win four, and
     // on reel 4 too five.
     uint32_t three = 0, four = 0, five = 0;
-    const std::size_t row[kReels] = {std::size_t(k[0]) * symbolCount_, std::size_t(k[1]) * symbolCount_,
-                                     std::size_t(k[2]) * symbolCount_, std::size_t(k[3]) * symbolCount_,
-                                     std::size_t(k[4]) * symbolCount_};
+    const uint32_t* const l0 = lines[0] + std::size_t(k0) * symbols;
+    const uint32_t* const l1 = lines[1] + std::size_t(k1) * symbols;
+    const uint32_t* const l2 = lines[2] + std::size_t(k2) * symbols;
+    const uint32_t* const l3 = lines[3] + std::size_t(k3) * symbols;
+    const uint32_t* const l4 = lines[4] + std::size_t(k4) * symbols;
     for (int d = 0; d < st[0]->distinct; ++d) {
       const uint8_t s = st[0]->symbol[d];
-      const uint32_t m3 = lines_[0][row[0] + s] & lines_[1][row[1] + s] & lines_[2][row[2] + s];
-      const uint32_t m4 = m3 & lines_[3][row[3] + s];
+      const uint32_t m3 = l0[s] & l1[s] & l2[s];
+      const uint32_t m4 = m3 & l3[s];
       three |= m3;
       four |= m4;
-      five |= m4 & lines_[4][row[4] + s];
+      five |= m4 & l4[s];
     }
     uint64_t win = 0;
     int lineCount = 0;
