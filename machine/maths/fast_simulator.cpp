@@ -22,15 +22,18 @@ void SimTotals::add(const SimTotals& o) {
 
 FastSimulator::FastSimulator(const ReelSet& reels) : reels_(reels) {
   const int n = reels_.stops();
-  symbolCount_ = int(reels_.symbols().size());
-  for (int k = 0; k < n; ++k) {
-    Stop st{uint8_t(reels_.bonusIn(k)), uint8_t(reels_.multipliersIn(k)), uint8_t(reels_.distinctCount(k)), {}};
-    for (int i = 0; i < kRows; ++i) st.symbol[i] = reels_.distinctIn(k)[i];
-    stops_.push_back(st);
+  for (int k = 0; k < n; ++k) stops_.push_back({uint8_t(reels_.bonusIn(k)), uint8_t(reels_.multipliersIn(k))});
+  for (int r = 1; r < kReels; ++r) {
+    std::vector<uint32_t>& same = same_[r - 1];
+    same.assign(std::size_t(n) * std::size_t(n), 0);
+    for (int k0 = 0; k0 < n; ++k0)
+      for (int kr = 0; kr < n; ++kr) {
+        uint32_t lines = 0;
+        for (int p = 0; p < reels_.lineCount(); ++p)
+          if (reels_.column(k0)[reels_.lineRow(p, 0)] == reels_.column(kr)[reels_.lineRow(p, r)]) lines |= 1u << p;
+        same[std::size_t(k0) * std::size_t(n) + std::size_t(kr)] = lines;
+      }
   }
-  for (int r = 0; r < kReels; ++r)
-    for (int k = 0; k < n; ++k)
-      for (int id = 0; id < symbolCount_; ++id) lines_[r].push_back(reels_.linesShowing(r, k, uint8_t(id)));
 }
 
 template <bool kRecord>
@@ -44,12 +47,10 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
   const uint64_t pay[6] = {0, 0, 0, reels_.pay(3), reels_.pay(4), reels_.pay(5)};
   const Carried c = values.ref();
   SpinRecord rec;
-  // The payline tables' data, held in locals: through the vectors the
-  // compiler reloads them from memory on every spin.
-  const uint32_t* const lines[kReels] = {lines_[0].data(), lines_[1].data(), lines_[2].data(), lines_[3].data(),
-                                         lines_[4].data()};
+  // The tables' data, held in locals: through the vectors the compiler
+  // reloads them from memory on every spin.
+  const uint32_t* const same[kReels - 1] = {same_[0].data(), same_[1].data(), same_[2].data(), same_[3].data()};
   const Stop* const stops = stops_.data();
-  const std::size_t symbols = std::size_t(symbolCount_);
   // Counted in plain integers and doubles per batch, added to the long
   // totals once a batch.
   double batchWin = 0, batchWin2 = 0, batchStakes = 0;
@@ -82,23 +83,12 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
       }
     }
 
-    // Paylines: for each symbol on reel 0, the lines showing it on reels 0
-    // to 2 win three; of those, the ones showing it on reel 3 win four, and
-    // on reel 4 too five.
-    uint32_t three = 0, four = 0, five = 0;
-    const uint32_t* const l0 = lines[0] + std::size_t(k0) * symbols;
-    const uint32_t* const l1 = lines[1] + std::size_t(k1) * symbols;
-    const uint32_t* const l2 = lines[2] + std::size_t(k2) * symbols;
-    const uint32_t* const l3 = lines[3] + std::size_t(k3) * symbols;
-    const uint32_t* const l4 = lines[4] + std::size_t(k4) * symbols;
-    for (int d = 0; d < st[0]->distinct; ++d) {
-      const uint8_t s = st[0]->symbol[d];
-      const uint32_t m3 = l0[s] & l1[s] & l2[s];
-      const uint32_t m4 = m3 & l3[s];
-      three |= m3;
-      four |= m4;
-      five |= m4 & l4[s];
-    }
+    // Paylines: a line wins three where reels 1 and 2 show reel 0's symbol
+    // on it, four where reel 3 does too, five where reel 4 does as well.
+    const std::size_t from = std::size_t(k0) * std::size_t(n);
+    const uint32_t three = same[0][from + std::size_t(k1)] & same[1][from + std::size_t(k2)];
+    const uint32_t four = three & same[2][from + std::size_t(k3)];
+    const uint32_t five = four & same[3][from + std::size_t(k4)];
     uint64_t win = 0;
     int lineCount = 0;
     // Few lines win at once: walking their bits beats counting them (the
@@ -110,7 +100,11 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
       if constexpr (kRecord) rec.lines[lineCount++] = {p, 0, count};
     }
     int32_t applied[kMultipliers];
-    const int appliedCount = applyMultipliers(c, win, applied);
+    // Most spins carry no multiplier: with none collected and none due the
+    // count would change nothing.
+    const bool pending = values.multi[0] || values.multi[1] || values.multi[2] || values.wincounter[0] >= 2 ||
+                         values.wincounter[1] >= 2 || values.wincounter[2] >= 2;
+    const int appliedCount = pending ? applyMultipliers(c, win, applied) : 0;
     // The advert counter's draw: the game makes it after every spin that pays.
     if (win != 0) rng.range(13, 25);
 
