@@ -2,6 +2,16 @@
 
 namespace slotmaths {
 
+namespace {
+
+// The words of the simulator's payline tables: the lines in the low bits,
+// the other reel's multiplier symbols (bit m) and bonus cells (0 to 3) above.
+constexpr int kMultiplierShift = 24, kBonusShift = 28;
+constexpr uint32_t kLineBits = (1u << kLines) - 1;
+static_assert(kLines <= kMultiplierShift && kMultipliers <= kBonusShift - kMultiplierShift && kRows < 16);
+
+}  // namespace
+
 std::string reelStreamName(const std::string& machine) { return "reels:" + machine; }
 
 void SimTotals::add(const SimTotals& o) {
@@ -31,7 +41,8 @@ FastSimulator::FastSimulator(const ReelSet& reels) : reels_(reels) {
         uint32_t lines = 0;
         for (int p = 0; p < reels_.lineCount(); ++p)
           if (reels_.column(k0)[reels_.lineRow(p, 0)] == reels_.column(kr)[reels_.lineRow(p, r)]) lines |= 1u << p;
-        same[std::size_t(k0) * std::size_t(n) + std::size_t(kr)] = lines;
+        same[std::size_t(k0) * std::size_t(n) + std::size_t(kr)] =
+            lines | uint32_t(reels_.multipliersIn(kr)) << kMultiplierShift | uint32_t(reels_.bonusIn(kr)) << kBonusShift;
       }
   }
 }
@@ -61,12 +72,17 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
     const int32_t k0 = rng.range(0, n), k1 = rng.range(0, n), k2 = rng.range(0, n), k3 = rng.range(0, n),
                   k4 = rng.range(0, n);
     const int32_t k[kReels] = {k0, k1, k2, k3, k4};
-    const Stop* const st[kReels] = {stops + k0, stops + k1, stops + k2, stops + k3, stops + k4};
+    // One word per other reel: its payline mask with reel 0, and above it
+    // what that reel's column holds for the bonus scan.
+    const std::size_t from = std::size_t(k0) * std::size_t(n);
+    const uint32_t e1 = same[0][from + std::size_t(k1)], e2 = same[1][from + std::size_t(k2)],
+                   e3 = same[2][from + std::size_t(k3)], e4 = same[3][from + std::size_t(k4)];
+    const Stop first = stops[k0];
 
     // The bonus scan over the whole grid at once: pending multipliers block
     // their symbols, bonus symbols count only with no free spins left, and
     // reaching five awards the free spins and empties the count.
-    const int mask = st[0]->multipliers | st[1]->multipliers | st[2]->multipliers | st[3]->multipliers | st[4]->multipliers;
+    const int mask = first.multipliers | int(((e1 | e2 | e3 | e4) >> kMultiplierShift) & 7u);
     if (mask)
       for (int m = 0; m < kMultipliers; ++m)
         if ((mask >> m & 1) && !values.multi[m]) {
@@ -75,7 +91,7 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
         }
     bool awarded = false;
     if (values.freeSpins == 0) {
-      values.bonus_count += st[0]->bonus + st[1]->bonus + st[2]->bonus + st[3]->bonus + st[4]->bonus;
+      values.bonus_count += first.bonus + int((e1 >> kBonusShift) + (e2 >> kBonusShift) + (e3 >> kBonusShift) + (e4 >> kBonusShift));
       if (values.bonus_count >= kBonusSymbolsForFreeSpins) {
         awarded = true;
         values.bonus_count = 0;
@@ -85,10 +101,9 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
 
     // Paylines: a line wins three where reels 1 and 2 show reel 0's symbol
     // on it, four where reel 3 does too, five where reel 4 does as well.
-    const std::size_t from = std::size_t(k0) * std::size_t(n);
-    const uint32_t three = same[0][from + std::size_t(k1)] & same[1][from + std::size_t(k2)];
-    const uint32_t four = three & same[2][from + std::size_t(k3)];
-    const uint32_t five = four & same[3][from + std::size_t(k4)];
+    const uint32_t three = e1 & e2 & kLineBits;
+    const uint32_t four = three & e3;
+    const uint32_t five = four & e4;
     uint64_t win = 0;
     int lineCount = 0;
     // Few lines win at once: walking their bits beats counting them (the

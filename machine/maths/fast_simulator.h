@@ -74,7 +74,8 @@ class FastSimulator {
   };
   std::vector<Stop> stops_;
   // [r - 1][stop of reel 0 * stops + stop of reel r]: the paylines whose
-  // cells on reel 0 and reel r show the same symbol.
+  // cells on reel 0 and reel r show the same symbol, and what the column of
+  // reel r holds for the bonus scan, in one word (the .cpp has its layout).
   std::vector<uint32_t> same_[kReels - 1];
 };
 
