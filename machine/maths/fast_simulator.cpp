@@ -32,7 +32,10 @@ void SimTotals::add(const SimTotals& o) {
 
 FastSimulator::FastSimulator(const ReelSet& reels) : reels_(reels) {
   const int n = reels_.stops();
-  for (int k = 0; k < n; ++k) stops_.push_back({uint8_t(reels_.bonusIn(k)), uint8_t(reels_.multipliersIn(k))});
+  for (int k = 0; k < n; ++k) {
+    stops_.push_back({uint8_t(reels_.bonusIn(k)), uint8_t(reels_.multipliersIn(k))});
+    hasMultipliers_ = hasMultipliers_ || reels_.multipliersIn(k) != 0;
+  }
   for (int r = 1; r < kReels; ++r) {
     std::vector<uint32_t>& same = same_[r - 1];
     same.assign(std::size_t(n) * std::size_t(n), 0);
@@ -40,14 +43,16 @@ FastSimulator::FastSimulator(const ReelSet& reels) : reels_(reels) {
       for (int kr = 0; kr < n; ++kr) {
         uint32_t lines = 0;
         for (int p = 0; p < reels_.lineCount(); ++p)
-          if (reels_.column(k0)[reels_.lineRow(p, 0)] == reels_.column(kr)[reels_.lineRow(p, r)]) lines |= 1u << p;
+          if (reels_.column(k0)[reels_.lineRow(p, 0)] == reels_.column(kr)[reels_.lineRow(p, r)])
+            lines |= 1u << p;
         same[std::size_t(k0) * std::size_t(n) + std::size_t(kr)] =
-            lines | uint32_t(reels_.multipliersIn(kr)) << kMultiplierShift | uint32_t(reels_.bonusIn(kr)) << kBonusShift;
+            lines | uint32_t(reels_.multipliersIn(kr)) << kMultiplierShift |
+            uint32_t(reels_.bonusIn(kr)) << kBonusShift;
       }
   }
 }
 
-template <bool kRecord>
+template <bool kRecord, bool kWithMultipliers>
 void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t, CarriedValues& values,
                          const std::function<void(const SpinRecord&)>* onSpin) const {
   // A copy the compiler can keep in registers; written back at the end.
@@ -60,7 +65,8 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
   SpinRecord rec;
   // The tables' data, held in locals: through the vectors the compiler
   // reloads them from memory on every spin.
-  const uint32_t* const same[kReels - 1] = {same_[0].data(), same_[1].data(), same_[2].data(), same_[3].data()};
+  const uint32_t* const same[kReels - 1] = {same_[0].data(), same_[1].data(), same_[2].data(),
+                                            same_[3].data()};
   const Stop* const stops = stops_.data();
   // Counted in plain integers and doubles per batch, added to the long
   // totals once a batch.
@@ -82,8 +88,9 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
     // The bonus scan over the whole grid at once: pending multipliers block
     // their symbols, bonus symbols count only with no free spins left, and
     // reaching five awards the free spins and empties the count.
-    const int mask = first.multipliers | int(((e1 | e2 | e3 | e4) >> kMultiplierShift) & 7u);
-    if (mask)
+    const int mask =
+        kWithMultipliers ? first.multipliers | int(((e1 | e2 | e3 | e4) >> kMultiplierShift) & 7u) : 0;
+    if (kWithMultipliers && mask)
       for (int m = 0; m < kMultipliers; ++m)
         if ((mask >> m & 1) && !values.multi[m]) {
           values.winmultiplicator[m] *= kMultiplierFactor[m];
@@ -91,7 +98,8 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
         }
     bool awarded = false;
     if (values.freeSpins == 0) {
-      values.bonus_count += first.bonus + int((e1 >> kBonusShift) + (e2 >> kBonusShift) + (e3 >> kBonusShift) + (e4 >> kBonusShift));
+      values.bonus_count += first.bonus + int((e1 >> kBonusShift) + (e2 >> kBonusShift) +
+                                              (e3 >> kBonusShift) + (e4 >> kBonusShift));
       if (values.bonus_count >= kBonusSymbolsForFreeSpins) {
         awarded = true;
         values.bonus_count = 0;
@@ -117,8 +125,9 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
     int32_t applied[kMultipliers];
     // Most spins carry no multiplier: with none collected and none due the
     // count would change nothing.
-    const bool pending = values.multi[0] || values.multi[1] || values.multi[2] || values.wincounter[0] >= 2 ||
-                         values.wincounter[1] >= 2 || values.wincounter[2] >= 2;
+    const bool pending = kWithMultipliers && (values.multi[0] || values.multi[1] || values.multi[2] ||
+                                              values.wincounter[0] >= 2 || values.wincounter[1] >= 2 ||
+                                              values.wincounter[2] >= 2);
     const int appliedCount = pending ? applyMultipliers(c, win, applied) : 0;
     // The advert counter's draw: the game makes it after every spin that pays.
     if (win != 0) rng.range(13, 25);
@@ -174,10 +183,16 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
 
 void FastSimulator::run(platform::Random& rng, uint64_t spins, SimTotals& totals, CarriedValues& state,
                         const std::function<void(const SpinRecord&)>& onSpin) const {
+  // A strip with no multiplier symbols, on a machine that carries none
+  // collected or due, never meets one: that run leaves the multipliers out.
+  const bool carried = state.multi[0] || state.multi[1] || state.multi[2] || state.wincounter[0] != 0 ||
+                       state.wincounter[1] != 0 || state.wincounter[2] != 0;
   if (onSpin)
-    play<true>(rng, spins, totals, state, &onSpin);
+    play<true, true>(rng, spins, totals, state, &onSpin);
+  else if (hasMultipliers_ || carried)
+    play<false, true>(rng, spins, totals, state, nullptr);
   else
-    play<false>(rng, spins, totals, state, nullptr);
+    play<false, false>(rng, spins, totals, state, nullptr);
 }
 
 void FastSimulator::runSeed(uint64_t seed, uint64_t spins, SimTotals& totals,

@@ -63,7 +63,8 @@ class FastSimulator {
   const ReelSet& reels() const { return reels_; }
 
  private:
-  template <bool kRecord>
+  // kWithMultipliers false: no multiplier can be collected or come due.
+  template <bool kRecord, bool kWithMultipliers>
   void play(platform::Random& rng, uint64_t spins, SimTotals& totals, CarriedValues& state,
             const std::function<void(const SpinRecord&)>* onSpin) const;
 
@@ -73,6 +74,7 @@ class FastSimulator {
     uint8_t bonus, multipliers;
   };
   std::vector<Stop> stops_;
+  bool hasMultipliers_ = false;  // some stop shows a multiplier symbol
   // [r - 1][stop of reel 0 * stops + stop of reel r]: the paylines whose
   // cells on reel 0 and reel r show the same symbol, and what the column of
   // reel r holds for the bonus scan, in one word (the .cpp has its layout).
