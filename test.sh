@@ -39,6 +39,41 @@ if [ "$code" -ne 2 ] || ! grep -q -- "--frames" build/debug/bad-flag.txt; then
   exit 1
 fi
 
+echo "== smoke: a replay plays the same game twice, headless and in the window"
+scenario=tests/app/replays/miami_five_spins.jsonl
+for run in headless-1 headless-2 window; do
+  dir=build/debug/replay-$run
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  if [ "$run" = window ]; then
+    SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$game" --replay "$scenario" --data-dir "$dir" --spin-log "$dir/spins.jsonl"
+  else
+    "$game" --headless --replay "$scenario" --data-dir "$dir" --spin-log "$dir/spins.jsonl"
+  fi
+done
+if [ "$(grep -c '^{"spin":' build/debug/replay-headless-1/spins.jsonl)" -ne 5 ] ||
+  ! grep -q '^{"seed":7,"machine":"miami"' build/debug/replay-headless-1/spins.jsonl; then
+  echo "smoke: the scenario should log its machine and five spins" >&2
+  exit 1
+fi
+for run in headless-2 window; do
+  cmp build/debug/replay-headless-1/spins.jsonl "build/debug/replay-$run/spins.jsonl"
+  cmp build/debug/replay-headless-1/PlayerData.brn "build/debug/replay-$run/PlayerData.brn"
+done
+
+echo "== smoke: a recorded run replays; a bad replay file is refused with its line and exit code 2"
+"$game" --headless --seed 5 --screen classic --frames 90 --record build/debug/recorded.jsonl
+"$game" --headless --replay build/debug/recorded.jsonl
+printf '{"replay":1}\n{"frame":30,"press":"No Such Button"}\n' >build/debug/bad-replay.jsonl
+set +e
+"$game" --headless --replay build/debug/bad-replay.jsonl 2>build/debug/bad-replay.txt
+code=$?
+set -e
+if [ "$code" -ne 2 ] || ! grep -q "line 2" build/debug/bad-replay.txt; then
+  echo "smoke: expected exit code 2 naming line 2, got $code: $(cat build/debug/bad-replay.txt)" >&2
+  exit 1
+fi
+
 echo "== smoke: the machines' maths, and a bad machine refused with exit code 2"
 build/debug/reelside-maths exact miami
 set +e
@@ -56,6 +91,14 @@ rm -f "$shot"
 # The dummy sound driver runs the sound device's thread without a sound card.
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$game" --frames 120 --screenshot "$shot"
 python3 tools/check_screenshot.py "$shot"
+
+echo "== smoke: every screen in the window"
+for screen in menu classic miami soccer lottery options wheel chests shop; do
+  shot=build/debug/smoke-$screen.png
+  rm -f "$shot"
+  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$game" --frames 30 --screen "$screen" --screenshot "$shot"
+  python3 tools/check_screenshot.py "$shot"
+done
 
 echo "== smoke: the window again, in the sanitizer build"
 # The system's graphics and D-Bus libraries keep a few allocations to the end;

@@ -15,8 +15,11 @@
 #include "app/game/export_sounds.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
+#include "app/game/replay_file.h"
+#include "app/game/spin_log_writer.h"
 #include "machine/machine_script.h"
 #include "platform/app_runner.h"
+#include "platform/input_recording.h"
 #include "platform/scene.h"
 #include "bonus/loot_boxes.h"
 #include "platform/sdl/sdl_backend.h"
@@ -36,6 +39,29 @@ int spinLogFailed(const std::string& file, int err) {
   return 1;
 }
 
+// The wallet as it stands, for the head of a recording.
+WalletData walletOf(const PlayerScript& ps) {
+  WalletData w;
+  w.cash = ps.cash;
+  w.diamonds = ps.diamonds;
+  w.loteryTickets = ps.loteryTickets;
+  w.level = ps.level;
+  w.expBarSize = ps.exp_bar ? ps.exp_bar->size() : 0;
+  return w;
+}
+
+// A replay starts from its recorded wallet whatever the save holds.
+void applyWallet(PlayerScript& ps, const WalletData& w) {
+  ps.cash = w.cash;
+  ps.visualCash = w.cash;
+  ps.diamonds = w.diamonds;
+  ps.loteryTickets = w.loteryTickets;
+  ps.level = w.level;
+  if (ps.level_text) ps.level_text->text = std::to_string(w.level);
+  if (ps.exp_bar) ps.exp_bar->setSize(w.expBarSize);
+  ps.CashUpdate();
+}
+
 // --tickets, --diamonds and --chests set this run's wallet (tickets and
 // diamonds are saved with it, chests never are).
 void applyBonusWallet(const AppOptions& options, GameScene& game) {
@@ -49,11 +75,24 @@ void applyBonusWallet(const AppOptions& options, GameScene& game) {
   }
 }
 
-int run(const AppOptions& options, const std::string& dataDir, const GameData& data) {
+int run(const AppOptions& given, const std::string& dataDir, const GameData& data, const ReplayFile* replay) {
   // Ctrl-C and SIGTERM end a run at the end of a frame, so the wallet is
   // saved on the way out. Set before the window opens, which then keeps them.
   std::signal(SIGINT, onStopSignal);
   std::signal(SIGTERM, onStopSignal);
+  AppOptions options = given;
+  if (replay) {
+    // The start flags of the recording; parsed like the command line.
+    ParsedCommandLine start = parseCommandLine(replay->flags);
+    if (!start.run || start.options.headless || !start.options.replay.empty()) {
+      std::fprintf(stderr, "reelside: --replay %s: line 1: flags: %s\n", given.replay.c_str(),
+                   start.error.empty() ? "only --machine, --screen and --cash may stand here" : start.error.c_str());
+      return 2;
+    }
+    options.machine = start.options.machine;
+    options.screen = start.options.screen;
+    options.cash = start.options.cash;
+  }
   auto app = std::make_shared<platform::AppServices>(dataDir);
   // Two copies on one data directory would overwrite each other's saves.
   if (app->dataDirError().empty()) {
@@ -62,16 +101,29 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
       return 2;
     }
   }
-  uint64_t seed = options.seed ? *options.seed : options.headless ? 1 : platform::Random::systemSeed();
+  uint64_t seed = replay && replay->seed ? *replay->seed
+                  : options.seed         ? *options.seed
+                  : options.headless || replay ? 1
+                                               : platform::Random::systemSeed();
   platform::Scene scene(seed, app);
   GameSceneOptions sceneOptions;
-  if (!options.machine.empty()) sceneOptions.startMachine = options.machine;
+  // The game opens on the menu; autoplay plays "classic" unless told otherwise.
+  sceneOptions.startScreen = !options.screen.empty()    ? options.screen
+                             : !options.machine.empty() ? options.machine
+                             : options.autoplay         ? "classic"
+                                                        : "menu";
   sceneOptions.mute = options.mute;
   GameLog gameLog;
   sceneOptions.log = &gameLog;
   sceneOptions.playsSound = !options.headless && !options.mute;
   GameScene game = buildGameScene(scene, data, sceneOptions);
   MachineScript* machine = game.current();
+  if (replay) {
+    if (std::string why = checkReplayPresses(*replay, scene); !why.empty()) {
+      std::fprintf(stderr, "reelside: --replay %s: %s\n", given.replay.c_str(), why.c_str());
+      return 2;
+    }
+  }
 
   // The first frame loads the save; --cash then sets this run's cash. Log
   // lines of that frame (the first quests) wait until the run's line is out.
@@ -83,6 +135,7 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     game.player->cash = *options.cash;
     game.player->CashUpdate();
   }
+  if (replay && replay->wallet) applyWallet(*game.player, *replay->wallet);
   applyBonusWallet(options, game);
 
   std::ofstream spinLog;
@@ -94,6 +147,7 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     }
   }
   std::unique_ptr<Autoplay> autoplay;
+  std::vector<std::unique_ptr<SpinLogWriter>> spinWriters;
   std::unique_ptr<BonusAutoplay> bonus;
   if (!options.bonus.empty())
     bonus = std::make_unique<BonusAutoplay>(game, *BonusAutoplay::parse(options.bonus),
@@ -103,6 +157,27 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     autoplay->setTarget(int(std::min<uint64_t>(*options.autoplay, INT32_MAX)));
     autoplay->setClaimQuests(options.claimQuests);
     autoplay->writeHeader(seed, *data.machine(machine->machine_name));
+  } else if (spinLog.is_open()) {
+    // A player (or a replay) may play any machine: each writes its own
+    // line before its first spin, then its spins.
+    for (MachineScript* m : game.machines) {
+      spinWriters.push_back(std::make_unique<SpinLogWriter>(game, *m, &spinLog));
+      spinWriters.back()->writeHeaderAtFirstSpin(seed, *data.machine(m->machine_name));
+      m->setObserver(spinWriters.back().get());
+    }
+  }
+
+  std::ofstream recordFile;
+  std::unique_ptr<ReplayWriter> recordWriter;
+  if (!options.record.empty()) {
+    recordFile.open(options.record, std::ios::binary | std::ios::trunc);
+    if (!recordFile) {
+      std::fprintf(stderr, "reelside: --record: cannot write %s\n", options.record.c_str());
+      return 1;
+    }
+    recordWriter = std::make_unique<ReplayWriter>(recordFile);
+    std::vector<std::string> flags = {"--screen", sceneOptions.startScreen};
+    recordWriter->writeHeader(seed, flags, walletOf(*game.player));
   }
   if (spinLog.is_open()) {
     spinLog << firstFrameLog.str();
@@ -111,7 +186,13 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
 
   platform::RunOptions run;
   run.frames = options.frames.value_or(0);
+  // A replay lasts as long as its file says, unless --frames says otherwise.
+  if (replay && !options.frames) run.frames = std::max<uint64_t>(replay->recording.lastFrame(), 2) - 1;
   run.screenshot = options.screenshot;
+  if (replay) {
+    const double step = 1.0 / scene.loop().targetFrameRate();
+    run.frameElapsed = [replay, step](uint64_t frame, double) { return replay->recording.elapsedFor(frame, step); };
+  }
   bool autoplayDone = false;
   // A spin log that fails (a full disk) ends the run: its reason is taken
   // as the write fails, before later calls overwrite errno.
@@ -130,8 +211,20 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     if (bonus && bonus->beforeFrame()) autoplayDone = true;
     return spinLogBroken() || autoplayDone;
   };
+  // A replay's player or a recorder sits between the loop and the backend.
+  auto inputHooks = [&](platform::FrameHooks* backend) -> std::unique_ptr<platform::FrameHooks> {
+    if (replay) return std::make_unique<platform::InputPlayer>(scene, backend, replay->recording);
+    if (recordWriter)
+      return std::make_unique<platform::InputRecorder>(
+          scene, backend, [&](uint64_t frame, double elapsed, const std::vector<platform::InputEvent>& events) {
+            recordWriter->writeFrame(frame, elapsed, events);
+          });
+    return nullptr;
+  };
   platform::RunResult result;
   if (options.headless) {
+    std::unique_ptr<platform::FrameHooks> hooks = inputHooks(nullptr);
+    run.hooks = hooks.get();
     result = platform::runHeadless(scene, run);
   } else {
     platform::SdlBackend backend(!options.mute);
@@ -142,6 +235,8 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     if (std::string why = backend.setIcon(gameDataDir() + "/icon.png"); !why.empty())
       scene.app().log("window: " + why);
     if (const auto& w = game.settings->values().window) backend.place({w->x, w->y, w->w, w->h});
+    std::unique_ptr<platform::FrameHooks> hooks = inputHooks(&backend);
+    run.hooks = hooks.get();
     result = platform::runWindowed(scene, backend, run);
     platform::SdlBackend::Placement p = backend.placement();
     game.settings->setWindow({p.x, p.y, p.w, p.h});
@@ -157,6 +252,14 @@ int run(const AppOptions& options, const std::string& dataDir, const GameData& d
     if (!spinLog) return spinLogFailed(options.spinLog, spinLogError ? spinLogError : errno);
     spinLog.close();
     if (spinLog.fail()) return spinLogFailed(options.spinLog, errno);
+  }
+  for (MachineScript* m : game.machines) m->setObserver(nullptr);
+  if (recordFile.is_open()) {
+    recordFile.flush();
+    if (!recordFile) {
+      std::fprintf(stderr, "reelside: --record: cannot write %s\n", options.record.c_str());
+      return 1;
+    }
   }
   if (!result.error.empty()) {
     std::fprintf(stderr, "reelside: %s\n", result.error.c_str());
@@ -202,13 +305,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "reelside: --machine: the game data has no machine \"%s\"\n", cl.options.machine.c_str());
     return 2;
   }
+  std::optional<ReplayFile> replay;
+  if (!cl.options.replay.empty()) {
+    // Refused before anything runs: a bad line would play another game.
+    std::string why;
+    replay = readReplayFile(cl.options.replay, why);
+    if (!replay) {
+      std::fprintf(stderr, "reelside: --replay %s: %s\n", cl.options.replay.c_str(), why.c_str());
+      return 2;
+    }
+  }
   std::string temporary, why;
   std::optional<std::string> dataDir = chooseDataDir(cl.options, temporary, why);
   if (!dataDir) {
     std::fprintf(stderr, "reelside: %s\n", why.c_str());
     return 1;
   }
-  int code = run(cl.options, *dataDir, *data);
+  int code = run(cl.options, *dataDir, *data, replay ? &*replay : nullptr);
   if (!temporary.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(temporary, ec);

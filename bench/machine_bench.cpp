@@ -40,7 +40,7 @@ struct Game {
     app->setLogEcho(false);
     scene = std::make_unique<platform::Scene>(7, app);
     GameSceneOptions o;
-    o.startMachine = machine;
+    o.startScreen = machine;
     o.playsSound = false;  // headless, as a headless run builds it
     game = buildGameScene(*scene, data(), o);
     scene->loop().runSimulatedFrame();

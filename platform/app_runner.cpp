@@ -24,7 +24,7 @@ bool shouldStop(Scene& scene, const RunOptions& options, uint64_t frames) {
 RunResult runWindowed(Scene& scene, Backend& backend, const RunOptions& options) {
   RunResult result;
   FrameLoop& loop = scene.loop();
-  loop.setHooks(&backend);
+  loop.setHooks(options.hooks ? options.hooks : &backend);
   if (AudioOutput* out = backend.audio()) scene.setAudio(out);
 
   double last = backend.nowSeconds();
@@ -33,7 +33,7 @@ RunResult runWindowed(Scene& scene, Backend& backend, const RunOptions& options)
   double elapsed = 1.0 / loop.targetFrameRate();
   while (!backend.closed()) {
     double frameStart = backend.nowSeconds();
-    loop.runFrame(elapsed);
+    loop.runFrame(options.frameElapsed ? options.frameElapsed(loop.frameCount() + 1, elapsed) : elapsed);
     ++result.frames;
     bool last_frame = backend.closed() || shouldStop(scene, options, result.frames);
     if (last_frame && !options.screenshot.empty()) result.error = backend.saveScreenshot(options.screenshot);
@@ -64,9 +64,10 @@ RunResult runHeadless(Scene& scene, const RunOptions& options) {
   }
   FrameLoop& loop = scene.loop();
   HeadlessBackend backend;
-  loop.setHooks(&backend);
+  loop.setHooks(options.hooks ? options.hooks : &backend);
   do {
-    loop.runSimulatedFrame();
+    const double step = 1.0 / loop.targetFrameRate();
+    loop.runFrame(options.frameElapsed ? options.frameElapsed(loop.frameCount() + 1, step) : step);
     ++result.frames;
   } while (!shouldStop(scene, options, result.frames));
   loop.setHooks(nullptr);

@@ -11,6 +11,7 @@ namespace platform {
 
 class Scene;
 class Backend;
+class FrameHooks;
 
 struct RunOptions {
   // Stop after this many frames; 0 runs until the app quits (or the window closes).
@@ -19,6 +20,13 @@ struct RunOptions {
   std::string screenshot;
   // Checked after every frame; returning true stops the run.
   std::function<bool()> stopWhen;
+  // When set, used in place of the backend's hooks (and so must hand the
+  // backend its input and drawing): a recorder or a player of input.
+  FrameHooks* hooks = nullptr;
+  // When set, gives each frame's elapsed time from the frame's number and the
+  // time that would be used otherwise (measured in a window, one step of the
+  // target rate headless): a replay's recorded times.
+  std::function<double(uint64_t frame, double usual)> frameElapsed;
 };
 
 struct RunResult {

@@ -50,6 +50,8 @@ class FrameLoop {
   double fixedTime() const { return double(fixedTicks_) * fixedStep_; }
   // The frame's elapsed time in seconds.
   float deltaTime() const { return float(delta_); }
+  // The same in full precision, as runFrame took it (after the clamp).
+  double elapsedSeconds() const { return delta_; }
   double fixedStep() const { return fixedStep_; }
   void setFixedStep(double seconds) { fixedStep_ = seconds; }
   int targetFrameRate() const { return targetFrameRate_; }

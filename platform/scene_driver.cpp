@@ -60,6 +60,7 @@ void SceneDriver::push(InputEvent::Kind kind, Vec2 canvas) {
 
 void SceneDriver::pointerDown(Vec2 canvas) { push(InputEvent::Kind::PointerDown, canvas); }
 void SceneDriver::pointerUp(Vec2 canvas) { push(InputEvent::Kind::PointerUp, canvas); }
+void SceneDriver::pointerMove(Vec2 canvas) { push(InputEvent::Kind::PointerMove, canvas); }
 
 void SceneDriver::click(Vec2 canvas) {
   pointerDown(canvas);

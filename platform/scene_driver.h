@@ -43,6 +43,7 @@ class SceneDriver {
   // Queue a pointer event (canvas reference pixels, y up) for the next frame.
   void pointerDown(Vec2 canvas);
   void pointerUp(Vec2 canvas);
+  void pointerMove(Vec2 canvas);
   // Down and up at one point, both in the next frame.
   void click(Vec2 canvas);
   // Clicks the centre of the named object's scaled UI rect (through the event

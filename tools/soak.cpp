@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
       GameLog gameLog;
       gameLog.setStream(&log);
       GameSceneOptions options;
-      options.startMachine = machine;
+      options.startScreen = machine;
       options.log = &gameLog;
       GameScene game = buildGameScene(scene, *data, options);
       scene.loop().runSimulatedFrame();  // loads the save

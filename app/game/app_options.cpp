@@ -10,9 +10,35 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/game/game_scene.h"
+
 namespace {
 
 const char* const kMachines[] = {"classic", "miami", "soccer"};
+
+template <std::size_t N>
+std::string joined(const char* const (&names)[N]) {
+  std::string s;
+  for (const char* m : names) {
+    if (!s.empty()) s += '|';
+    s += m;
+  }
+  return s;
+}
+
+// A flag whose value is one of `names`.
+template <std::size_t N>
+std::function<std::string(AppOptions&, const std::string&)> oneOf(std::string AppOptions::*field, const char* const (&names)[N],
+                                                                  const char* what) {
+  return [field, &names, what](AppOptions& o, const std::string& v) {
+    for (const char* m : names)
+      if (v == m) {
+        o.*field = v;
+        return std::string();
+      }
+    return "unknown " + std::string(what) + " '" + v + "' (want one of " + joined(names) + ")";
+  };
+}
 
 // "" or what is wrong with `value` as a whole number from 0 up.
 std::string readCount(const std::string& value, uint64_t& out) {
@@ -66,15 +92,6 @@ std::function<std::string(AppOptions&, const std::string&)> toggle(bool AppOptio
   };
 }
 
-std::string machineNames() {
-  std::string s;
-  for (const char* m : kMachines) {
-    if (!s.empty()) s += '|';
-    s += m;
-  }
-  return s;
-}
-
 ParsedCommandLine exitWith(int code, std::string out, std::string error) {
   ParsedCommandLine p;
   p.run = false;
@@ -101,15 +118,8 @@ const std::vector<FlagRule>& appFlags() {
        text(&AppOptions::screenshot)},
       {"--data-dir", "DIR", "keep the save file in DIR", text(&AppOptions::dataDir)},
       {"--mute", "", "play no sound", toggle(&AppOptions::mute)},
-      {"--machine", machineNames(), "start on that slot machine",
-       [](AppOptions& o, const std::string& v) {
-         for (const char* m : kMachines)
-           if (v == m) {
-             o.machine = v;
-             return std::string();
-           }
-         return "unknown machine '" + v + "' (want one of " + machineNames() + ")";
-       }},
+      {"--machine", joined(kMachines), "start on that slot machine", oneOf(&AppOptions::machine, kMachines, "machine")},
+      {"--screen", "NAME", "start on that screen: " + joined(kScreenNames), oneOf(&AppOptions::screen, kScreenNames, "screen")},
       {"--autoplay", "N", "play N spins by themselves", count(&AppOptions::autoplay)},
       {"--claim-quests", "", "while autoplaying, claim every finished quest",
        toggle(&AppOptions::claimQuests)},
@@ -117,6 +127,8 @@ const std::vector<FlagRule>& appFlags() {
       {"--spin-log", "FILE", "write one line per spin to FILE", text(&AppOptions::spinLog)},
       {"--export-sounds", "DIR", "write the game's sounds to DIR as WAV files",
        text(&AppOptions::exportSounds)},
+      {"--record", "FILE", "write the seed, the start and every input of this run to FILE", text(&AppOptions::record)},
+      {"--replay", "FILE", "play the run recorded in FILE instead of the player's input", text(&AppOptions::replay)},
       {"--bonus", "lottery|wheel|chests|shop", "open that bonus game and play it by itself (--autoplay N rounds)",
        [](AppOptions& o, const std::string& v) {
          for (const char* g : {"lottery", "wheel", "chests", "shop"})
@@ -228,6 +240,22 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (help) return exitWith(0, usageText(), {});
   if (version) return exitWith(0, std::string("reelside ") + REELSIDE_VERSION + "\n", {});
+  if (!o.machine.empty() && !o.screen.empty() && o.machine != o.screen)
+    return bad("--screen", "names another screen than --machine " + o.machine);
+  if (o.autoplay && !o.screen.empty() && o.machine.empty() && o.screen != "classic" && o.screen != "miami" && o.screen != "soccer")
+    return bad("--autoplay", "plays a machine, not the " + o.screen + " screen");
+  if (!o.replay.empty()) {
+    // The replay file names the seed and the start; a second source would
+    // make it play another game.
+    const std::pair<bool, const char*> clashes[] = {{o.seed.has_value(), "--seed"},   {!o.machine.empty(), "--machine"},
+                                                    {!o.screen.empty(), "--screen"},  {o.cash.has_value(), "--cash"},
+                                                    {o.autoplay.has_value(), "--autoplay"}, {!o.record.empty(), "--record"},
+                                                    {!o.bonus.empty(), "--bonus"}};
+    for (const auto& [given, name] : clashes)
+      if (given) return bad(name, "cannot be used with --replay: the replay file says how the run starts");
+  }
+  if (!o.record.empty() && (o.autoplay || !o.bonus.empty()))
+    return bad("--record", "records a player's input and cannot be used with --autoplay or --bonus");
   if (o.headless && !o.screenshot.empty())
     return bad("--screenshot", "needs a window and cannot be used with --headless");
   if (o.claimQuests && !o.autoplay) return bad("--claim-quests", "needs --autoplay");
@@ -244,7 +272,7 @@ std::optional<std::string> chooseDataDir(const AppOptions& options, std::string&
                                          std::string& error) {
   temporaryOut.clear();
   if (!options.dataDir.empty()) return options.dataDir;
-  if (!options.headless) return std::string();
+  if (!options.headless && options.replay.empty()) return std::string();
   std::error_code ec;
   std::filesystem::path base = std::filesystem::temp_directory_path(ec);
   if (ec) base = "/tmp";

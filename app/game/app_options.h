@@ -18,11 +18,14 @@ struct AppOptions {
   std::string dataDir;               // empty: the game's XDG data dir (a fresh temporary one headless)
   bool mute = false;                 // play no sound at all
   std::string machine;               // "classic", "miami" or "soccer"; empty for the menu
+  std::string screen;                // start screen by name (menu, classic, ..., shop); empty for the menu
   std::optional<uint64_t> autoplay;  // spins to play by themselves
   bool claimQuests = false;          // autoplay also claims finished quests
   std::optional<uint64_t> cash;      // cash to start with
   std::string spinLog;               // file to write one line per spin to
   std::string exportSounds;          // directory to write the game's sounds to as WAV files
+  std::string record;                // file to write the run's input to, for --replay
+  std::string replay;                // file of input to play instead of the player's
   std::string bonus;                 // "lottery", "wheel", "chests" or "shop": play that bonus game by itself
   std::optional<uint64_t> tickets;   // lottery tickets to start with
   std::optional<uint64_t> diamonds;  // diamonds to start with
@@ -59,7 +62,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv);
 // The --help text.
 std::string usageText();
 
-// The data directory a run uses: --data-dir if given; else, headless, a fresh
+// The data directory a run uses: --data-dir if given; else, headless or for a
+// replay, a fresh
 // temporary directory (so automated runs never touch the player's own save),
 // stored in `temporaryOut`; else "" (the game's own data dir). On failure
 // returns nullopt with the reason in `error`.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game/spin_log_writer.h"
 #include "machine/machine_script.h"
 
 struct GameScene;
@@ -36,7 +37,7 @@ class Autoplay : public SpinObserver {
   // Runs frames until the run is over. Returns the number of spins evaluated.
   int run(int spins, uint64_t maxFrames = UINT64_MAX);
   bool outOfCash() const { return outOfCash_; }
-  int evaluated() const { return evaluated_; }
+  int evaluated() const { return writer_.evaluated(); }
 
   // SpinObserver
   void spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) override;
@@ -51,14 +52,9 @@ class Autoplay : public SpinObserver {
 
   GameScene& game_;
   MachineScript& machine_;
-  std::ostream* log_;
-  int evaluated_ = 0;
+  SpinLogWriter writer_;
   int target_ = 0;
   bool acceptedAfterTarget_ = false;
   bool outOfCash_ = false;
   bool claimQuests_ = false;
-  // The spin under way.
-  uint64_t stake_ = 0, cashBefore_ = 0;
-  bool free_ = false;
-  int stops_[5] = {0, 0, 0, 0, 0};
 };

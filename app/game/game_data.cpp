@@ -95,6 +95,58 @@ platform::Picture symbolPicture(const std::string& name, const json& v, const st
 const char* const kSoundNames[] = {"Click",    "Woosh1",   "Woosh2",        "Spinning",      "Blob",         "Win Coins",
                                    "Bar Up",   "Bar Down", "Piano Cheer 1", "Piano Cheer 2", "Piano Cheer 3"};
 
+// ---- the machine menu and the social panel ----
+
+void levelList(const json& v, const std::string& field, std::vector<int32_t>& out) {
+  if (!v.is_array() || v.size() != 3) fail(field, "must be a list of three player levels, one per machine level");
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    std::string f = field + "[" + std::to_string(i) + "]";
+    if (!v[i].is_number_integer() || v[i].get<int64_t>() < 1 || v[i].get<int64_t>() > 100000)
+      fail(f, "must be a player level from 1 to 100000");
+    int32_t lv = int32_t(v[i].get<int64_t>());
+    if (!out.empty() && lv < out.back()) fail(f, "must not be below the level before it");
+    out.push_back(lv);
+  }
+}
+
+void parseMenu(const json& root, GameData& d) {
+  const json& menu = member(root, "menu", "");
+  const json& unlock = member(menu, "unlockLevels", "menu");
+  if (!unlock.is_array() || unlock.size() != 2) fail("menu.unlockLevels", "must be a list of two player levels (icons 1 and 2)");
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::string f = "menu.unlockLevels[" + std::to_string(i) + "]";
+    if (!unlock[i].is_number_unsigned() || unlock[i].get<uint64_t>() > 100000) fail(f, "must be a player level from 0 to 100000");
+    d.menu.unlockLevels[i] = uint32_t(unlock[i].get<uint64_t>());
+  }
+  const json& levels = member(menu, "requiredLv", "menu");
+  if (!levels.is_object()) fail("menu.requiredLv", "must be an object of machine names");
+  for (const MachineData& m : d.machines)
+    levelList(member(levels, m.machine_name, "menu.requiredLv"), "menu.requiredLv." + m.machine_name,
+              d.menu.requiredLv[m.machine_name]);
+  for (auto it = levels.begin(); it != levels.end(); ++it)
+    if (!d.machine(it.key())) fail("menu.requiredLv." + it.key(), "is not a machine of the game");
+}
+
+void parseSocial(const json& root, GameData& d) {
+  const json& social = member(root, "social", "");
+  const json& entries = member(social, "entries", "social");
+  if (!entries.is_array() || entries.size() != 3) fail("social.entries", "must be a list of three entries");
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string f = "social.entries[" + std::to_string(i) + "]";
+    SocialData::Entry e{text(entries[i], "name", f), text(entries[i], "avatar", f)};
+    if (e.name.empty()) fail(f + ".name", "must not be empty");
+    if (e.avatar.empty()) fail(f + ".avatar", "must not be empty");
+    d.social.entries.push_back(e);
+  }
+  const json& messages = member(social, "messages", "social");
+  if (!messages.is_array() || messages.empty()) fail("social.messages", "must be a non-empty list of texts");
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (!messages[i].is_string() || messages[i].get<std::string>().empty())
+      fail("social.messages[" + std::to_string(i) + "]", "must be a text");
+    d.social.messages.push_back(messages[i].get<std::string>());
+  }
+}
+
 // The quest catalogue. The hand-out pass draws a key that none of the three
 // slots holds, so the catalogue needs at least four different keys.
 std::vector<QuestType> questCatalogue(const json& list) {
@@ -287,6 +339,8 @@ GameData parse(const json& root) {
     if (!d.symbols.count(md.poster)) fail(f + ".poster", "unknown symbol \"" + md.poster + "\"");
     d.machines.push_back(std::move(md));
   }
+  parseMenu(root, d);
+  parseSocial(root, d);
   parseBonusGames(root, d);
   return d;
 }

@@ -5,6 +5,7 @@
 // checks every field and fails with a message that names the bad one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -46,6 +47,23 @@ struct WalletData {
   float expBarSize = 0;
 };
 
+// The machine menu: the player level that unlocks icons 1 and 2, and per
+// machine the player level each machine level (stake tier) needs.
+struct MenuData {
+  std::array<uint32_t, 2> unlockLevels{3, 7};
+  std::map<std::string, std::vector<int32_t>> requiredLv;  // machine name -> one per machine level
+};
+
+// The social panel: three entries (an emoji avatar and a name) and the texts
+// a message bubble may show after a win.
+struct SocialData {
+  struct Entry {
+    std::string name, avatar;
+  };
+  std::vector<Entry> entries;
+  std::vector<std::string> messages;
+};
+
 // ---- bonus games and the shop ----
 // One offer of the shop: "tickets" and "chests" are bought for diamonds,
 // "diamonds" for cash.
@@ -65,6 +83,8 @@ struct GameData {
   std::map<std::string, platform::Picture> symbols;
   std::vector<QuestType> quests;  // the quest catalogue, in order: the first three start a game
   std::vector<MachineData> machines;
+  MenuData menu;
+  SocialData social;
   // Prize tables in table order: card i of the lottery reel, sector i of the
   // wheel (at most eight), and a chest's draw (cash and diamonds only).
   std::vector<Nagrody> lotteryPrizes, wheelPrizes, chestPrizes;

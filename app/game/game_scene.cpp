@@ -1,12 +1,17 @@
 #include "app/game/game_scene.h"
 
+#include <cassert>
+#include <iterator>
+
 #include "app/game/machine_screen.h"
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chests_screen.h"
 #include "app/game/screens/lottery_screen.h"
+#include "app/game/screens/menu_screen.h"
 #include "app/game/screens/options_screen.h"
 #include "app/game/screens/quest_panel.h"
 #include "app/game/screens/shop_screen.h"
+#include "app/game/screens/social_panel.h"
 #include "app/game/screens/wheel_screen.h"
 #include "bonus/video_ad.h"
 #include "machine/machine_script.h"
@@ -63,15 +68,6 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   SceneObject& bar = rect(hud, "Experience Bar", kTopLeft, {1180, -50}, {320, 34});
   ps.exp_bar = &bar.addComponent<platform::UIScrollBar>();
   ps.exp_bar->setSize(data.wallet.expBarSize);
-
-  // Machine switcher until the menu screen lands.
-  const char* names[3] = {"classic", "miami", "soccer"};
-  for (int k = 0; k < 3; ++k) {
-    std::string n = names[k];
-    auto& tab = button(hud, "Go " + n, kTopRight, {-420 + 160.0f * float(k), -50}, {150, 70},
-                       badge("go " + n, n, rgb(0x3d2f5c), rgb(0xffffff), 0.4f), [&game, n] { game.showMachine(n); });
-    game.machineTabs.push_back(tab.object().getComponent<platform::UIImage>());
-  }
 
   // Over the whole top bar, shown while a big-win window dims the screen below.
   game.topBarDim = &image(hud, "Top Bar Dim", kTop, {0, -50}, {1920, 100}, box("dim", rgb(0x000000, 0.62f), 0)).object();
@@ -154,16 +150,6 @@ platform::AdSettings houseAdverts(const GameData& data, const VideoAd& ads) {
 
 }  // namespace
 
-void GameScene::markCurrentMachine() {
-  MachineScript* now = current();
-  for (std::size_t k = 0; k < machineTabs.size() && k < machines.size(); ++k) {
-    const std::string& n = machines[k]->machine_name;
-    bool on = machines[k] == now;
-    machineTabs[k]->picture = on ? badge("go " + n + " current", n, rgb(0xffd23f), rgb(0x2b0f3a), 0.4f)
-                                 : badge("go " + n, n, rgb(0x3d2f5c), rgb(0xffffff), 0.4f);
-  }
-}
-
 MachineScript* GameScene::machine(const std::string& name) const {
   for (MachineScript* m : machines)
     if (m->machine_name == name) return m;
@@ -176,18 +162,10 @@ MachineScript* GameScene::current() const {
   return nullptr;
 }
 
-bool GameScene::showMachine(const std::string& name) {
-  MachineScript* target = machine(name);
-  if (!target) return false;
-  MachineScript* now = current();
-  if (now == target) return true;
-  // The navigation buttons are free only while the machine is idle.
-  if (now && now->backToMenu && !now->backToMenu->interactable) return false;
-  if (now) now->BacklightOff();
-  for (std::size_t i = 1; i < navigation->childCount(); ++i) navigation->child(i).setActive(false);
-  target->object().parent()->setActive(true);
-  markCurrentMachine();
-  return true;
+int32_t screenNumber(const std::string& name) {
+  for (std::size_t i = 0; i < std::size(kScreenNames); ++i)
+    if (name == kScreenNames[i]) return int32_t(i);
+  return -1;
 }
 
 GameScene buildGameScene(platform::Scene& scene, const GameData& data, const GameSceneOptions& options) {
@@ -211,14 +189,15 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   buildWallet(scene, data, game);
   ads.playerScript = game.player;
 
-  SceneObject& socialObj = scene.createObject("Social");
-  game.social = &socialObj.addComponent<SocialScript>();
 
   SceneObject& nav = scene.createObject("Navigation");
   game.navigation = &nav;
-  game.sceneScript = &nav.addComponent<SceneScript>();
-  SceneObject& menu = nav.addChild("Menu");
-  menu.setActive(false);
+  SceneScript& sceneScript = nav.addComponent<SceneScript>();
+  game.sceneScript = &sceneScript;
+  sceneScript.playerScript = game.player;
+  sceneScript.audiomanager = game.audio;
+  sceneScript.menu_and_machines_indexs = {0, 1, 2, 3};
+  SceneObject& menu = nav.addChild("Screen menu");
 
   // The HUD comes after the navigation in scene order, so it draws over the
   // screens; it is built first because the machines share its new-level popup.
@@ -227,7 +206,12 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
     MachineScript& ms = buildMachineScreen(nav, data, m, game);
     ms.ustawPoziomMaszyny(1);
     game.machines.push_back(&ms);
+    SocialScript& social = buildSocialPanel(*ms.object().parent(), data, game, ms);
+    ms.socialscript = &social;
+    game.social.push_back(&social);
   }
+  // The menu shows the machines' stakes, so it is filled once they exist.
+  buildMenuScreen(menu, data, game);
   buildSettings(scene, data, options, game);
   // Screens 4 to 8 follow the machines, in this order.
   struct Extra {
@@ -242,16 +226,16 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   for (const Extra& e : extras) {
     SceneObject& screen = nav.addChild(e.name);
     e.build(screen, data, game);
-    screen.setActive(false);
+    // Behind whatever the screen shows, so no screen opens onto bare black.
+    SceneObject& backdrop = screen.addChild("Backdrop");
+    sprite(backdrop, "Backdrop", {0, 0, 0}, {17.8f, 10}, box(std::string("backdrop ") + e.name, rgb(0x1b0b2e), 0), -10);
   }
   buildQuestPanel(scene, data, game);
-  for (MachineScript* m : game.machines) m->object().parent()->setActive(m->machine_name == options.startMachine);
-  if (!game.current() && !game.machines.empty()) game.machines[0]->object().parent()->setActive(true);
-  game.markCurrentMachine();
-  game.sceneScript->playerScript = game.player;
-  game.sceneScript->audiomanager = game.audio;
-  game.sceneScript->menu_and_machines_indexs = {0, 1, 2, 3};
-  for (std::size_t i = 1; i <= game.machines.size(); ++i)
-    if (game.navigation->child(i).activeSelf()) game.sceneScript->last_scene_number = int32_t(i);
+
+  int32_t start = screenNumber(options.startScreen);
+  assert(start >= 0 && std::size_t(start) < nav.childCount() && "unknown start screen");
+  if (start < 0 || std::size_t(start) >= nav.childCount()) start = 0;
+  for (std::size_t i = 0; i < nav.childCount(); ++i) nav.child(i).setActive(int32_t(i) == start);
+  sceneScript.last_scene_number = start;
   return game;
 }

@@ -4,6 +4,7 @@
 // the machines).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,20 @@ class PopUp_Script;
 class SceneScript;
 class GameSettings;
 
+// The screens by child index of the navigation object, by the names that
+// --screen takes.
+inline constexpr const char* kScreenNames[] = {"menu",    "classic", "miami", "soccer", "lottery",
+                                               "options", "wheel",   "chests", "shop"};
+// The screen number of a name, or -1.
+int32_t screenNumber(const std::string& name);
+
 struct GameScene {
   platform::Scene* scene = nullptr;
   AudioManager* audio = nullptr;
   VideoAd* adverts = nullptr;
   PlayerScript* player = nullptr;
   QuestManager* quests = nullptr;
-  SocialScript* social = nullptr;
+  std::vector<SocialScript*> social;  // the social panel of each machine screen, in machine order
   platform::SceneObject* navigation = nullptr;
   SceneScript* sceneScript = nullptr;  // on `navigation`: OpenScene, BackToLastScene
   std::vector<MachineScript*> machines;  // in screen order: screen i+1 is machines[i]
@@ -37,21 +45,14 @@ struct GameScene {
   GameSettings* settings = nullptr;                  // the player's options (settings.json)
   platform::SceneObject* topBarDim = nullptr;        // dims the top bar under the big-win window
   std::vector<platform::SceneObject*> paytables;     // each machine's paytable overlay, in machine order
-  std::vector<platform::UIImage*> machineTabs;       // the machine switcher's buttons, in machine order
-
-  // Marks the switcher's button of the machine on screen.
-  void markCurrentMachine();
 
   MachineScript* machine(const std::string& name) const;
-  // Shows the screen of that machine and hides the others. Refused (false)
-  // while the machine on screen is busy: mid-spin, free spins or a window up.
-  bool showMachine(const std::string& name);
   // The machine whose screen is up, or null.
   MachineScript* current() const;
 };
 
 struct GameSceneOptions {
-  std::string startMachine = "classic";
+  std::string startScreen = "menu";  // one of kScreenNames
   GameLog* log = nullptr;  // the run's spin log, owned by the caller; none when null
   // False for a run that cannot play sound (headless, muted): the sound table
   // then names its clips without synthesising them.
@@ -59,5 +60,6 @@ struct GameSceneOptions {
   bool mute = false;       // no sound this run, whatever the settings file says
 };
 
-// Builds the whole scene into `scene` from the game data.
+// Builds the whole scene into `scene` from the game data. The screen named by
+// `options.startScreen` is the only one active at start.
 GameScene buildGameScene(platform::Scene& scene, const GameData& data, const GameSceneOptions& options = {});

@@ -15,6 +15,7 @@
 #include "platform/scene.h"
 #include "player/player_script.h"
 #include "ui/pop_up_script.h"
+#include "ui/scene_script.h"
 
 using namespace kit;
 using platform::SceneObject;
@@ -211,6 +212,13 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
     *n.field = &b;
   }
   if (game.adverts) ms.goToRevardAd->onClick = [ads = game.adverts] { ads->RewardedAd(); };
+  if (SceneScript* nav = game.sceneScript) {
+    ms.backToMenu->onClick = [nav] { nav->OpenScene(0); };
+    ms.goToLottery->onClick = [nav] { nav->OpenScene(4); };
+    ms.goToOptions->onClick = [nav] { nav->OpenScene(5); };
+    ms.goToLootBoxes->onClick = [nav] { nav->OpenScene(7); };
+    ms.goToStore->onClick = [nav] { nav->OpenScene(8); };
+  }
   buildChestCounter(*ms.goToLootBoxes, game);
 
   // The multipliers of "miami", dim until collected.
@@ -271,10 +279,11 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
 
 MachineScript& buildMachineScreen(SceneObject& navigation, const GameData& data, const MachineData& m, GameScene& game) {
   SceneObject& screen = navigation.addChild("Screen " + m.machine_name);
+  // The navigation finds the controller on the screen's first child.
+  SceneObject& machine = screen.addChild(m.machine_name);
   SceneObject& background = screen.addChild("Background");
   sprite(background, "Backdrop", {0, 0, 0}, {17.8f, 10}, box("backdrop " + m.machine_name, m.background, 0), -10);
 
-  SceneObject& machine = screen.addChild(m.machine_name);
   auto& ms = machine.addComponent<MachineScript>();
   ms.machine_name = m.machine_name;
   ms.trojka = m.trojka;
@@ -286,7 +295,6 @@ MachineScript& buildMachineScreen(SceneObject& navigation, const GameData& data,
   ms.mid_edge = m.mid_edge;
   ms.admanager = game.adverts;
   ms.questManager = game.quests;
-  ms.socialscript = game.social;
 
   SceneObject& templates = screen.addChild("Templates");
   templates.setActive(false);

@@ -1,77 +1,59 @@
 #include "machine/maths/spin_log.h"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace slotmaths {
 
-void appendJsonString(std::string& out, std::string_view s) {
-  out += '"';
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
+namespace {
 
-void appendJsonFloat(std::string& out, float f) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
-  out.append(buf, r.ptr);
-}
+// Fields in the order they are set; pays kept as the floats the game holds,
+// so that 0.16 is written "0.16" and not the nearest double's digits.
+using SpinJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                      std::uint64_t, float>;
+
+std::string lineText(const SpinJson& j) { return j.dump(-1, ' ', false, SpinJson::error_handler_t::replace) + "\n"; }
+
+}  // namespace
 
 std::string spinLogHeader(uint64_t seed, const MachineSpec& m, std::optional<uint64_t> cash) {
-  std::string s = "{\"seed\":" + std::to_string(seed);
-  s += ",\"machine\":";
-  appendJsonString(s, m.name);
-  s += ",\"strip\":";
-  appendJsonList(s, m.strip.size(), [&](std::size_t i) { appendJsonString(s, m.strip[i]); });
-  s += ",\"trojka\":";
-  appendJsonFloat(s, m.pays.trojka);
-  s += ",\"czworka\":";
-  appendJsonFloat(s, m.pays.czworka);
-  s += ",\"piatka\":";
-  appendJsonFloat(s, m.pays.piatka);
-  if (cash) s += ",\"cash\":" + std::to_string(*cash);
-  s += ",\"stake\":" + std::to_string(m.stake);
-  s += "}\n";
-  return s;
+  SpinJson j;
+  j["seed"] = seed;
+  j["machine"] = m.name;
+  j["strip"] = m.strip;
+  j["trojka"] = m.pays.trojka;
+  j["czworka"] = m.pays.czworka;
+  j["piatka"] = m.pays.piatka;
+  if (cash) j["cash"] = *cash;
+  j["stake"] = m.stake;
+  return lineText(j);
 }
 
 std::string spinLogLine(uint64_t spin, const SpinRecord& r, const GridNames& grid, std::optional<WalletCash> cash) {
-  std::string s = "{\"spin\":" + std::to_string(spin);
-  s += ",\"stake\":" + std::to_string(r.stake);
-  s += r.free ? ",\"free\":true" : ",\"free\":false";
-  s += ",\"stops\":";
-  appendJsonList(s, kReels, [&](std::size_t i) { s += std::to_string(r.stops[i]); });
-  s += ",\"grid\":";
-  appendJsonList(s, kReels, [&](std::size_t reel) {
-    appendJsonList(s, kRows, [&](std::size_t row) { appendJsonString(s, grid[reel][row]); });
-  });
-  s += ",\"lines\":";
-  appendJsonList(s, std::size_t(r.lineCount), [&](std::size_t i) {
-    const int32_t triple[3] = {r.lines[i].line, r.lines[i].first, r.lines[i].count};
-    appendJsonList(s, 3, [&](std::size_t k) { s += std::to_string(triple[k]); });
-  });
-  s += ",\"win\":" + std::to_string(r.win);
-  s += ",\"multipliers\":";
-  appendJsonList(s, std::size_t(r.appliedCount), [&](std::size_t i) { s += std::to_string(r.applied[i]); });
-  s += ",\"bonus_count\":" + std::to_string(r.bonus_count);
-  s += ",\"freeSpins\":" + std::to_string(r.freeSpins);
-  if (cash) {
-    s += ",\"cash_before\":" + std::to_string(cash->before);
-    s += ",\"cash_after\":" + std::to_string(cash->after);
+  SpinJson j;
+  j["spin"] = spin;
+  j["stake"] = r.stake;
+  j["free"] = r.free;
+  j["stops"] = SpinJson::array();
+  for (std::size_t i = 0; i < kReels; ++i) j["stops"].push_back(r.stops[i]);
+  SpinJson& g = j["grid"] = SpinJson::array();
+  for (std::size_t reel = 0; reel < kReels; ++reel) {
+    SpinJson column = SpinJson::array();
+    for (std::size_t row = 0; row < kRows; ++row) column.push_back(std::string(grid[reel][row]));
+    g.push_back(std::move(column));
   }
-  s += r.bigWin ? ",\"big_win\":true" : ",\"big_win\":false";
-  s += "}\n";
-  return s;
+  SpinJson& lines = j["lines"] = SpinJson::array();
+  for (int32_t i = 0; i < r.lineCount; ++i) lines.push_back({r.lines[i].line, r.lines[i].first, r.lines[i].count});
+  j["win"] = r.win;
+  SpinJson& mults = j["multipliers"] = SpinJson::array();
+  for (int32_t i = 0; i < r.appliedCount; ++i) mults.push_back(r.applied[i]);
+  j["bonus_count"] = r.bonus_count;
+  j["freeSpins"] = r.freeSpins;
+  if (cash) {
+    j["cash_before"] = cash->before;
+    j["cash_after"] = cash->after;
+  }
+  j["big_win"] = r.bigWin;
+  return lineText(j);
 }
 
 }  // namespace slotmaths

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,21 +13,6 @@
 #include "machine/maths/spin_rules.h"
 
 namespace slotmaths {
-
-void appendJsonString(std::string& out, std::string_view s);
-// The shortest text that reads back as the same float: 0.16 stays "0.16".
-void appendJsonFloat(std::string& out, float f);
-
-// A JSON list of n items, each written by item(i).
-template <class Fn>
-void appendJsonList(std::string& out, std::size_t n, Fn&& item) {
-  out += '[';
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i) out += ',';
-    item(i);
-  }
-  out += ']';
-}
 
 // The cash around a spin, which only the game's wallet knows (its level
 // rewards come in between); the simulator's lines leave it out.

@@ -1,6 +1,7 @@
 // The command line: good flags land in the options; every bad one stops the
 // run with exit code 2 and one line that names the flag.
 #include "app/game/app_options.h"
+#include "app/game/game_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         // --version and --help answer only a command line that is right as a whole.
         BadCase{{"--version", "--bogus"}, "--bogus", "unknown"},
         BadCase{{"--help", "--seed", "x"}, "--seed", "whole number"},
-        BadCase{{"--game-data"}, "--game-data", "FILE"}));
+        BadCase{{"--game-data"}, "--game-data", "FILE"},
+        BadCase{{"--screen", "casino"}, "--screen", "menu|classic|miami|soccer|lottery|options|wheel|chests|shop"},
+        BadCase{{"--machine", "miami", "--screen", "shop"}, "--screen", "--machine miami"},
+        BadCase{{"--screen", "wheel", "--autoplay", "5"}, "--autoplay", "wheel"}));
 
 TEST(AppOptions, GoodFlagsLandInTheOptions) {
   ParsedCommandLine p =
@@ -93,6 +97,15 @@ TEST(AppOptions, HelpAndVersionExitWithZero) {
   EXPECT_FALSE(version.run);
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, std::string("reelside ") + REELSIDE_VERSION + "\n");
+}
+
+TEST(AppOptions, EveryScreenNameIsAccepted) {
+  for (const char* screen : kScreenNames) {
+    ParsedCommandLine p = parseCommandLine({"--screen", screen});
+    EXPECT_TRUE(p.run) << screen << ": " << p.error;
+    EXPECT_EQ(p.options.screen, screen);
+  }
+  EXPECT_TRUE(parseCommandLine({"--machine", "soccer", "--screen", "soccer"}).run);
 }
 
 TEST(AppOptions, EveryMachineNameIsAccepted) {

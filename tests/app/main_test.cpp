@@ -126,6 +126,7 @@ TEST(Executable, OtherGameDataIsCheckedLikeTheShippedFile) {
       {"no classic machine", [&](std::string s) {
          auto j = nlohmann::json::parse(s);
          j["machines"].erase(0);
+         j["menu"]["requiredLv"].erase("classic");
          return j.dump();
        },
        {"--machine", "classic"}, 2, "the game data has no machine \"classic\""},

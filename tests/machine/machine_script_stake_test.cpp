@@ -29,7 +29,7 @@ TEST(StakeLadder, EveryTierOfEveryMachine) {
   for (const Tier& t : tiers) {
     SCOPED_TRACE(testing::Message() << t.machine << " level " << t.level);
     MachineScript& m = *f.game.machine(t.machine);
-    ASSERT_TRUE(f.game.showMachine(t.machine));
+    ASSERT_TRUE(f.show(t.machine));
     f.frames(1);  // first enabled: it has found the sound player
     m.ustawPoziomMaszyny(t.level);
     EXPECT_EQ(m.getStake(), t.base);
@@ -112,13 +112,13 @@ TEST(StakeLadder, StakesOffTheLadderMoveByWholeSteps) {
 TEST(StakeLadder, StakeButtonsCloseTheMessageOptions) {
   GameFixture f;
   f.frames(1);
-  platform::SceneObject& entry = f.scene->createObject("Entry");
-  for (int i = 0; i < 6; ++i) entry.addChild("child " + std::to_string(i));
-  f.game.social->entries.push_back(&entry);
-  entry.child(5).setActive(true);
+  SocialScript& social = *f.machine().socialscript;
+  platform::SceneObject& options = social.object().child(1).child(SocialScript::kOptions);
+  social.MessageOptionsShow(1);
+  ASSERT_TRUE(options.activeSelf());
   f.machine().StakeUp();
-  EXPECT_FALSE(entry.child(5).activeSelf());
-  entry.child(5).setActive(true);
+  EXPECT_FALSE(options.activeSelf());
+  social.MessageOptionsShow(1);
   f.machine().StakeDown();
-  EXPECT_FALSE(entry.child(5).activeSelf());
+  EXPECT_FALSE(options.activeSelf());
 }

@@ -66,7 +66,7 @@ TEST(MachineSetUp, StakeLabelShowsZeroWithoutALevel) {
   // A machine given no level before its first enable shows "0".
   MachineScript* miami = f.game.machine("miami");
   miami->setStakeForTest(0);
-  f.game.showMachine("miami");
+  ASSERT_TRUE(f.show("miami"));
   f.frames(2);
   EXPECT_EQ(miami->stake_text->text, "0");
 }

@@ -15,6 +15,7 @@
 #include "platform/scene.h"
 #include "player/player_script.h"
 #include "support/temp_dir.h"
+#include "ui/scene_script.h"
 
 namespace testing_support {
 
@@ -30,6 +31,7 @@ struct GameFixture {
   std::unique_ptr<platform::Scene> scene;
   GameScene game;
 
+  // `machine` names the start screen: a machine, or "menu" and the other screens.
   // `log`, if given, receives the game's own log lines (quests, bonus games).
   explicit GameFixture(const GameData& data, const std::string& machine = "classic", uint64_t seed = 7,
                        GameLog* log = nullptr) {
@@ -37,7 +39,7 @@ struct GameFixture {
     app->setLogEcho(false);
     scene = std::make_unique<platform::Scene>(seed, app);
     GameSceneOptions options;
-    options.startMachine = machine;
+    options.startScreen = machine;
     options.log = log;
     game = buildGameScene(*scene, data, options);
   }
@@ -57,6 +59,14 @@ struct GameFixture {
       frame();
     }
     return cond();
+  }
+  // Switches to the named screen through the navigation, as its button
+  // would, and runs frames until it is shown. False if it never was.
+  bool show(const std::string& screen) {
+    int32_t n = screenNumber(screen);
+    if (n < 0) return false;
+    if (game.sceneScript->last_scene_number != n) game.sceneScript->OpenScene(n);
+    return runUntil([&] { return game.navigation->child(std::size_t(n)).activeSelf(); }, 600);
   }
   int countPlayed(const std::string& name) const {
     int n = 0;

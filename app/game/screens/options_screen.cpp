@@ -6,6 +6,7 @@
 #include "app/game/scene_kit.h"
 #include "player/game_settings.h"
 #include "ui/options_panel.h"
+#include "ui/pop_up_script.h"
 #include "ui/scene_script.h"
 
 using namespace kit;
@@ -75,4 +76,7 @@ void buildOptionsScreen(platform::SceneObject& screen, const GameData& data, Gam
   screen.addComponent<platform::Canvas>();
   label(screen, "Title", kTop, {0, -175}, {1000, 90}, "OPTIONS", 64, rgb(0xffffff), true);
   buildOptionsControls(screen, game);
+  // The panel pops each time the navigation opens this screen.
+  if (SceneScript* nav = game.sceneScript)
+    if (SceneObject* panel = screen.find("Options Panel")) nav->popup = &panel->addComponent<PopUp_Script>();
 }

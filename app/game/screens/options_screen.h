@@ -1,4 +1,4 @@
-// The options screen, opened over the machines with the pop-up effect.
+// The options screen (screen 5): its panel pops up when the navigation opens it.
 #pragma once
 
 #include "app/game/game_data.h"
@@ -6,5 +6,6 @@
 
 struct GameScene;
 
-// Fills `screen`, a child of the navigation object, with the OPTIONS screen.
+// Fills `screen`, a child of the navigation object, with the OPTIONS screen
+// and gives the navigation its pop-up effect and a back button.
 void buildOptionsScreen(platform::SceneObject& screen, const GameData& data, GameScene& game);

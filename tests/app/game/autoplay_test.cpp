@@ -111,12 +111,12 @@ TEST(Autoplay, LongRunsClaimFinishedQuestsAtBaseTimesLevel) {
     std::ostringstream out;
     GameLog log;
     log.setStream(&out);
-    GameFixture f(testing_support::shippedGameData(), machine, 11, &log);
+    GameFixture f(testing_support::shippedGameData(), machine, 13, &log);
     f.frame();
     f.player().cash = 100000000;
     Autoplay play(f.game, f.machine(), &out);
     play.setClaimQuests(true);
-    play.writeHeader(11, *testing_support::shippedGameData().machine(machine));
+    play.writeHeader(13, *testing_support::shippedGameData().machine(machine));
     play.run(400);
 
     std::map<int64_t, nlohmann::json> held;  // slot -> its last hand-out

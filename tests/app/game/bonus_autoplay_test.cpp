@@ -32,6 +32,7 @@ struct BonusScene {
     app->setLogEcho(false);
     scene = std::make_unique<platform::Scene>(11, app);
     GameSceneOptions options;
+    options.startScreen = "classic";  // the bonus screens' back buttons return to a machine
     options.log = &log;
     game = buildGameScene(*scene, data, options);
     scene->loop().runSimulatedFrame();

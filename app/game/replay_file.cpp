@@ -1,0 +1,222 @@
+// The replay file's lines. Numbers are written so that they read back as the
+// very same values (a float as the exact double it widens to), which is what
+// makes a replay frame-exact.
+#include "app/game/replay_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/input_recording.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct LineError {
+  std::string what;
+};
+
+[[noreturn]] void fail(const std::string& what) { throw LineError{what}; }
+
+void appendNumber(std::string& out, double d) {
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  out.append(buf, r.ptr);
+}
+
+void onlyKeys(const json& o, std::initializer_list<const char*> keys) {
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    bool known = false;
+    for (const char* k : keys) known = known || it.key() == k;
+    if (!known) fail("unknown field \"" + it.key() + "\"");
+  }
+}
+
+double numberField(const json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end()) fail(std::string("\"") + key + "\" is missing");
+  if (!it->is_number()) fail(std::string("\"") + key + "\" must be a number");
+  double d = it->get<double>();
+  if (!std::isfinite(d)) fail(std::string("\"") + key + "\" must be a finite number");
+  return d;
+}
+
+uint64_t wholeField(const json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end()) fail(std::string("\"") + key + "\" is missing");
+  if (!it->is_number_unsigned()) fail(std::string("\"") + key + "\" must be a whole number, 0 or more");
+  return it->get<uint64_t>();
+}
+
+void readHeader(const json& o, ReplayFile& r) {
+  if (!o.contains("replay")) fail("the first line must describe the run: {\"replay\":1,...}");
+  onlyKeys(o, {"replay", "seed", "flags", "wallet"});
+  if (wholeField(o, "replay") != 1) fail("\"replay\" must be 1 (the only version there is)");
+  if (o.contains("seed")) r.seed = wholeField(o, "seed");
+  if (o.contains("flags")) {
+    const json& f = o["flags"];
+    if (!f.is_array()) fail("\"flags\" must be a list of texts");
+    for (const json& v : f) {
+      if (!v.is_string()) fail("\"flags\" must be a list of texts");
+      r.flags.push_back(v.get<std::string>());
+    }
+  }
+  if (o.contains("wallet")) {
+    const json& w = o["wallet"];
+    if (!w.is_object()) fail("\"wallet\" must be an object");
+    onlyKeys(w, {"cash", "diamonds", "loteryTickets", "level", "expBarSize"});
+    WalletData wd;
+    wd.cash = wholeField(w, "cash");
+    wd.diamonds = wholeField(w, "diamonds");
+    wd.loteryTickets = wholeField(w, "loteryTickets");
+    uint64_t level = wholeField(w, "level");
+    if (level > UINT32_MAX) fail("\"level\" is too large");
+    wd.level = uint32_t(level);
+    double bar = numberField(w, "expBarSize");
+    if (bar < 0 || bar > 1) fail("\"expBarSize\" must be between 0 and 1");
+    wd.expBarSize = float(bar);
+    r.wallet = wd;
+  }
+}
+
+void readFrameLine(const json& o, int line, ReplayFile& r) {
+  uint64_t frame = wholeField(o, "frame");
+  // Frame 1 reads the save before any input is fed.
+  if (frame < 2) fail("\"frame\" must be 2 or more");
+  platform::RecordedFrame& f = r.recording.frames[frame];
+  int kinds = o.contains("elapsed") + o.contains("pointer") + o.contains("key") + o.contains("press");
+  if (kinds > 1) fail("one of \"elapsed\", \"pointer\", \"key\" and \"press\" per line");
+  if (o.contains("elapsed")) {
+    onlyKeys(o, {"frame", "elapsed"});
+    double e = numberField(o, "elapsed");
+    if (e < 0 || e > 1) fail("\"elapsed\" must be between 0 and 1 seconds");
+    if (f.elapsed) fail("frame " + std::to_string(frame) + " has two elapsed times");
+    f.elapsed = e;
+  } else if (o.contains("pointer")) {
+    onlyKeys(o, {"frame", "pointer", "x", "y", "sx", "sy"});
+    const json& p = o["pointer"];
+    platform::InputEvent e{platform::InputEvent::Kind::PointerMove, {}, {}};
+    if (p == "down")
+      e.kind = platform::InputEvent::Kind::PointerDown;
+    else if (p == "up")
+      e.kind = platform::InputEvent::Kind::PointerUp;
+    else if (p != "move")
+      fail("\"pointer\" must be \"down\", \"up\" or \"move\"");
+    e.canvas = {float(numberField(o, "x")), float(numberField(o, "y"))};
+    // Window pixels are optional for hand-written files: a 1920x1080 window.
+    e.screen = {o.contains("sx") ? float(numberField(o, "sx")) : e.canvas.x,
+                o.contains("sy") ? float(numberField(o, "sy")) : 1080 - e.canvas.y};
+    f.events.push_back(e);
+  } else if (o.contains("key")) {
+    onlyKeys(o, {"frame", "key"});
+    if (o["key"] != "escape") fail("\"key\" must be \"escape\"");
+    f.events.push_back({platform::InputEvent::Kind::Escape, {}, {}});
+  } else if (o.contains("press")) {
+    onlyKeys(o, {"frame", "press"});
+    if (!o["press"].is_string() || o["press"].get<std::string>().empty())
+      fail("\"press\" must name a button");
+    f.presses.push_back(o["press"].get<std::string>());
+    r.presses.push_back({f.presses.back(), line});
+  } else {
+    onlyKeys(o, {"frame"});
+  }
+}
+
+}  // namespace
+
+std::optional<ReplayFile> parseReplay(const std::string& text, std::string& error) {
+  ReplayFile r;
+  std::istringstream in(text);
+  int line = 0;
+  bool header = false;
+  for (std::string s; std::getline(in, s);) {
+    ++line;
+    if (s.find_first_not_of(" \t\r") == std::string::npos) continue;
+    try {
+      json o;
+      try {
+        o = json::parse(s);
+      } catch (const json::parse_error&) {
+        fail("not a JSON object");
+      }
+      if (!o.is_object()) fail("not a JSON object");
+      if (!header) {
+        readHeader(o, r);
+        header = true;
+      } else {
+        readFrameLine(o, line, r);
+      }
+    } catch (const LineError& e) {
+      error = "line " + std::to_string(line) + ": " + e.what;
+      return std::nullopt;
+    } catch (const json::exception& e) {
+      error = "line " + std::to_string(line) + ": " + e.what();
+      return std::nullopt;
+    }
+  }
+  if (!header) {
+    error = "line 1: the file is empty; it must start with {\"replay\":1,...}";
+    return std::nullopt;
+  }
+  return r;
+}
+
+std::optional<ReplayFile> readReplayFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parseReplay(ss.str(), error);
+}
+
+std::string checkReplayPresses(const ReplayFile& replay, platform::Scene& scene) {
+  for (const ReplayFile::Press& p : replay.presses)
+    if (!platform::InputPlayer::hasButtonNamed(scene, p.name))
+      return "line " + std::to_string(p.line) + ": no button named \"" + p.name + "\"";
+  return {};
+}
+
+void ReplayWriter::writeHeader(uint64_t seed, const std::vector<std::string>& flags,
+                               const WalletData& wallet) {
+  std::string s = "{\"replay\":1,\"seed\":" + std::to_string(seed) + ",\"flags\":" + json(flags).dump() +
+                  ",\"wallet\":{\"cash\":" + std::to_string(wallet.cash) +
+                  ",\"diamonds\":" + std::to_string(wallet.diamonds) +
+                  ",\"loteryTickets\":" + std::to_string(wallet.loteryTickets) +
+                  ",\"level\":" + std::to_string(wallet.level) + ",\"expBarSize\":";
+  appendNumber(s, double(wallet.expBarSize));
+  s += "}}\n";
+  out_ << s;
+}
+
+void ReplayWriter::writeFrame(uint64_t frame, double elapsed,
+                              const std::vector<platform::InputEvent>& events) {
+  const std::string head = "{\"frame\":" + std::to_string(frame);
+  line_ = head + ",\"elapsed\":";
+  appendNumber(line_, elapsed);
+  line_ += "}\n";
+  for (const platform::InputEvent& e : events) {
+    line_ += head;
+    if (e.kind == platform::InputEvent::Kind::Escape) {
+      line_ += ",\"key\":\"escape\"}\n";
+      continue;
+    }
+    line_ += e.kind == platform::InputEvent::Kind::PointerDown ? ",\"pointer\":\"down\""
+             : e.kind == platform::InputEvent::Kind::PointerUp ? ",\"pointer\":\"up\""
+                                                               : ",\"pointer\":\"move\"";
+    const double values[4] = {e.canvas.x, e.canvas.y, e.screen.x, e.screen.y};
+    const char* names[4] = {",\"x\":", ",\"y\":", ",\"sx\":", ",\"sy\":"};
+    for (int k = 0; k < 4; ++k) {
+      line_ += names[k];
+      appendNumber(line_, values[k]);
+    }
+    line_ += "}\n";
+  }
+  out_ << line_;
+}

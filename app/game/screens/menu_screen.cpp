@@ -1,0 +1,203 @@
+#include "app/game/screens/menu_screen.h"
+
+#include <string>
+
+#include "app/game/game_scene.h"
+#include "app/game/scene_kit.h"
+#include "machine/machine_script.h"
+#include "player/player_script.h"
+#include "ui/audio_manager.h"
+#include "ui/menu_wyboru_maszyn.h"
+#include "ui/okno_poziomow_maszyny.h"
+#include "ui/pop_up_script.h"
+#include "ui/scene_script.h"
+
+using namespace kit;
+using platform::SceneObject;
+
+namespace {
+
+constexpr platform::Vec2 kIconSize{460, 600};
+const platform::Color kLockedTint{0.42f, 0.42f, 0.48f, 1};
+const char* const kMachineEmoji[3] = {"🍒", "🌴", "⚽"};
+
+struct StakeRange {
+  uint64_t low, high;
+};
+
+// The stake ladder of one machine level, read from the machine itself by
+// climbing it (before the scene starts, so no sound plays); the machine is
+// left at level 1.
+StakeRange stakeRange(MachineScript& ms, int32_t level) {
+  ms.ustawPoziomMaszyny(level);
+  StakeRange r{ms.getStake(), ms.getStake()};
+  for (uint64_t before = 0; before != ms.getStake();) {
+    before = ms.getStake();
+    ms.StakeUp();
+  }
+  r.high = ms.getStake();
+  ms.ustawPoziomMaszyny(1);
+  return r;
+}
+
+void buildIcon(SceneObject& strip, int k, const MachineData& m, uint32_t unlockLevel, GameScene& game,
+               SceneObject& levelWindow) {
+  const std::string n = m.machine_name;
+  auto& icon = button(strip, "Icon " + n, kCentre, {0, 0}, kIconSize,
+                      frame("icon " + n, m.frame, 0.1f, 0.02f), nullptr);
+  // The strip and the windows are siblings: the window replaces the strip
+  // until the navigation closes it again.
+  SceneObject* strip_holder = strip.parent();
+  icon.onClick = [audio = game.audio, strip_holder, &levelWindow] {
+    if (audio) audio->Play("Click");
+    strip_holder->setActive(false);
+    levelWindow.setActive(true);
+  };
+  if (k > 0) icon.object().getComponent<platform::UIImage>()->color = kLockedTint;
+
+  // Child 0: the art; child 1: the lock overlay (icons 1 and 2).
+  SceneObject& art = rect(icon.object(), "Icon Art " + n, kCentre, {0, 0}, kIconSize);
+  image(art, "Icon Back " + n, kCentre, {0, 0}, {kIconSize.x - 30, kIconSize.y - 30},
+        box("icon back " + n, m.background, 0.09f))
+      .raycastTarget = false;
+  image(art, "Icon Picture " + n, kCentre, {0, 70}, {260, 260},
+        glyph("icon picture " + n, kMachineEmoji[k % 3]))
+      .raycastTarget = false;
+  label(art, "Icon Title " + n, kBottom, {0, 120}, {420, 110}, m.title, 50, m.frame, true);
+  if (k > 0) {
+    SceneObject& lock = rect(icon.object(), "Icon Lock " + n, kCentre, {0, 0}, kIconSize);
+    image(lock, "Lock Shade " + n, kCentre, {0, 0}, kIconSize, box("lock shade", rgb(0x000000, 0.55f), 0.09f))
+        .raycastTarget = false;
+    image(lock, "Lock Padlock " + n, kCentre, {0, 70}, {200, 200}, glyph("padlock", "🔒")).raycastTarget =
+        false;
+    label(lock, "Lock Level " + n, kCentre, {0, -90}, {420, 70}, "LEVEL " + std::to_string(unlockLevel), 52,
+          rgb(0xffffff), true);
+  }
+}
+
+SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, MachineScript& ms,
+                              const std::vector<int32_t>& required, int32_t screenNumber, GameScene& game) {
+  const std::string n = m.machine_name;
+  SceneObject& window = rect(canvas, "Level Window " + n, kCentre, {0, -50}, {1920, 980});
+  window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.55f), 0);
+  SceneObject& panel = rect(window, "Level Panel " + n, kCentre, {0, 30}, {1300, 680});
+  auto& back = panel.addComponent<platform::UIImage>();
+  back.picture = frame("level panel " + n, m.frame, 0.06f, 0.012f);
+  back.raycastTarget = false;
+  image(panel, "Level Panel Back " + n, kCentre, {0, 0}, {1280, 660},
+        box("level panel back " + n, m.background, 0.06f))
+      .raycastTarget = false;
+  label(panel, "Level Title " + n, kTop, {0, -75}, {1100, 90}, m.title, 66, m.frame, true);
+  label(panel, "Level Caption " + n, kTop, {0, -150}, {1100, 50}, "CHOOSE YOUR STAKES", 34, rgb(0xd6cfe6),
+        true);
+
+  auto& okno = window.addComponent<OknoPoziomowMaszyny>();
+  okno.playerscript = game.player;
+  SceneScript* nav = game.sceneScript;
+  for (int32_t lv = 1; lv <= 3; ++lv) {
+    const std::string id = n + " " + std::to_string(lv);
+    StakeRange r = stakeRange(ms, lv);
+    const std::string stakes = std::to_string(r.low) + " - " + std::to_string(r.high);
+    auto& b = button(panel, "Level Button " + id, kCentre, {-390.0f + 390.0f * float(lv - 1), -60},
+                     {340, 400}, box("level button " + n, m.frame, 0.12f), [nav, screenNumber, lv] {
+                       // Open the machine first: the level goes to the machine on screen.
+                       nav->OpenScene(screenNumber);
+                       nav->zmienPoziomWybranejMaszyny(lv);
+                     });
+    label(b.object(), "Level Name " + id, kTop, {0, -60}, {320, 70}, "LEVEL " + std::to_string(lv), 54,
+          m.background, true);
+    label(b.object(), "Level Stakes Caption " + id, kCentre, {0, 20}, {320, 40}, "STAKES", 30, m.background,
+          true);
+    label(b.object(), "Level Stakes " + id, kCentre, {0, -30}, {330, 60}, stakes,
+          stakes.size() > 18   ? 26
+          : stakes.size() > 14 ? 30
+                               : 38,
+          m.background, true);
+    label(b.object(), "Level Required " + id, kBottom, {0, 55}, {320, 40},
+          "FROM LEVEL " + std::to_string(required[std::size_t(lv - 1)]), 28, m.background, true);
+    SceneObject& lock = rect(b.object(), "Level Padlock " + id, kCentre, {0, 0}, {340, 400});
+    image(lock, "Level Padlock Shade " + id, kCentre, {0, 0}, {340, 400},
+          box("level lock shade", rgb(0x000000, 0.6f), 0.12f))
+        .raycastTarget = false;
+    image(lock, "Level Padlock Picture " + id, kCentre, {0, 40}, {150, 150}, glyph("padlock", "🔒"))
+        .raycastTarget = false;
+    label(lock, "Level Padlock Text " + id, kCentre, {0, -80}, {320, 50},
+          "LEVEL " + std::to_string(required[std::size_t(lv - 1)]), 40, rgb(0xffffff), true);
+    okno.GoToMachine.push_back(&b);
+    okno.padlock.push_back(&lock);
+  }
+  okno.requiredLv = required;
+  // Closing goes through the navigation, which closes the windows and brings the strip back.
+  button(panel, "Level Close " + n, kTopRight, {-60, -60}, {90, 90},
+         badge("close", "X", rgb(0x3d2f5c), rgb(0xffffff), 0.5f), [nav] { nav->OpenScene(0); });
+  window.setActive(false);
+  return window;
+}
+
+}  // namespace
+
+void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game) {
+  SceneObject& canvas = screen.addChild("Canvas menu");
+  canvas.addComponent<platform::Canvas>();
+  image(canvas, "Menu Backdrop", kCentre, {0, 0}, {1920, 1080}, box("menu backdrop", rgb(0x1b0b2e), 0))
+      .raycastTarget = false;
+  label(canvas, "Menu Title", kTop, {0, -170}, {1200, 90}, "CHOOSE A MACHINE", 64, rgb(0xffd23f), true);
+
+  SceneScript& nav = *game.sceneScript;
+  // Screens that are not machines, along the bottom.
+  struct Nav {
+    const char* name;
+    const char* emoji;
+    const char* caption;
+    int32_t screen;
+  };
+  const Nav navs[] = {{"Menu Lottery", "🎟️", "LOTTERY", 4},
+                      {"Menu Wheel", "🎡", "WHEEL", 6},
+                      {"Menu Chests", "🎁", "CHESTS", 7},
+                      {"Menu Shop", "🛒", "SHOP", 8},
+                      {"Menu Options", "⚙️", "OPTIONS", 5}};
+  image(canvas, "Menu Bottom Bar", kBottom, {0, 80}, {1920, 160},
+        box("menu bottom bar", rgb(0x000000, 0.45f), 0))
+      .raycastTarget = false;
+  float x = -520;
+  for (const Nav& n : navs) {
+    auto& b = button(canvas, n.name, kBottom, {x, 95}, {100, 100},
+                     glyph(std::string("nav ") + n.name, n.emoji, rgb(0x3d2f5c, 0.9f)),
+                     [&nav, s = n.screen] { nav.OpenScene(s); });
+    label(b.object(), std::string(n.name) + " Caption", kBottom, {0, -22}, {200, 30}, n.caption, 24,
+          rgb(0xd6cfe6), true);
+    x += 260;
+  }
+
+  SceneObject* windows[3] = {nullptr, nullptr, nullptr};
+  for (std::size_t k = 0; k < game.machines.size() && k < 3; ++k) {
+    const MachineData& m = *data.machine(game.machines[k]->machine_name);
+    auto it = data.menu.requiredLv.find(m.machine_name);
+    std::vector<int32_t> required =
+        it != data.menu.requiredLv.end() ? it->second : std::vector<int32_t>{1, 1, 1};
+    windows[k] = &buildLevelWindow(canvas, m, *game.machines[k], required, int32_t(k + 1), game);
+  }
+
+  // The icon strip: built after the windows so the windows' place in the
+  // draw order does not matter (only one of the two is ever shown).
+  SceneObject& holder = rect(canvas, "Machine Icons", kCentre, {0, 10}, {1920, 680});
+  auto& menu = holder.addComponent<MenuWyboruMaszyn>();
+  SceneObject& strip = rect(holder, "Machine Strip", kCentre, {0, 0}, kIconSize);
+  for (std::size_t k = 0; k < game.machines.size() && k < 3; ++k) {
+    const MachineData& m = *data.machine(game.machines[k]->machine_name);
+    buildIcon(strip, int(k), m, k == 0 ? 0 : data.menu.unlockLevels[k - 1], game, *windows[k]);
+  }
+  SceneObject& templates = screen.addChild("Menu Templates");
+  templates.setActive(false);
+  menu.IconPrefab = &rect(templates, "Icon Template", kCentre, {0, 0}, kIconSize);
+  menu.ManagerOkien = &strip;
+  menu.playerscript = game.player;
+  menu.unlockLevels = data.menu.unlockLevels;
+  label(holder, "Drag Hint", kBottom, {0, -12}, {1200, 40}, "DRAG TO SEE EVERY MACHINE", 30, rgb(0xb9aed6),
+        true);
+
+  nav.ManadzerIkon = &holder;
+  nav.OknoPoziomuMaszyny = windows[0];
+  nav.OknoPoziomuMaszyny1 = windows[1];
+  nav.OknoPoziomuMaszyny2 = windows[2];
+}

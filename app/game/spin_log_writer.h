@@ -1,0 +1,48 @@
+// SpinLogWriter: the spin log of one machine (--spin-log FILE), one JSON
+// object per line: a line that describes the machine and the run, then one
+// line per evaluated spin (and one per level-up claimed, where the caller
+// knows of one). It watches the machine as its spin observer.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "machine/machine_script.h"
+
+struct GameScene;
+struct MachineData;
+
+class SpinLogWriter : public SpinObserver {
+ public:
+  // `log` may be null: the writer then only counts. Does not attach itself.
+  SpinLogWriter(GameScene& game, MachineScript& machine, std::ostream* log);
+
+  // Writes the line that describes the run.
+  void writeHeader(uint64_t seed, const MachineData& data);
+  // Writes that line just before the machine's first accepted spin instead.
+  void writeHeaderAtFirstSpin(uint64_t seed, const MachineData& data);
+  // Writes a level-up claimed after `afterSpin` spins.
+  void writeLevelUp(uint32_t level, uint64_t reward, int afterSpin);
+  // Spins evaluated so far.
+  int evaluated() const { return evaluated_; }
+
+  // SpinObserver
+  void spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) override;
+  void reelStopped(int reel, int index) override;
+  void spinEvaluated(uint64_t win, const std::vector<int>& factors) override;
+
+ private:
+  void writeHeader(uint64_t seed, const MachineData& data, uint64_t cash);
+
+  GameScene& game_;
+  MachineScript& machine_;
+  std::ostream* log_;
+  const MachineData* pendingHeader_ = nullptr;
+  uint64_t pendingSeed_ = 0;
+  int evaluated_ = 0;
+  // The spin under way.
+  uint64_t stake_ = 0, cashBefore_ = 0;
+  bool free_ = false;
+  int stops_[5] = {0, 0, 0, 0, 0};
+};

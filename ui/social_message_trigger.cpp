@@ -1,0 +1,19 @@
+#include "ui/social_message_trigger.h"
+
+#include "machine/machine_script.h"
+#include "player/player_script.h"
+#include "ui/social_script.h"
+
+void SocialMessageTrigger::onActivate() {
+  bigWin_ = machine && machine->newBigWinToShow;
+  level_ = player ? player->level : 0;
+}
+
+void SocialMessageTrigger::frameTick() {
+  if (!social) return;
+  const bool bigWin = machine && machine->newBigWinToShow;
+  if (bigWin && !bigWin_) social->startMessage("win");
+  bigWin_ = bigWin;
+  if (player && player->level > level_) social->startMessage("level");
+  if (player) level_ = player->level;
+}
