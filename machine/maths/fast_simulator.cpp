@@ -2,6 +2,16 @@
 
 namespace slotmaths {
 
+namespace {
+
+// The words of the simulator's payline tables: the lines in the low bits,
+// the other reel's multiplier symbols (bit m) and bonus cells (0 to 3) above.
+constexpr int kMultiplierShift = 24, kBonusShift = 28;
+constexpr uint32_t kLineBits = (1u << kLines) - 1;
+static_assert(kLines <= kMultiplierShift && kMultipliers <= kBonusShift - kMultiplierShift && kRows < 16);
+
+}  // namespace
+
 std::string reelStreamName(const std::string& machine) { return "reels:" + machine; }
 
 void SimTotals::add(const SimTotals& o) {
@@ -22,18 +32,27 @@ void SimTotals::add(const SimTotals& o) {
 
 FastSimulator::FastSimulator(const ReelSet& reels) : reels_(reels) {
   const int n = reels_.stops();
-  symbolCount_ = int(reels_.symbols().size());
   for (int k = 0; k < n; ++k) {
-    Stop st{uint8_t(reels_.bonusIn(k)), uint8_t(reels_.multipliersIn(k)), uint8_t(reels_.distinctCount(k)), {}};
-    for (int i = 0; i < kRows; ++i) st.symbol[i] = reels_.distinctIn(k)[i];
-    stops_.push_back(st);
+    stops_.push_back({uint8_t(reels_.bonusIn(k)), uint8_t(reels_.multipliersIn(k))});
+    hasMultipliers_ = hasMultipliers_ || reels_.multipliersIn(k) != 0;
   }
-  for (int r = 0; r < kReels; ++r)
-    for (int k = 0; k < n; ++k)
-      for (int id = 0; id < symbolCount_; ++id) lines_[r].push_back(reels_.linesShowing(r, k, uint8_t(id)));
+  for (int r = 1; r < kReels; ++r) {
+    std::vector<uint32_t>& same = same_[r - 1];
+    same.assign(std::size_t(n) * std::size_t(n), 0);
+    for (int k0 = 0; k0 < n; ++k0)
+      for (int kr = 0; kr < n; ++kr) {
+        uint32_t lines = 0;
+        for (int p = 0; p < reels_.lineCount(); ++p)
+          if (reels_.column(k0)[reels_.lineRow(p, 0)] == reels_.column(kr)[reels_.lineRow(p, r)])
+            lines |= 1u << p;
+        same[std::size_t(k0) * std::size_t(n) + std::size_t(kr)] =
+            lines | uint32_t(reels_.multipliersIn(kr)) << kMultiplierShift |
+            uint32_t(reels_.bonusIn(kr)) << kBonusShift;
+      }
+  }
 }
 
-template <bool kRecord>
+template <bool kRecord, bool kWithMultipliers>
 void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t, CarriedValues& values,
                          const std::function<void(const SpinRecord&)>* onSpin) const {
   // A copy the compiler can keep in registers; written back at the end.
@@ -44,22 +63,34 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
   const uint64_t pay[6] = {0, 0, 0, reels_.pay(3), reels_.pay(4), reels_.pay(5)};
   const Carried c = values.ref();
   SpinRecord rec;
+  // The tables' data, held in locals: through the vectors the compiler
+  // reloads them from memory on every spin.
+  const uint32_t* const same[kReels - 1] = {same_[0].data(), same_[1].data(), same_[2].data(),
+                                            same_[3].data()};
+  const Stop* const stops = stops_.data();
   // Counted in plain integers and doubles per batch, added to the long
   // totals once a batch.
   double batchWin = 0, batchWin2 = 0, batchStakes = 0;
   uint64_t inBatch = 0, paid = 0, hits = 0, bigWins = 0, awards = 0;
   for (uint64_t i = 0; i < spins; ++i) {
     const bool free = startSpin(c);
-    int32_t k[kReels];
-    for (int r = 0; r < kReels; ++r) k[r] = rng.range(0, n);
-    const Stop* st[kReels];
-    for (int r = 0; r < kReels; ++r) st[r] = &stops_[k[r]];
+    // Reel 0 first: the order of the game's draws.
+    const int32_t k0 = rng.range(0, n), k1 = rng.range(0, n), k2 = rng.range(0, n), k3 = rng.range(0, n),
+                  k4 = rng.range(0, n);
+    const int32_t k[kReels] = {k0, k1, k2, k3, k4};
+    // One word per other reel: its payline mask with reel 0, and above it
+    // what that reel's column holds for the bonus scan.
+    const std::size_t from = std::size_t(k0) * std::size_t(n);
+    const uint32_t e1 = same[0][from + std::size_t(k1)], e2 = same[1][from + std::size_t(k2)],
+                   e3 = same[2][from + std::size_t(k3)], e4 = same[3][from + std::size_t(k4)];
+    const Stop first = stops[k0];
 
     // The bonus scan over the whole grid at once: pending multipliers block
     // their symbols, bonus symbols count only with no free spins left, and
     // reaching five awards the free spins and empties the count.
-    const int mask = st[0]->multipliers | st[1]->multipliers | st[2]->multipliers | st[3]->multipliers | st[4]->multipliers;
-    if (mask)
+    const int mask =
+        kWithMultipliers ? first.multipliers | int(((e1 | e2 | e3 | e4) >> kMultiplierShift) & 7u) : 0;
+    if (kWithMultipliers && mask)
       for (int m = 0; m < kMultipliers; ++m)
         if ((mask >> m & 1) && !values.multi[m]) {
           values.winmultiplicator[m] *= kMultiplierFactor[m];
@@ -67,7 +98,8 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
         }
     bool awarded = false;
     if (values.freeSpins == 0) {
-      values.bonus_count += st[0]->bonus + st[1]->bonus + st[2]->bonus + st[3]->bonus + st[4]->bonus;
+      values.bonus_count += first.bonus + int((e1 >> kBonusShift) + (e2 >> kBonusShift) +
+                                              (e3 >> kBonusShift) + (e4 >> kBonusShift));
       if (values.bonus_count >= kBonusSymbolsForFreeSpins) {
         awarded = true;
         values.bonus_count = 0;
@@ -75,21 +107,11 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
       }
     }
 
-    // Paylines: for each symbol on reel 0, the lines showing it on reels 0
-    // to 2 win three; of those, the ones showing it on reel 3 win four, and
-    // on reel 4 too five.
-    uint32_t three = 0, four = 0, five = 0;
-    const std::size_t row[kReels] = {std::size_t(k[0]) * symbolCount_, std::size_t(k[1]) * symbolCount_,
-                                     std::size_t(k[2]) * symbolCount_, std::size_t(k[3]) * symbolCount_,
-                                     std::size_t(k[4]) * symbolCount_};
-    for (int d = 0; d < st[0]->distinct; ++d) {
-      const uint8_t s = st[0]->symbol[d];
-      const uint32_t m3 = lines_[0][row[0] + s] & lines_[1][row[1] + s] & lines_[2][row[2] + s];
-      const uint32_t m4 = m3 & lines_[3][row[3] + s];
-      three |= m3;
-      four |= m4;
-      five |= m4 & lines_[4][row[4] + s];
-    }
+    // Paylines: a line wins three where reels 1 and 2 show reel 0's symbol
+    // on it, four where reel 3 does too, five where reel 4 does as well.
+    const uint32_t three = e1 & e2 & kLineBits;
+    const uint32_t four = three & e3;
+    const uint32_t five = four & e4;
     uint64_t win = 0;
     int lineCount = 0;
     // Few lines win at once: walking their bits beats counting them (the
@@ -101,7 +123,12 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
       if constexpr (kRecord) rec.lines[lineCount++] = {p, 0, count};
     }
     int32_t applied[kMultipliers];
-    const int appliedCount = applyMultipliers(c, win, applied);
+    // Most spins carry no multiplier: with none collected and none due the
+    // count would change nothing.
+    const bool pending = kWithMultipliers && (values.multi[0] || values.multi[1] || values.multi[2] ||
+                                              values.wincounter[0] >= 2 || values.wincounter[1] >= 2 ||
+                                              values.wincounter[2] >= 2);
+    const int appliedCount = pending ? applyMultipliers(c, win, applied) : 0;
     // The advert counter's draw: the game makes it after every spin that pays.
     if (win != 0) rng.range(13, 25);
 
@@ -156,10 +183,16 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
 
 void FastSimulator::run(platform::Random& rng, uint64_t spins, SimTotals& totals, CarriedValues& state,
                         const std::function<void(const SpinRecord&)>& onSpin) const {
+  // A strip with no multiplier symbols, on a machine that carries none
+  // collected or due, never meets one: that run leaves the multipliers out.
+  const bool carried = state.multi[0] || state.multi[1] || state.multi[2] || state.wincounter[0] != 0 ||
+                       state.wincounter[1] != 0 || state.wincounter[2] != 0;
   if (onSpin)
-    play<true>(rng, spins, totals, state, &onSpin);
+    play<true, true>(rng, spins, totals, state, &onSpin);
+  else if (hasMultipliers_ || carried)
+    play<false, true>(rng, spins, totals, state, nullptr);
   else
-    play<false>(rng, spins, totals, state, nullptr);
+    play<false, false>(rng, spins, totals, state, nullptr);
 }
 
 void FastSimulator::runSeed(uint64_t seed, uint64_t spins, SimTotals& totals,

@@ -2,8 +2,9 @@
 // game's own random source call for call (five stops from reel 0 to reel 4,
 // then the advert counter's draw after every spin that pays), so a run with a
 // seed plays exactly the spins of the game's headless run with that seed.
-// Paylines are found with bit masks: per reel, stop and symbol the lines
-// that cross a cell showing it.
+// Paylines are found with bit masks: for reel 0 on one stop and another reel
+// on another, the lines on which the two reels show the same symbol; a spin
+// ANDs four of them.
 #pragma once
 
 #include <cstdint>
@@ -62,18 +63,22 @@ class FastSimulator {
   const ReelSet& reels() const { return reels_; }
 
  private:
-  template <bool kRecord>
+  // kWithMultipliers false: no multiplier can be collected or come due.
+  template <bool kRecord, bool kWithMultipliers>
   void play(platform::Random& rng, uint64_t spins, SimTotals& totals, CarriedValues& state,
             const std::function<void(const SpinRecord&)>* onSpin) const;
 
   ReelSet reels_;
   // Flat copies of what a spin reads, close together in memory.
   struct Stop {
-    uint8_t bonus, multipliers, distinct, symbol[kRows];
+    uint8_t bonus, multipliers;
   };
   std::vector<Stop> stops_;
-  int symbolCount_ = 0;
-  std::vector<uint32_t> lines_[kReels];  // [stop * symbols + id]: the paylines showing id on that reel
+  bool hasMultipliers_ = false;  // some stop shows a multiplier symbol
+  // [r - 1][stop of reel 0 * stops + stop of reel r]: the paylines whose
+  // cells on reel 0 and reel r show the same symbol, and what the column of
+  // reel r holds for the bonus scan, in one word (the .cpp has its layout).
+  std::vector<uint32_t> same_[kReels - 1];
 };
 
 }  // namespace slotmaths

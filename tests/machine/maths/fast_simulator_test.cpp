@@ -100,3 +100,42 @@ TEST(FastSimulator, OtherDrawsOfTheGameDoNotShiftTheReels) {
   };
   EXPECT_EQ(play(0), play(7));
 }
+
+// The counting run (no spin seen) takes its own way through a spin; its
+// totals must be those of the run that records every spin, to the last bit,
+// and the stream must end in the same place. Large stakes carry float pays;
+// the long run crosses batch ends, free spins and pending multipliers.
+TEST_P(SameSpinsAsTheGame, CountingRunAddsUpAsTheRecordedOne) {
+  const LogCase& c = GetParam();
+  slotmaths::FastSimulator sim(reelsOf(c.machine, c.stake * 1000003));
+  const uint64_t spins = 200000;
+  auto run = [&](bool record, slotmaths::SimTotals& t, slotmaths::CarriedValues& state, uint64_t& wins) {
+    platform::Random rng(c.seed);
+    if (record)
+      sim.run(rng, spins, t, state, [&](const slotmaths::SpinRecord& r) { wins += r.win; });
+    else
+      sim.run(rng, spins, t, state);
+    return rng.next();
+  };
+  slotmaths::SimTotals counted, recorded;
+  slotmaths::CarriedValues a, b;
+  uint64_t unused = 0, wins = 0;
+  EXPECT_EQ(run(false, counted, a, unused), run(true, recorded, b, wins));
+  EXPECT_EQ(counted.spins, recorded.spins);
+  EXPECT_EQ(counted.paidSpins, recorded.paidSpins);
+  EXPECT_EQ(counted.hits, recorded.hits);
+  EXPECT_EQ(counted.bigWins, recorded.bigWins);
+  EXPECT_EQ(counted.awards, recorded.awards);
+  EXPECT_EQ(counted.batches, recorded.batches);
+  for (auto [x, y] : {std::pair{counted.winStakes, recorded.winStakes}, {counted.winStakes2, recorded.winStakes2},
+                      {counted.bw, recorded.bw}, {counted.bs, recorded.bs}, {counted.bw2, recorded.bw2},
+                      {counted.bs2, recorded.bs2}, {counted.bws, recorded.bws}})
+    EXPECT_EQ(x, y);
+  EXPECT_EQ(a.bonus_count, b.bonus_count);
+  EXPECT_EQ(a.freeSpins, b.freeSpins);
+  EXPECT_EQ(a.multi, b.multi);
+  EXPECT_EQ(a.winmultiplicator, b.winmultiplicator);
+  EXPECT_EQ(a.wincounter, b.wincounter);
+  EXPECT_GT(counted.hits, 0u);
+  EXPECT_GT(wins, 0u);
+}
