@@ -116,3 +116,16 @@ TEST(ShippedMachines, TheReadmeTableIsTheReportOfTodaysData) {
       << "The README's fair-play table no longer matches the game data; run reelside-maths report and paste:\n"
       << table;
 }
+
+TEST(ShippedMachines, ThePaytableStatesTheExactReturn) {
+  // The paytable shows `return_percent` with two decimals: it must be the
+  // exact return, rounded, or a player reads a figure the machine does not pay.
+  const GameData d = testing_support::shippedGameData();
+  for (const auto& [name, f] : shipped()) {
+    SCOPED_TRACE(name);
+    const MachineData* m = d.machine(name);
+    ASSERT_NE(m, nullptr);
+    EXPECT_NEAR(m->returnPercent, f.returnRate * 100, 0.005 + 1e-4)
+        << "set \"return_percent\" of " << name << " to " << f.returnRate * 100;
+  }
+}
