@@ -345,6 +345,8 @@ GameData parse(const json& root) {
   return d;
 }
 
+}  // namespace
+
 // Names in a message come from the file and may hold line breaks or terminal
 // control codes: written escaped, the message stays one plain line.
 std::string oneLine(const std::string& s) {
@@ -365,6 +367,8 @@ std::string oneLine(const std::string& s) {
   }
   return out;
 }
+
+namespace {
 
 // The parse and the checks, with the message as the checks word it.
 std::optional<GameData> parseChecked(const std::string& jsonText, std::string& error);

@@ -111,3 +111,6 @@ constexpr std::size_t kMaxGameDataBytes = 4 * 1024 * 1024;
 std::string gameDataDir();
 // gameDataDir() + "/game.json".
 std::string defaultGameDataPath();
+// `s` as one plain line: line breaks, tabs and control codes written escaped,
+// for messages that quote what a file holds.
+std::string oneLine(const std::string& s);

@@ -151,10 +151,10 @@ std::optional<ReplayFile> parseReplay(const std::string& text, std::string& erro
         readFrameLine(o, line, r);
       }
     } catch (const LineError& e) {
-      error = "line " + std::to_string(line) + ": " + e.what;
+      error = "line " + std::to_string(line) + ": " + oneLine(e.what);
       return std::nullopt;
     } catch (const json::exception& e) {
-      error = "line " + std::to_string(line) + ": " + e.what();
+      error = "line " + std::to_string(line) + ": " + oneLine(e.what());
       return std::nullopt;
     }
   }
@@ -179,7 +179,7 @@ std::optional<ReplayFile> readReplayFile(const std::string& path, std::string& e
 std::string checkReplayPresses(const ReplayFile& replay, platform::Scene& scene) {
   for (const ReplayFile::Press& p : replay.presses)
     if (!platform::InputPlayer::hasButtonNamed(scene, p.name))
-      return "line " + std::to_string(p.line) + ": no button named \"" + p.name + "\"";
+      return "line " + std::to_string(p.line) + ": no button named \"" + oneLine(p.name) + "\"";
   return {};
 }
 

@@ -11,6 +11,7 @@
 
 #include "fuzz/game_data_check.h"
 #include "fuzz/save_reader_check.h"
+#include "fuzz/replay_reader_check.h"
 #include "fuzz/settings_check.h"
 
 namespace {
@@ -39,3 +40,4 @@ void runAll(const std::string& name, int (*check)(const uint8_t*, std::size_t)) 
 TEST(FuzzRegressions, SaveReader) { runAll("save_reader", checkSaveReader); }
 TEST(FuzzRegressions, GameData) { runAll("game_data", checkGameData); }
 TEST(FuzzRegressions, Settings) { runAll("settings", checkSettings); }
+TEST(FuzzRegressions, ReplayReader) { runAll("replay_reader", checkReplayReader); }

@@ -1,0 +1,4 @@
+// libFuzzer entry: see replay_reader_check.h for what each input must satisfy.
+#include "fuzz/replay_reader_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) { return checkReplayReader(data, size); }
