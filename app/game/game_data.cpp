@@ -387,8 +387,8 @@ std::vector<platform::Picture> GameData::stripPictures(const MachineData& m) con
   return out;
 }
 
-slotmaths::MachineSpec machineSpecOf(const MachineData& m, uint64_t stake) {
-  return slotmaths::machineSpec(m.machine_name, m.strip, {m.trojka, m.czworka, m.piatka}, stake);
+slotmaths::MachineRules machineRulesOf(const MachineData& m, uint64_t stake) {
+  return slotmaths::machineRules(m.machine_name, m.strip, {m.trojka, m.czworka, m.piatka}, stake);
 }
 
 std::optional<GameData> parseGameData(const std::string& jsonText, std::string& error) {

@@ -96,7 +96,7 @@ struct GameData {
 };
 
 // A machine as the maths sees it, played at `stake`.
-slotmaths::MachineSpec machineSpecOf(const MachineData& m, uint64_t stake);
+slotmaths::MachineRules machineRulesOf(const MachineData& m, uint64_t stake);
 
 // Parses and checks the game data. On failure returns nothing and sets
 // `error` to one line naming the field, e.g. "machines[1].strip[4]: unknown symbol \"lemn\"".

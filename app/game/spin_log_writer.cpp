@@ -17,7 +17,7 @@ void SpinLogWriter::writeHeader(uint64_t seed, const MachineData& data) {
 
 void SpinLogWriter::writeHeader(uint64_t seed, const MachineData& data, uint64_t cash) {
   if (!log_) return;
-  *log_ << slotmaths::spinLogHeader(seed, machineSpecOf(data, machine_.getStake()), cash);
+  *log_ << slotmaths::spinLogHeader(seed, machineRulesOf(data, machine_.getStake()), cash);
 }
 
 void SpinLogWriter::writeHeaderAtFirstSpin(uint64_t seed, const MachineData& data) {

@@ -257,7 +257,7 @@ std::optional<ExactFigures> exactFigures(const ReelSet& rs, std::string& error, 
   if (paid <= 0) return error = "every spin of the long run is free, so no stake is ever taken", std::nullopt;
 
   // The grid does not depend on the carried state, only the factor does.
-  const double stake = double(rs.spec().stake);
+  const double stake = double(rs.rules().stake);
   long double w = 0, w2 = 0, hits = 0;
   std::map<uint64_t, double> wins;  // line wins before multipliers, money
   for (int n3 = 0; n3 < kSide; ++n3)
@@ -286,7 +286,7 @@ std::optional<ExactFigures> exactFigures(const ReelSet& rs, std::string& error, 
   for (auto [money, p] : wins)
     for (auto [factor, weight] : byFactor) {
       const uint64_t paidOut = money * uint64_t(factor);
-      if (isBigWin(paidOut, rs.spec().stake)) f.bigWinRate += p * weight;
+      if (isBigWin(paidOut, rs.rules().stake)) f.bigWinRate += p * weight;
       dist[double(paidOut) / unit] += p * weight;
     }
   f.winDistribution.assign(dist.begin(), dist.end());

@@ -58,7 +58,7 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
   // A copy the compiler can keep in registers; written back at the end.
   platform::Random rng = stream;
   const int n = reels_.stops();
-  const uint64_t stake = reels_.spec().stake;
+  const uint64_t stake = reels_.rules().stake;
   const double perStake = stake ? 1.0 / double(stake) : 0.0;
   const uint64_t pay[6] = {0, 0, 0, reels_.pay(3), reels_.pay(4), reels_.pay(5)};
   const Carried c = values.ref();
@@ -197,7 +197,7 @@ void FastSimulator::run(platform::Random& rng, uint64_t spins, SimTotals& totals
 
 void FastSimulator::runSeed(uint64_t seed, uint64_t spins, SimTotals& totals,
                             const std::function<void(const SpinRecord&)>& onSpin) const {
-  platform::Random rng(platform::Random::streamSeed(seed, reelStreamName(reels_.spec().name)));
+  platform::Random rng(platform::Random::streamSeed(seed, reelStreamName(reels_.rules().name)));
   CarriedValues fresh;
   run(rng, spins, totals, fresh, onSpin);
 }

@@ -4,8 +4,8 @@
 
 namespace slotmaths {
 
-MachineSpec machineSpec(std::string name, std::vector<std::string> strip, Pays pays, uint64_t stake) {
-  MachineSpec s{std::move(name), std::move(strip), pays, stake, {}};
+MachineRules machineRules(std::string name, std::vector<std::string> strip, Pays pays, uint64_t stake) {
+  MachineRules s{std::move(name), std::move(strip), pays, stake, {}};
   for (int p = 0; p < kLines; ++p) {
     std::array<int32_t, kReels> l{};
     for (int r = 0; r < kReels; ++r) l[r] = kPaylines[p][r];
@@ -14,26 +14,26 @@ MachineSpec machineSpec(std::string name, std::vector<std::string> strip, Pays p
   return s;
 }
 
-bool ReelSet::validate(const MachineSpec& spec, std::string& error) {
-  if (spec.strip.empty()) return error = "the strip is empty", false;
-  if (int(spec.strip.size()) > kMaxStops)
-    return error = "the strip has " + std::to_string(spec.strip.size()) + " positions, at most " +
+bool ReelSet::validate(const MachineRules& rules, std::string& error) {
+  if (rules.strip.empty()) return error = "the strip is empty", false;
+  if (int(rules.strip.size()) > kMaxStops)
+    return error = "the strip has " + std::to_string(rules.strip.size()) + " positions, at most " +
                    std::to_string(kMaxStops) + " can be modelled",
            false;
-  if (spec.lines.empty() || int(spec.lines.size()) > kLines)
+  if (rules.lines.empty() || int(rules.lines.size()) > kLines)
     return error = "a machine needs 1 to " + std::to_string(kLines) + " paylines", false;
-  for (const auto& l : spec.lines)
+  for (const auto& l : rules.lines)
     for (int32_t row : l)
       if (row < 0 || row >= kRows) return error = "a payline row must be 0, 1 or 2", false;
   return true;
 }
 
-ReelSet::ReelSet(const MachineSpec& spec) : spec_(spec) {
-  for (std::size_t p = 0; p < spec_.lines.size(); ++p)
-    for (int r = 0; r < kReels; ++r) lines_[p][r] = spec_.lines[p][r];
+ReelSet::ReelSet(const MachineRules& rules) : rules_(rules) {
+  for (std::size_t p = 0; p < rules_.lines.size(); ++p)
+    for (int r = 0; r < kReels; ++r) lines_[p][r] = rules_.lines[p][r];
   std::map<std::string, uint8_t> ids;
   std::vector<uint8_t> at;
-  for (const std::string& s : spec_.strip) {
+  for (const std::string& s : rules_.strip) {
     auto [it, added] = ids.try_emplace(s, uint8_t(symbols_.size()));
     if (added) {
       symbols_.push_back(s);
@@ -72,7 +72,7 @@ ReelSet::ReelSet(const MachineSpec& spec) : spec_(spec) {
     for (int bits = 0; bits < 8; ++bits)
       for (int p = 0; p < lineCount(); ++p)
         if (bits & (1 << lines_[p][r])) lineMaskByRows_[r][bits] |= 1u << p;
-  for (int count = 3; count <= 5; ++count) pay_[count] = linePay(spec_.stake, spec_.pays.forCount(count));
+  for (int count = 3; count <= 5; ++count) pay_[count] = linePay(rules_.stake, rules_.pays.forCount(count));
 }
 
 Grid ReelSet::grid(const int32_t (&stops)[kReels]) const {

@@ -13,7 +13,7 @@
 
 namespace slotmaths {
 
-struct MachineSpec {
+struct MachineRules {
   std::string name;
   std::vector<std::string> strip;  // symbol names in strip order
   Pays pays;
@@ -22,21 +22,21 @@ struct MachineSpec {
   std::vector<std::array<int32_t, kReels>> lines;
 };
 
-// The spec of a machine with the game's paylines.
-MachineSpec machineSpec(std::string name, std::vector<std::string> strip, Pays pays, uint64_t stake);
+// The rules of a machine with the game's paylines.
+MachineRules machineRules(std::string name, std::vector<std::string> strip, Pays pays, uint64_t stake);
 
 class ReelSet {
  public:
   static constexpr int kMaxStops = 200;
 
-  // Checks the spec; on a bad one returns an empty set and says why.
-  static bool validate(const MachineSpec& spec, std::string& error);
-  // The spec must be valid.
-  explicit ReelSet(const MachineSpec& spec);
+  // Checks the rules; on a bad one returns an empty set and says why.
+  static bool validate(const MachineRules& rules, std::string& error);
+  // The rules must be valid.
+  explicit ReelSet(const MachineRules& rules);
 
-  const MachineSpec& spec() const { return spec_; }
-  int stops() const { return int(spec_.strip.size()); }
-  int lineCount() const { return int(spec_.lines.size()); }
+  const MachineRules& rules() const { return rules_; }
+  int stops() const { return int(rules_.strip.size()); }
+  int lineCount() const { return int(rules_.lines.size()); }
   int32_t lineRow(int p, int r) const { return lines_[p][r]; }
   const int32_t (&lineTable() const)[kLines][kReels] { return lines_; }
   const std::vector<std::string>& symbols() const { return symbols_; }
@@ -58,12 +58,12 @@ class ReelSet {
   uint8_t rowsShowing(int stop, uint8_t id) const { return rowsOf_[std::size_t(stop) * symbols_.size() + id]; }
   // The paylines crossing reel r in one of the rows of `rowBits`.
   uint32_t linesThroughRows(int r, int rowBits) const { return lineMaskByRows_[r][rowBits]; }
-  // The pay of one line of `count` symbols at the spec's stake.
+  // The pay of one line of `count` symbols at the rules's stake.
   uint64_t pay(int count) const { return pay_[count]; }
   Grid grid(const int32_t (&stops)[kReels]) const;
 
  private:
-  MachineSpec spec_;
+  MachineRules rules_;
   int32_t lines_[kLines][kReels]{};
   std::vector<std::string> symbols_;
   std::vector<SymbolInfo> info_;

@@ -15,7 +15,7 @@ std::string lineText(const SpinJson& j) { return j.dump(-1, ' ', false, SpinJson
 
 }  // namespace
 
-std::string spinLogHeader(uint64_t seed, const MachineSpec& m, std::optional<uint64_t> cash) {
+std::string spinLogHeader(uint64_t seed, const MachineRules& m, std::optional<uint64_t> cash) {
   SpinJson j;
   j["seed"] = seed;
   j["machine"] = m.name;

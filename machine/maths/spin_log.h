@@ -22,7 +22,7 @@ struct WalletCash {
 
 // The run's first line: seed, machine, strip, pays, the run's cash (when the
 // wallet is played) and the stake.
-std::string spinLogHeader(uint64_t seed, const MachineSpec& machine, std::optional<uint64_t> cash);
+std::string spinLogHeader(uint64_t seed, const MachineRules& machine, std::optional<uint64_t> cash);
 
 using GridNames = std::array<std::array<std::string_view, kRows>, kReels>;
 // One spin's line; `spin` counts from 1.

@@ -112,10 +112,10 @@ uint64_t stakeOf(const Args& a, const std::string& machine) {
 }
 
 ReelSet reelsOf(const MachineData& m, uint64_t stake) {
-  slotmaths::MachineSpec spec = machineSpecOf(m, stake);
+  slotmaths::MachineRules rules = machineRulesOf(m, stake);
   std::string why;
-  if (!ReelSet::validate(spec, why)) bad("machine \"" + m.machine_name + "\": " + why);
-  return ReelSet(spec);
+  if (!ReelSet::validate(rules, why)) bad("machine \"" + m.machine_name + "\": " + why);
+  return ReelSet(rules);
 }
 
 int threadsOf(const Args& a) {
@@ -128,12 +128,12 @@ int threadsOf(const Args& a) {
 ExactFigures exactOf(const ReelSet& rs, int threads) {
   std::string why;
   auto f = slotmaths::exactFigures(rs, why, threads);
-  if (!f) bad("machine \"" + rs.spec().name + "\": " + why);
+  if (!f) bad("machine \"" + rs.rules().name + "\": " + why);
   return *f;
 }
 
 // An identity of the data a simulation was played on, so merges of other data are refused.
-std::string dataFingerprint(const slotmaths::MachineSpec& s) {
+std::string dataFingerprint(const slotmaths::MachineRules& s) {
   std::string text = slotmaths::spinLogHeader(0, s, std::nullopt);
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
@@ -152,7 +152,7 @@ void printExact(std::ostream& out, const ReelSet& rs, const ExactFigures& f) {
                 "free spins       %.4f %% of spins; one award in %.1f paid spins\n"
                 "mean win         %.6f stakes a spin (multipliers %.6f on average)\n"
                 "volatility       %.4f stakes (standard deviation of one spin's win)\n",
-                rs.spec().name.c_str(), static_cast<unsigned long long>(rs.spec().stake), rs.stops(),
+                rs.rules().name.c_str(), static_cast<unsigned long long>(rs.rules().stake), rs.stops(),
                 static_cast<unsigned long long>(f.combinations), f.states, f.returnRate * 100, f.hitRate * 100,
                 f.bigWinRate * 100, f.freeSpinShare * 100,
                 f.awardsPerPaidSpin > 0 ? 1 / f.awardsPerPaidSpin : INFINITY, f.meanWinStakes, f.meanMultiplier,
@@ -338,13 +338,13 @@ int cmdSimulate(const std::vector<std::string>& args, std::ostream& out) {
   const ExactFigures exact = exactOf(rs, threads);
   FastSimulator sim(rs);
 
-  Simulation s{m.machine_name, dataFingerprint(rs.spec()), rs.spec().stake, runSpins, {{seed, seed + runs}}, {}};
+  Simulation s{m.machine_name, dataFingerprint(rs.rules()), rs.rules().stake, runSpins, {{seed, seed + runs}}, {}};
   if (a.flags.count("--spin-log")) {
     if (runs != 1) bad("--spin-log: writes one run; give --spins at most --run-spins");
     const std::string file = a.flags.at("--spin-log");
     std::ofstream log(file, std::ios::binary | std::ios::trunc);
     if (!log) bad("--spin-log: cannot write " + file);
-    log << slotmaths::spinLogHeader(seed, rs.spec(), std::nullopt);
+    log << slotmaths::spinLogHeader(seed, rs.rules(), std::nullopt);
     uint64_t n = 0;
     sim.runSeed(seed, spins, s.t, [&](const slotmaths::SpinRecord& r) {
       slotmaths::GridNames g;
@@ -385,7 +385,7 @@ int cmdMerge(const std::vector<std::string>& args, std::ostream& out) {
   Args stake;
   stake.flags["--stake"] = std::to_string(all.stake);
   ReelSet rs = reelsOf(m, stakeOf(stake, m.machine_name));
-  if (dataFingerprint(rs.spec()) != all.data) bad("merge: the simulations were played on other game data than today's");
+  if (dataFingerprint(rs.rules()) != all.data) bad("merge: the simulations were played on other game data than today's");
   std::sort(all.seeds.begin(), all.seeds.end());
   return printSimulation(out, all, exactOf(rs, 0));
 }

@@ -16,9 +16,9 @@ using namespace slotmaths;
 
 namespace {
 
-ExactFigures exact(const MachineSpec& spec) {
+ExactFigures exact(const MachineRules& rules) {
   std::string why;
-  auto f = exactFigures(ReelSet(spec), why);
+  auto f = exactFigures(ReelSet(rules), why);
   EXPECT_TRUE(f) << why;
   return f.value_or(ExactFigures{});
 }
@@ -27,7 +27,7 @@ ExactFigures exact(const MachineSpec& spec) {
 
 TEST(ExactModel, OneSymbolStripWinsFiveOnEveryLine) {
   // Every cell shows "seven": all 20 lines pay five, every spin.
-  ExactFigures f = exact(machineSpec("classic", {"seven"}, {1, 2, 0.05f}, 100));
+  ExactFigures f = exact(machineRules("classic", {"seven"}, {1, 2, 0.05f}, 100));
   EXPECT_DOUBLE_EQ(f.returnRate, 20 * 5 / 100.0);  // linePay(100, 0.05f) = 5
   EXPECT_DOUBLE_EQ(f.hitRate, 1);
   EXPECT_DOUBLE_EQ(f.bigWinRate, 0);  // 1 stake a spin
@@ -39,9 +39,9 @@ TEST(ExactModel, OneSymbolStripWinsFiveOnEveryLine) {
 TEST(ExactModel, OnlyTheMiddleLineCanWin) {
   // One payline (the middle row) over four different symbols: three equal
   // from reel 0 with 1/16 (then a different fourth 3/4), four 3/256, five 1/256.
-  MachineSpec spec = machineSpec("classic", {"lemon", "cherry", "grapes", "plum"}, {1, 10, 100}, 100);
-  spec.lines = {{1, 1, 1, 1, 1}};
-  ExactFigures f = exact(spec);
+  MachineRules rules = machineRules("classic", {"lemon", "cherry", "grapes", "plum"}, {1, 10, 100}, 100);
+  rules.lines = {{1, 1, 1, 1, 1}};
+  ExactFigures f = exact(rules);
   const double p3 = 1.0 / 16 * 3 / 4, p4 = 1.0 / 64 * 3 / 4, p5 = 1.0 / 256;
   EXPECT_NEAR(f.returnRate, p3 * 1 + p4 * 10 + p5 * 100, 1e-12);
   EXPECT_NEAR(f.hitRate, 1.0 / 16, 1e-12);
@@ -53,7 +53,7 @@ TEST(ExactModel, OnlyTheMiddleLineCanWin) {
 TEST(ExactModel, TwoSymbolStripPairsTheOuterRows) {
   // With two symbols the bottom and top rows show the same symbol, and each
   // of the 20 lines wins three with 1/8, four with 1/16 and five with 1/16.
-  ExactFigures f = exact(machineSpec("classic", {"lemon", "cherry"}, {1, 2, 4}, 100));
+  ExactFigures f = exact(machineRules("classic", {"lemon", "cherry"}, {1, 2, 4}, 100));
   EXPECT_NEAR(f.returnRate, 20 * (1.0 / 8 + 2.0 / 16 + 4.0 / 16), 1e-12);
 }
 
@@ -62,7 +62,7 @@ TEST(ExactModel, ABonusEverySpinMakesEveryLaterSpinFree) {
   // last free spin of every round (played with none left) awards the next.
   // Nothing is ever staked again, so there is no return to state.
   std::string why;
-  EXPECT_FALSE(exactFigures(ReelSet(machineSpec("classic", {"lucky", "lemon", "cherry"}, {1, 2, 4}, 100)), why));
+  EXPECT_FALSE(exactFigures(ReelSet(machineRules("classic", {"lucky", "lemon", "cherry"}, {1, 2, 4}, 100)), why));
   EXPECT_NE(why.find("every spin of the long run is free"), std::string::npos) << why;
 }
 
@@ -70,7 +70,7 @@ TEST(ExactModel, BonusCarriedOverSpinsAndTheFifthFreeSpinCountsAgain) {
   // One bonus symbol among six positions shows in a column half the time:
   // the count carries from spin to spin. Five free spins per award; one
   // award in A paid spins gives a free share of 5 / (A + 5).
-  ExactFigures f = exact(machineSpec("classic", {"lucky", "lemon", "cherry", "grapes", "plum", "bell"}, {1, 2, 4}, 100));
+  ExactFigures f = exact(machineRules("classic", {"lucky", "lemon", "cherry", "grapes", "plum", "bell"}, {1, 2, 4}, 100));
   const double a = 1 / f.awardsPerPaidSpin;
   EXPECT_NEAR(f.freeSpinShare, 5 / (a + 5), 1e-12);
   EXPECT_GT(f.awardsPerPaidSpin, 0.3);  // 2.5 symbols a spin on average
@@ -79,7 +79,7 @@ TEST(ExactModel, BonusCarriedOverSpinsAndTheFifthFreeSpinCountsAgain) {
 TEST(ExactModel, MultipliersMultiplyTheNextSpin) {
   // "miami_x2" in every grid: it is collected on one spin and applied on the
   // next, which blocks it, so every other spin pays double.
-  ExactFigures f = exact(machineSpec("miami", {"miami_x2"}, {1, 2, 0.05f}, 100));
+  ExactFigures f = exact(machineRules("miami", {"miami_x2"}, {1, 2, 0.05f}, 100));
   EXPECT_DOUBLE_EQ(f.meanMultiplier, 1.5);
   EXPECT_DOUBLE_EQ(f.returnRate, 1.5);
   EXPECT_DOUBLE_EQ(f.sdStakes, 0.5);
@@ -91,7 +91,7 @@ const std::vector<std::pair<std::string, ExactFigures>>& shipped() {
     std::vector<std::pair<std::string, ExactFigures>> out;
     const GameData d = testing_support::shippedGameData();
     for (const MachineData& m : d.machines)
-      out.push_back({m.machine_name, exact(machineSpecOf(m, stakeTier(m.machine_name, 1)->base))});
+      out.push_back({m.machine_name, exact(machineRulesOf(m, stakeTier(m.machine_name, 1)->base))});
     return out;
   }();
   return figures;

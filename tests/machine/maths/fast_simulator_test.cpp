@@ -36,13 +36,13 @@ std::vector<std::string> gameLines(const std::string& machine, uint64_t seed, in
 
 slotmaths::ReelSet reelsOf(const std::string& machine, uint64_t stake) {
   const GameData data = testing_support::shippedGameData();
-  return slotmaths::ReelSet(machineSpecOf(*data.machine(machine), stake));
+  return slotmaths::ReelSet(machineRulesOf(*data.machine(machine), stake));
 }
 
 std::vector<std::string> simulatorLines(const slotmaths::ReelSet& rs, uint64_t seed, int spins, slotmaths::SimTotals& t) {
   slotmaths::FastSimulator sim(rs);
   std::vector<std::string> out;
-  std::string header = slotmaths::spinLogHeader(seed, rs.spec(), std::nullopt);
+  std::string header = slotmaths::spinLogHeader(seed, rs.rules(), std::nullopt);
   out.push_back(header.substr(0, header.size() - 1));
   uint64_t n = 0;
   sim.runSeed(seed, uint64_t(spins), t, [&](const slotmaths::SpinRecord& r) {
