@@ -22,35 +22,42 @@ slotmaths::ReelSet reels(const std::string& machine) {
 
 const char* const kMachines[] = {"classic", "miami", "soccer"};
 
+// One thread plays a block of seeds as `reelside-maths simulate` does: the
+// seeds interleaved, FastSimulator::kLanes at a time.
+constexpr uint64_t kSeedsPerBlock = 2 * slotmaths::FastSimulator::kLanes;
+constexpr uint64_t kSpinsPerSeed = 1 << 17;
+
 void BM_SimulatedSpinsOneCore(benchmark::State& state) {
   slotmaths::FastSimulator sim(reels(kMachines[state.range(0)]));
-  constexpr uint64_t kSpins = 1 << 20;
   uint64_t seed = 1;
   for (auto _ : state) {
     slotmaths::SimTotals t;
-    sim.runSeed(seed++, kSpins, t);
+    sim.runSeeds(seed, kSeedsPerBlock, kSpinsPerSeed, t);
+    seed += kSeedsPerBlock;
     benchmark::DoNotOptimize(t.winStakes);
   }
-  state.SetItemsProcessed(int64_t(state.iterations() * kSpins));
+  state.SetItemsProcessed(int64_t(state.iterations() * kSeedsPerBlock * kSpinsPerSeed));
   state.SetLabel(kMachines[state.range(0)]);
 }
 BENCHMARK(BM_SimulatedSpinsOneCore)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// Each thread plays its own seeds, as `reelside-maths simulate` does.
+// Each thread plays its own block of seeds, as `reelside-maths simulate` does.
 void BM_SimulatedSpinsAllCores(benchmark::State& state) {
   slotmaths::FastSimulator sim(reels("miami"));
   const int threads = int(state.range(0));
-  constexpr uint64_t kSpinsPerThread = 1 << 22;
   uint64_t seed = 1;
   for (auto _ : state) {
     std::vector<std::thread> pool;
     std::vector<slotmaths::SimTotals> parts(threads);
-    for (int t = 0; t < threads; ++t) pool.emplace_back([&, t, s = seed + t] { sim.runSeed(s, kSpinsPerThread, parts[t]); });
+    for (int t = 0; t < threads; ++t)
+      pool.emplace_back([&, t, s = seed + uint64_t(t) * kSeedsPerBlock] {
+        sim.runSeeds(s, kSeedsPerBlock, 2 * kSpinsPerSeed, parts[t]);
+      });
     for (auto& th : pool) th.join();
-    seed += threads;
+    seed += uint64_t(threads) * kSeedsPerBlock;
     benchmark::DoNotOptimize(parts.data());
   }
-  state.SetItemsProcessed(int64_t(state.iterations() * kSpinsPerThread * threads));
+  state.SetItemsProcessed(int64_t(state.iterations() * kSeedsPerBlock * 2 * kSpinsPerSeed * threads));
 }
 BENCHMARK(BM_SimulatedSpinsAllCores)
     ->Arg(1)

@@ -11,6 +11,16 @@ namespace platform {
 class Random {
  public:
   explicit Random(uint64_t seed = 1) { reseed(seed); }
+  // A generator on exactly these four words (not all zero), and the words a
+  // generator is on: for simulators that step several streams side by side.
+  static Random fromState(const uint64_t (&s)[4]) {
+    Random r;
+    for (int i = 0; i < 4; ++i) r.s_[i] = s[i];
+    return r;
+  }
+  void state(uint64_t (&s)[4]) const {
+    for (int i = 0; i < 4; ++i) s[i] = s_[i];
+  }
   void reseed(uint64_t seed);
   // A seed taken from the system (time and entropy), for unseeded runs.
   static uint64_t systemSeed();

@@ -1,14 +1,55 @@
 #include "machine/maths/fast_simulator.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace slotmaths {
 
 namespace {
 
 // The words of the simulator's payline tables: the lines in the low bits,
-// the other reel's multiplier symbols (bit m) and bonus cells (0 to 3) above.
+// the other reel's multiplier symbols (bit m) and bonus cells (0 to 3) above;
+// reel 1's words hold reel 0's as well (bonus cells 0 to 6).
 constexpr int kMultiplierShift = 24, kBonusShift = 28;
 constexpr uint32_t kLineBits = (1u << kLines) - 1;
-static_assert(kLines <= kMultiplierShift && kMultipliers <= kBonusShift - kMultiplierShift && kRows < 16);
+static_assert(kLines <= kMultiplierShift && kMultipliers <= kBonusShift - kMultiplierShift && 2 * kRows < 16);
+
+// What the interleaved play reads, in one place.
+struct LaneTables {
+  const uint32_t* same[kReels - 1];
+  uint32_t stops = 0, stopLimit = 0;     // range(0, stops): draws whose low part is below the limit are rejected
+  uint32_t advertSpan = 0, advertLimit = 0;  // the same for range(13, 25)
+  uint64_t pay3 = 0, pay4Step = 0, pay5Step = 0;  // pay(3), pay(4) - pay(3), pay(5) - pay(4), modulo 2^64
+  uint64_t bigFrom = 0;                           // 8 stakes
+  double perStake = 0;
+  uint64_t factor[8]{};  // [multipliers due, bit m]: the product of their factors
+};
+
+// Lemire's limit for a span: a draw whose low part is below it is rejected.
+uint32_t lemireLimit(uint32_t span) { return uint32_t(-span) % span; }
+
+#if defined(__x86_64__)
+namespace vectorlanes {
+#define LANES_VECTOR 1
+#define LANES_TARGET __attribute__((target("avx2,popcnt")))
+#include "machine/maths/fast_simulator_lanes.inc"
+#undef LANES_TARGET
+#undef LANES_VECTOR
+}  // namespace vectorlanes
+#endif
+
+namespace scalarlanes {
+#define LANES_VECTOR 0
+#define LANES_TARGET
+#include "machine/maths/fast_simulator_lanes.inc"
+#undef LANES_TARGET
+#undef LANES_VECTOR
+}  // namespace scalarlanes
 
 }  // namespace
 
@@ -32,10 +73,7 @@ void SimTotals::add(const SimTotals& o) {
 
 FastSimulator::FastSimulator(const ReelSet& reels) : reels_(reels) {
   const int n = reels_.stops();
-  for (int k = 0; k < n; ++k) {
-    stops_.push_back({uint8_t(reels_.bonusIn(k)), uint8_t(reels_.multipliersIn(k))});
-    hasMultipliers_ = hasMultipliers_ || reels_.multipliersIn(k) != 0;
-  }
+  for (int k = 0; k < n; ++k) hasMultipliers_ = hasMultipliers_ || reels_.multipliersIn(k) != 0;
   for (int r = 1; r < kReels; ++r) {
     std::vector<uint32_t>& same = same_[r - 1];
     same.assign(std::size_t(n) * std::size_t(n), 0);
@@ -45,9 +83,11 @@ FastSimulator::FastSimulator(const ReelSet& reels) : reels_(reels) {
         for (int p = 0; p < reels_.lineCount(); ++p)
           if (reels_.column(k0)[reels_.lineRow(p, 0)] == reels_.column(kr)[reels_.lineRow(p, r)])
             lines |= 1u << p;
+        const bool withReel0 = r == 1;
+        const uint32_t multipliers = uint32_t(reels_.multipliersIn(kr) | (withReel0 ? reels_.multipliersIn(k0) : 0));
+        const uint32_t bonus = uint32_t(reels_.bonusIn(kr) + (withReel0 ? reels_.bonusIn(k0) : 0));
         same[std::size_t(k0) * std::size_t(n) + std::size_t(kr)] =
-            lines | uint32_t(reels_.multipliersIn(kr)) << kMultiplierShift |
-            uint32_t(reels_.bonusIn(kr)) << kBonusShift;
+            lines | multipliers << kMultiplierShift | bonus << kBonusShift;
       }
   }
 }
@@ -67,7 +107,6 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
   // reloads them from memory on every spin.
   const uint32_t* const same[kReels - 1] = {same_[0].data(), same_[1].data(), same_[2].data(),
                                             same_[3].data()};
-  const Stop* const stops = stops_.data();
   // Counted in plain integers and doubles per batch, added to the long
   // totals once a batch.
   double batchWin = 0, batchWin2 = 0, batchStakes = 0;
@@ -79,17 +118,15 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
                   k4 = rng.range(0, n);
     const int32_t k[kReels] = {k0, k1, k2, k3, k4};
     // One word per other reel: its payline mask with reel 0, and above it
-    // what that reel's column holds for the bonus scan.
+    // what that reel's column (and for reel 1 reel 0's) holds for the bonus scan.
     const std::size_t from = std::size_t(k0) * std::size_t(n);
     const uint32_t e1 = same[0][from + std::size_t(k1)], e2 = same[1][from + std::size_t(k2)],
                    e3 = same[2][from + std::size_t(k3)], e4 = same[3][from + std::size_t(k4)];
-    const Stop first = stops[k0];
 
     // The bonus scan over the whole grid at once: pending multipliers block
     // their symbols, bonus symbols count only with no free spins left, and
     // reaching five awards the free spins and empties the count.
-    const int mask =
-        kWithMultipliers ? first.multipliers | int(((e1 | e2 | e3 | e4) >> kMultiplierShift) & 7u) : 0;
+    const int mask = kWithMultipliers ? int(((e1 | e2 | e3 | e4) >> kMultiplierShift) & 7u) : 0;
     if (kWithMultipliers && mask)
       for (int m = 0; m < kMultipliers; ++m)
         if ((mask >> m & 1) && !values.multi[m]) {
@@ -98,8 +135,8 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
         }
     bool awarded = false;
     if (values.freeSpins == 0) {
-      values.bonus_count += first.bonus + int((e1 >> kBonusShift) + (e2 >> kBonusShift) +
-                                              (e3 >> kBonusShift) + (e4 >> kBonusShift));
+      values.bonus_count +=
+          int((e1 >> kBonusShift) + (e2 >> kBonusShift) + (e3 >> kBonusShift) + (e4 >> kBonusShift));
       if (values.bonus_count >= kBonusSymbolsForFreeSpins) {
         awarded = true;
         values.bonus_count = 0;
@@ -200,6 +237,107 @@ void FastSimulator::runSeed(uint64_t seed, uint64_t spins, SimTotals& totals,
   platform::Random rng(platform::Random::streamSeed(seed, reelStreamName(reels_.rules().name)));
   CarriedValues fresh;
   run(rng, spins, totals, fresh, onSpin);
+}
+
+}  // namespace slotmaths
+
+namespace slotmaths {
+
+bool FastSimulator::hasVectorDraws() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#else
+  return false;
+#endif
+}
+
+void FastSimulator::runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t spins, SimTotals& totals) const {
+  runSeeds(firstSeed, seedCount, spins, totals, Draws::Auto);
+}
+
+void FastSimulator::runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t spins, SimTotals& totals,
+                             Draws draws) const {
+  const int n = reels_.stops();
+  const uint64_t stake = reels_.rules().stake;
+  LaneTables tb;
+  for (int r = 0; r < kReels - 1; ++r) tb.same[r] = same_[r].data();
+  tb.stops = uint32_t(n);
+  tb.stopLimit = lemireLimit(uint32_t(n));
+  tb.advertSpan = 25 - 13;
+  tb.advertLimit = lemireLimit(tb.advertSpan);
+  tb.pay3 = reels_.pay(3);
+  tb.pay4Step = reels_.pay(4) - reels_.pay(3);
+  tb.pay5Step = reels_.pay(5) - reels_.pay(4);
+  tb.bigFrom = 8 * stake;
+  tb.perStake = stake ? 1.0 / double(stake) : 0.0;
+  for (int due = 0; due < 8; ++due) {
+    tb.factor[due] = 1;
+    for (int m = 0; m < kMultipliers; ++m)
+      if (due >> m & 1) tb.factor[due] *= uint64_t(int64_t(kMultiplierFactor[m]));
+  }
+  const bool vector = draws == Draws::Auto && hasVectorDraws();
+  const std::string stream = reelStreamName(reels_.rules().name);
+  // L seeds at a time; the few left over one by one.
+  auto block = [&](auto lanes, uint64_t from) {
+    constexpr int L = decltype(lanes)::value;
+    platform::Random rngs[L];
+    SimTotals own[L];
+    for (int l = 0; l < L; ++l) rngs[l] = platform::Random(platform::Random::streamSeed(from + uint64_t(l), stream));
+#if defined(__x86_64__)
+    if (vector) {
+      if (hasMultipliers_)
+        vectorlanes::playLanes<L, true>(tb, rngs, spins, own);
+      else
+        vectorlanes::playLanes<L, false>(tb, rngs, spins, own);
+    } else
+#endif
+    {
+      (void)vector;
+      if (hasMultipliers_)
+        scalarlanes::playLanes<L, true>(tb, rngs, spins, own);
+      else
+        scalarlanes::playLanes<L, false>(tb, rngs, spins, own);
+    }
+    for (const SimTotals& t : own) totals.add(t);
+  };
+  uint64_t i = 0;
+  for (; seedCount - i >= uint64_t(kLanes); i += kLanes) block(std::integral_constant<int, kLanes>{}, firstSeed + i);
+  for (; seedCount - i >= 4; i += 4) block(std::integral_constant<int, 4>{}, firstSeed + i);
+  for (; i < seedCount; ++i) {
+    SimTotals one;
+    runSeed(firstSeed + i, spins, one);
+    totals.add(one);
+  }
+}
+
+SimTotals simulateSeeds(const FastSimulator& sim, uint64_t firstSeed, uint64_t spins, uint64_t runSpins, int threads) {
+  const uint64_t runs = (spins + runSpins - 1) / runSpins, full = spins / runSpins;
+  // Blocks of whole lanes, at most 65536 of them: their cut depends on the
+  // run, not on the threads.
+  const uint64_t lanes = uint64_t(FastSimulator::kLanes);
+  const uint64_t perBlock = lanes * std::max<uint64_t>(1, (runs + lanes * 65536 - 1) / (lanes * 65536));
+  const uint64_t blocks = (runs + perBlock - 1) / perBlock;
+  std::vector<SimTotals> parts(blocks);
+  std::atomic<uint64_t> next{0};
+  auto work = [&] {
+    for (uint64_t b; (b = next.fetch_add(1)) < blocks;) {
+      const uint64_t from = b * perBlock, to = std::min(runs, from + perBlock);
+      const uint64_t whole = std::min(to, full);
+      if (whole > from) sim.runSeeds(firstSeed + from, whole - from, runSpins, parts[b]);
+      if (to > whole) {  // the last run, shorter
+        SimTotals one;
+        sim.runSeed(firstSeed + whole, spins - whole * runSpins, one);
+        parts[b].add(one);
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads && uint64_t(t) < blocks; ++t) pool.emplace_back(work);
+  work();
+  for (auto& th : pool) th.join();
+  SimTotals total;
+  for (const SimTotals& p : parts) total.add(p);
+  return total;
 }
 
 }  // namespace slotmaths

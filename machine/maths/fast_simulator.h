@@ -59,8 +59,21 @@ class FastSimulator {
   // A fresh machine with the stream the game's run with `seed` gives it.
   void runSeed(uint64_t seed, uint64_t spins, SimTotals& totals,
                const std::function<void(const SpinRecord&)>& onSpin = nullptr) const;
+  // Seeds firstSeed, firstSeed + 1, ... (seedCount of them), `spins` spins
+  // each: adds to `totals` what runSeed gives for each seed on totals of its
+  // own, in seed order. Several seeds are played at once, interleaved.
+  void runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t spins, SimTotals& totals) const;
+  // How the seeds are played interleaved: with the AVX2 draws where the
+  // processor has them (Auto), or in plain scalar code (Portable); both give
+  // the same totals.
+  enum class Draws { Auto, Portable };
+  void runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t spins, SimTotals& totals, Draws draws) const;
+  static bool hasVectorDraws();
 
   const ReelSet& reels() const { return reels_; }
+
+  // Seeds played interleaved in one thread.
+  static constexpr int kLanes = 8;
 
  private:
   // kWithMultipliers false: no multiplier can be collected or come due.
@@ -69,16 +82,19 @@ class FastSimulator {
             const std::function<void(const SpinRecord&)>* onSpin) const;
 
   ReelSet reels_;
-  // Flat copies of what a spin reads, close together in memory.
-  struct Stop {
-    uint8_t bonus, multipliers;
-  };
-  std::vector<Stop> stops_;
   bool hasMultipliers_ = false;  // some stop shows a multiplier symbol
   // [r - 1][stop of reel 0 * stops + stop of reel r]: the paylines whose
   // cells on reel 0 and reel r show the same symbol, and what the column of
-  // reel r holds for the bonus scan, in one word (the .cpp has its layout).
+  // reel r (for r = 1 with reel 0's) holds for the bonus scan, in one word
+  // (the .cpp has its layout).
   std::vector<uint32_t> same_[kReels - 1];
 };
+
+// Plays seeds firstSeed, firstSeed + 1, ... for runSpins spins each (the last
+// run shorter where `spins` ends in it) until `spins` spins, on `threads`
+// threads. The seeds are cut into blocks that depend on the run alone, and
+// the blocks' totals are added in seed order: the result is the same to the
+// last bit whatever the number of threads.
+SimTotals simulateSeeds(const FastSimulator& sim, uint64_t firstSeed, uint64_t spins, uint64_t runSpins, int threads);
 
 }  // namespace slotmaths

@@ -1,7 +1,6 @@
 #include "tools/maths/maths_cli.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -290,25 +289,6 @@ Simulation readSimulation(const std::string& file) {
   return s;
 }
 
-// Plays seeds first, first+1, ... for runSpins spins each (the last run may
-// be shorter) until `spins` spins, on `threads` threads.
-SimTotals simulateSeeds(const FastSimulator& sim, uint64_t first, uint64_t spins, uint64_t runSpins, int threads) {
-  const uint64_t runs = (spins + runSpins - 1) / runSpins;
-  std::atomic<uint64_t> next{0};
-  std::vector<SimTotals> parts(std::size_t(std::max(1, threads)));
-  auto work = [&](int t) {
-    for (uint64_t i; (i = next.fetch_add(1)) < runs;)
-      sim.runSeed(first + i, std::min(runSpins, spins - i * runSpins), parts[t]);
-  };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
-  work(0);
-  for (auto& th : pool) th.join();
-  SimTotals total;
-  for (const SimTotals& p : parts) total.add(p);
-  return total;
-}
-
 int cmdExact(const std::vector<std::string>& args, std::ostream& out) {
   Args a = parseArgs(args, 1, {"--stake", "--threads", "--data"});
   if (a.words.size() != 1) bad("exact: name one machine");
@@ -354,7 +334,7 @@ int cmdSimulate(const std::vector<std::string>& args, std::ostream& out) {
     });
     if (!log) bad("--spin-log: cannot write " + file);
   } else {
-    s.t = simulateSeeds(sim, seed, spins, runSpins, threads);
+    s.t = slotmaths::simulateSeeds(sim, seed, spins, runSpins, threads);
   }
   if (a.flags.count("--out")) writeSimulation(a.flags.at("--out"), s);
   return printSimulation(out, s, exact);

@@ -139,3 +139,53 @@ TEST_P(SameSpinsAsTheGame, CountingRunAddsUpAsTheRecordedOne) {
   EXPECT_GT(counted.hits, 0u);
   EXPECT_GT(wins, 0u);
 }
+
+namespace {
+
+void expectSameTotals(const slotmaths::SimTotals& a, const slotmaths::SimTotals& b) {
+  EXPECT_EQ(a.spins, b.spins);
+  EXPECT_EQ(a.paidSpins, b.paidSpins);
+  EXPECT_EQ(a.hits, b.hits);
+  EXPECT_EQ(a.bigWins, b.bigWins);
+  EXPECT_EQ(a.awards, b.awards);
+  EXPECT_EQ(a.batches, b.batches);
+  for (auto [x, y] : {std::pair{a.winStakes, b.winStakes}, {a.winStakes2, b.winStakes2}, {a.bw, b.bw}, {a.bs, b.bs},
+                      {a.bw2, b.bw2}, {a.bs2, b.bs2}, {a.bws, b.bws}})
+    EXPECT_EQ(x, y);
+}
+
+// What runSeed gives seed by seed, added in seed order.
+slotmaths::SimTotals seedBySeed(const slotmaths::FastSimulator& sim, uint64_t first, uint64_t count, uint64_t spins) {
+  slotmaths::SimTotals all;
+  for (uint64_t s = first; s < first + count; ++s) {
+    slotmaths::SimTotals one;
+    sim.runSeed(s, spins, one);
+    all.add(one);
+  }
+  return all;
+}
+
+}  // namespace
+
+// Seeds played interleaved give each seed's own spins: the totals of
+// runSeed seed by seed to the last bit, with the AVX2 draws and without,
+// for seed counts that fill the lanes and that leave some over, and runs
+// that end inside a batch.
+TEST_P(SameSpinsAsTheGame, SeedsPlayedTogetherAddUpAsEachAlone) {
+  const LogCase& c = GetParam();
+  const uint64_t lanes = slotmaths::FastSimulator::kLanes;
+  struct Run {
+    uint64_t seeds, spins, stakeTimes;
+  };
+  for (const Run& r : {Run{2 * lanes + 5, 2500, 1}, Run{lanes, 3000, 1}, Run{4, 1, 1}, Run{lanes + 4, 999, 1000003},
+                       Run{3, 1700, 1}, Run{lanes, 0, 1}}) {
+    SCOPED_TRACE(testing::Message() << r.seeds << " seeds, " << r.spins << " spins, stake x " << r.stakeTimes);
+    slotmaths::FastSimulator sim(reelsOf(c.machine, c.stake * r.stakeTimes));
+    const slotmaths::SimTotals alone = seedBySeed(sim, c.seed, r.seeds, r.spins);
+    for (auto draws : {slotmaths::FastSimulator::Draws::Auto, slotmaths::FastSimulator::Draws::Portable}) {
+      slotmaths::SimTotals together;
+      sim.runSeeds(c.seed, r.seeds, r.spins, together, draws);
+      expectSameTotals(alone, together);
+    }
+  }
+}
