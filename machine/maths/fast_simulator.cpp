@@ -4,54 +4,9 @@
 #include <atomic>
 #include <thread>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "machine/maths/seed_lanes.h"
 
 namespace slotmaths {
-
-namespace {
-
-// The words of the simulator's payline tables: the lines in the low bits,
-// the other reel's multiplier symbols (bit m) and bonus cells (0 to 3) above;
-// reel 1's words hold reel 0's as well (bonus cells 0 to 6).
-constexpr int kMultiplierShift = 24, kBonusShift = 28;
-constexpr uint32_t kLineBits = (1u << kLines) - 1;
-static_assert(kLines <= kMultiplierShift && kMultipliers <= kBonusShift - kMultiplierShift && 2 * kRows < 16);
-
-// What the interleaved play reads, in one place.
-struct LaneTables {
-  const uint32_t* same[kReels - 1];
-  uint32_t stops = 0, stopLimit = 0;     // range(0, stops): draws whose low part is below the limit are rejected
-  uint32_t advertSpan = 0, advertLimit = 0;  // the same for range(13, 25)
-  uint64_t pay3 = 0, pay4Step = 0, pay5Step = 0;  // pay(3), pay(4) - pay(3), pay(5) - pay(4), modulo 2^64
-  uint64_t bigFrom = 0;                           // 8 stakes
-  double perStake = 0;
-  uint64_t factor[8]{};  // [multipliers due, bit m]: the product of their factors
-};
-
-// Lemire's limit for a span: a draw whose low part is below it is rejected.
-uint32_t lemireLimit(uint32_t span) { return uint32_t(-span) % span; }
-
-#if defined(__x86_64__)
-namespace vectorlanes {
-#define LANES_VECTOR 1
-#define LANES_TARGET __attribute__((target("avx2,popcnt")))
-#include "machine/maths/fast_simulator_lanes.inc"
-#undef LANES_TARGET
-#undef LANES_VECTOR
-}  // namespace vectorlanes
-#endif
-
-namespace scalarlanes {
-#define LANES_VECTOR 0
-#define LANES_TARGET
-#include "machine/maths/fast_simulator_lanes.inc"
-#undef LANES_TARGET
-#undef LANES_VECTOR
-}  // namespace scalarlanes
-
-}  // namespace
 
 std::string reelStreamName(const std::string& machine) { return "reels:" + machine; }
 
@@ -243,13 +198,7 @@ void FastSimulator::runSeed(uint64_t seed, uint64_t spins, SimTotals& totals,
 
 namespace slotmaths {
 
-bool FastSimulator::hasVectorDraws() {
-#if defined(__x86_64__)
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-#else
-  return false;
-#endif
-}
+bool FastSimulator::hasVectorDraws() { return hasVectorLanes(); }
 
 void FastSimulator::runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t spins, SimTotals& totals) const {
   runSeeds(firstSeed, seedCount, spins, totals, Draws::Auto);
@@ -270,6 +219,7 @@ void FastSimulator::runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t sp
   tb.pay5Step = reels_.pay(5) - reels_.pay(4);
   tb.bigFrom = 8 * stake;
   tb.perStake = stake ? 1.0 / double(stake) : 0.0;
+  tb.multipliers = hasMultipliers_;
   for (int due = 0; due < 8; ++due) {
     tb.factor[due] = 1;
     for (int m = 0; m < kMultipliers; ++m)
@@ -277,32 +227,17 @@ void FastSimulator::runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t sp
   }
   const bool vector = draws == Draws::Auto && hasVectorDraws();
   const std::string stream = reelStreamName(reels_.rules().name);
-  // L seeds at a time; the few left over one by one.
-  auto block = [&](auto lanes, uint64_t from) {
-    constexpr int L = decltype(lanes)::value;
-    platform::Random rngs[L];
-    SimTotals own[L];
-    for (int l = 0; l < L; ++l) rngs[l] = platform::Random(platform::Random::streamSeed(from + uint64_t(l), stream));
-#if defined(__x86_64__)
-    if (vector) {
-      if (hasMultipliers_)
-        vectorlanes::playLanes<L, true>(tb, rngs, spins, own);
-      else
-        vectorlanes::playLanes<L, false>(tb, rngs, spins, own);
-    } else
-#endif
-    {
-      (void)vector;
-      if (hasMultipliers_)
-        scalarlanes::playLanes<L, true>(tb, rngs, spins, own);
-      else
-        scalarlanes::playLanes<L, false>(tb, rngs, spins, own);
-    }
-    for (const SimTotals& t : own) totals.add(t);
-  };
+  // kLanes seeds at a time, then four; the few left over one by one.
   uint64_t i = 0;
-  for (; seedCount - i >= uint64_t(kLanes); i += kLanes) block(std::integral_constant<int, kLanes>{}, firstSeed + i);
-  for (; seedCount - i >= 4; i += 4) block(std::integral_constant<int, 4>{}, firstSeed + i);
+  for (const int lanes : {kLanes, 4})
+    for (; seedCount - i >= uint64_t(lanes); i += uint64_t(lanes)) {
+      platform::Random rngs[kLanes];
+      SimTotals own[kLanes];
+      for (int l = 0; l < lanes; ++l)
+        rngs[l] = platform::Random(platform::Random::streamSeed(firstSeed + i + uint64_t(l), stream));
+      playLanes(tb, lanes, vector, rngs, spins, own);
+      for (int l = 0; l < lanes; ++l) totals.add(own[l]);
+    }
   for (; i < seedCount; ++i) {
     SimTotals one;
     runSeed(firstSeed + i, spins, one);
