@@ -290,16 +290,29 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
   for (uint64_t done = 0; done < spins;) {
     const uint64_t chunk = spins - done < kBatch ? spins - done : kBatch;
     for (uint64_t i = 0; i < chunk; ++i) {
-#pragma GCC unroll 2
+      // The groups' work in steps, each step for all groups, so that one
+      // group's draws are under way while another waits for its words.
+      __m256i at[G][kReels - 1];
+#pragma GCC unroll 4
       for (int g = 0; g < G; ++g) {
         // Reel 0 first: the order of the game's draws.
         const __m256i from = _mm256_mul_epu32(drawStops(s[g], stops, stopLimit, stopsCanReject), stops);
-        const __m256i at1 = _mm256_add_epi32(from, drawStops(s[g], stops, stopLimit, stopsCanReject));
-        const __m256i at2 = _mm256_add_epi32(from, drawStops(s[g], stops, stopLimit, stopsCanReject));
-        const __m256i at3 = _mm256_add_epi32(from, drawStops(s[g], stops, stopLimit, stopsCanReject));
-        const __m256i at4 = _mm256_add_epi32(from, drawStops(s[g], stops, stopLimit, stopsCanReject));
-        const __m256i e1 = lookUp(same0, at1), e2 = lookUp(same1, at2), e3 = lookUp(same2, at3),
-                      e4 = lookUp(same3, at4);
+#pragma GCC unroll 4
+        for (int r = 0; r < kReels - 1; ++r)
+          at[g][r] = _mm256_add_epi32(from, drawStops(s[g], stops, stopLimit, stopsCanReject));
+      }
+      __m256i e[G][kReels - 1];
+#pragma GCC unroll 4
+      for (int g = 0; g < G; ++g) {
+        e[g][0] = lookUp(same0, at[g][0]);
+        e[g][1] = lookUp(same1, at[g][1]);
+        e[g][2] = lookUp(same2, at[g][2]);
+        e[g][3] = lookUp(same3, at[g][3]);
+      }
+      __m256i pays[G];
+#pragma GCC unroll 4
+      for (int g = 0; g < G; ++g) {
+        const __m256i e1 = e[g][0], e2 = e[g][1], e3 = e[g][2], e4 = e[g][3];
         // The spin starts; bonus symbols count with no free spins left, and
         // the fifth awards them and empties the count.
         const __m256i paidSpin = _mm256_cmpeq_epi64(freeSpins[g], zero);
@@ -337,12 +350,12 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
               multiplierBits);
           pending[g] = _mm256_andnot_si256(due, shownMultipliers);
         }
-        const __m256i pays = _mm256_xor_si256(_mm256_cmpeq_epi64(win, zero), ones);
+        pays[g] = _mm256_xor_si256(_mm256_cmpeq_epi64(win, zero), ones);
         // win >= 8 stakes, unsigned: not (8 stakes > win).
         const __m256i big =
-            _mm256_andnot_si256(_mm256_cmpgt_epi64(bigBelow, _mm256_xor_si256(win, sign)), pays);
+            _mm256_andnot_si256(_mm256_cmpgt_epi64(bigBelow, _mm256_xor_si256(win, sign)), pays[g]);
         counts[g] = _mm256_add_epi64(
-            counts[g], _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(pays, one), _mm256_and_si256(big, bigBit)),
+            counts[g], _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(pays[g], one), _mm256_and_si256(big, bigBit)),
                                        _mm256_or_si256(_mm256_and_si256(awarded, awardBit),
                                                        _mm256_and_si256(paidSpin, paidBit))));
         // double(win): exact below 2^52 by the mantissa; a larger win (none
@@ -361,9 +374,10 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
         const __m256d w = _mm256_mul_pd(asDouble, perStake);
         batchWin[g] = _mm256_add_pd(batchWin[g], w);
         batchWin2[g] = _mm256_add_pd(batchWin2[g], _mm256_mul_pd(w, w));
-        // The advert counter's draw: the game makes it after every spin that pays.
-        drawAdvert(s[g], pays, advertSpan, advertLimit);
       }
+      // The advert counter's draw: the game makes it after every spin that pays.
+#pragma GCC unroll 4
+      for (int g = 0; g < G; ++g) drawAdvert(s[g], pays[g], advertSpan, advertLimit);
     }
     done += chunk;
     for (int g = 0; g < G; ++g) {
