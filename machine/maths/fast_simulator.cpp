@@ -200,12 +200,8 @@ namespace slotmaths {
 
 bool FastSimulator::hasVectorDraws() { return hasVectorLanes(); }
 
-void FastSimulator::runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t spins, SimTotals& totals) const {
-  runSeeds(firstSeed, seedCount, spins, totals, Draws::Auto);
-}
-
-void FastSimulator::runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t spins, SimTotals& totals,
-                             Draws draws) const {
+void FastSimulator::runStreams(platform::Random* streams, uint64_t count, uint64_t spins, SimTotals& totals,
+                               Draws draws) const {
   const int n = reels_.stops();
   const uint64_t stake = reels_.rules().stake;
   LaneTables tb;
@@ -226,22 +222,32 @@ void FastSimulator::runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t sp
       if (due >> m & 1) tb.factor[due] *= uint64_t(int64_t(kMultiplierFactor[m]));
   }
   const bool vector = draws == Draws::Auto && hasVectorDraws();
-  const std::string stream = reelStreamName(reels_.rules().name);
-  // kLanes seeds at a time, then four; the few left over one by one.
+  // kLanes streams at a time, then four; the few left over one by one.
   uint64_t i = 0;
   for (const int lanes : {kLanes, 4})
-    for (; seedCount - i >= uint64_t(lanes); i += uint64_t(lanes)) {
-      platform::Random rngs[kLanes];
+    for (; count - i >= uint64_t(lanes); i += uint64_t(lanes)) {
       SimTotals own[kLanes];
-      for (int l = 0; l < lanes; ++l)
-        rngs[l] = platform::Random(platform::Random::streamSeed(firstSeed + i + uint64_t(l), stream));
-      playLanes(tb, lanes, vector, rngs, spins, own);
+      playLanes(tb, lanes, vector, streams + i, spins, own);
       for (int l = 0; l < lanes; ++l) totals.add(own[l]);
     }
-  for (; i < seedCount; ++i) {
+  for (; i < count; ++i) {
     SimTotals one;
-    runSeed(firstSeed + i, spins, one);
+    CarriedValues fresh;
+    run(streams[i], spins, one, fresh);
     totals.add(one);
+  }
+}
+
+void FastSimulator::runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t spins, SimTotals& totals,
+                             Draws draws) const {
+  const std::string stream = reelStreamName(reels_.rules().name);
+  for (uint64_t done = 0; done < seedCount;) {
+    platform::Random streams[kLanes];
+    const uint64_t count = std::min<uint64_t>(kLanes, seedCount - done);
+    for (uint64_t l = 0; l < count; ++l)
+      streams[l] = platform::Random(platform::Random::streamSeed(firstSeed + done + l, stream));
+    runStreams(streams, count, spins, totals, draws);
+    done += count;
   }
 }
 

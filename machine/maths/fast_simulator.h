@@ -59,15 +59,20 @@ class FastSimulator {
   // A fresh machine with the stream the game's run with `seed` gives it.
   void runSeed(uint64_t seed, uint64_t spins, SimTotals& totals,
                const std::function<void(const SpinRecord&)>& onSpin = nullptr) const;
+  // How several seeds are played interleaved: with the AVX2 lanes where the
+  // processor has them (Auto), or in plain code (Portable); both give the
+  // same totals.
+  enum class Draws { Auto, Portable };
   // Seeds firstSeed, firstSeed + 1, ... (seedCount of them), `spins` spins
   // each: adds to `totals` what runSeed gives for each seed on totals of its
-  // own, in seed order. Several seeds are played at once, interleaved.
-  void runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t spins, SimTotals& totals) const;
-  // How the seeds are played interleaved: with the AVX2 draws where the
-  // processor has them (Auto), or in plain scalar code (Portable); both give
-  // the same totals.
-  enum class Draws { Auto, Portable };
-  void runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t spins, SimTotals& totals, Draws draws) const;
+  // own, in seed order. kLanes seeds are played at a time, interleaved.
+  void runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t spins, SimTotals& totals,
+                Draws draws = Draws::Auto) const;
+  // The same for streams given as they are: each plays `spins` spins of a
+  // fresh machine as run would, and is left where its run ends.
+  void runStreams(platform::Random* streams, uint64_t count, uint64_t spins, SimTotals& totals,
+                  Draws draws = Draws::Auto) const;
+  // Whether this processor has the AVX2 lanes.
   static bool hasVectorDraws();
 
   const ReelSet& reels() const { return reels_; }

@@ -154,6 +154,9 @@ void expectSameTotals(const slotmaths::SimTotals& a, const slotmaths::SimTotals&
     EXPECT_EQ(x, y);
 }
 
+constexpr slotmaths::FastSimulator::Draws kBothWays[] = {slotmaths::FastSimulator::Draws::Auto,
+                                                         slotmaths::FastSimulator::Draws::Portable};
+
 // What runSeed gives seed by seed, added in seed order.
 slotmaths::SimTotals seedBySeed(const slotmaths::FastSimulator& sim, uint64_t first, uint64_t count, uint64_t spins) {
   slotmaths::SimTotals all;
@@ -182,10 +185,128 @@ TEST_P(SameSpinsAsTheGame, SeedsPlayedTogetherAddUpAsEachAlone) {
     SCOPED_TRACE(testing::Message() << r.seeds << " seeds, " << r.spins << " spins, stake x " << r.stakeTimes);
     slotmaths::FastSimulator sim(reelsOf(c.machine, c.stake * r.stakeTimes));
     const slotmaths::SimTotals alone = seedBySeed(sim, c.seed, r.seeds, r.spins);
-    for (auto draws : {slotmaths::FastSimulator::Draws::Auto, slotmaths::FastSimulator::Draws::Portable}) {
+    for (auto draws : kBothWays) {
       slotmaths::SimTotals together;
       sim.runSeeds(c.seed, r.seeds, r.spins, together, draws);
       expectSameTotals(alone, together);
+    }
+  }
+}
+
+// `reelside-maths simulate` adds blocks of seeds in seed order: the same
+// figures to the last bit on one thread or several, with a last run that is
+// shorter than the others.
+TEST(FastSimulator, SimulationIsTheSameOnAnyNumberOfThreads) {
+  slotmaths::FastSimulator sim(reelsOf("miami", 1000));
+  const uint64_t runSpins = 1500, spins = 37 * runSpins + 700;
+  const slotmaths::SimTotals one = slotmaths::simulateSeeds(sim, 40, spins, runSpins, 1);
+  EXPECT_EQ(one.spins, spins);
+  for (int threads : {2, 4, 7}) {
+    SCOPED_TRACE(threads);
+    expectSameTotals(one, slotmaths::simulateSeeds(sim, 40, spins, runSpins, threads));
+  }
+}
+
+namespace {
+
+// xoshiro256** by hand, to build streams whose next draws are chosen.
+uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t inverseOf(uint64_t odd) {
+  uint64_t x = odd;
+  for (int i = 0; i < 6; ++i) x *= 2 - odd * x;
+  return x;
+}
+// The word s[1] whose draw is `out`: out = rotl(s[1] * 5, 7) * 9.
+uint64_t drawnBy(uint64_t out) { return rotl(out * inverseOf(9), 64 - 7) * inverseOf(5); }
+// The state one step before `a`.
+void stepBack(uint64_t (&a)[4]) {
+  const uint64_t s3a = rotl(a[3], 64 - 45), s0 = a[0] ^ s3a, y = a[1] ^ a[2];
+  uint64_t s1 = y;
+  for (int i = 0; i < 4; ++i) s1 = y ^ (s1 << 17);
+  const uint64_t s2 = a[2] ^ (s1 << 17) ^ s0;
+  a[0] = s0;
+  a[1] = s1;
+  a[2] = s2;
+  a[3] = s3a ^ s1;
+}
+
+// A stream whose draw number `at` (from 1) is `out`, the others as they fall.
+platform::Random streamWithDraw(uint64_t at, uint64_t out, uint64_t salt) {
+  uint64_t s[4] = {0x9e3779b97f4a7c15ull ^ salt, drawnBy(out), 0xbf58476d1ce4e5b9ull + salt, 0x94d049bb133111ebull};
+  for (uint64_t i = 1; i < at; ++i) stepBack(s);
+  return platform::Random::fromState(s);
+}
+
+}  // namespace
+
+// A draw whose low part falls below Lemire's limit is drawn again, in that
+// lane alone. No shipped strip can reject (128 stops divide 2^32), so a strip
+// of 100 stops (limit 96) is built from classic's, and streams are made whose
+// chosen draw is rejected: each reel's draw of the first spin, two in a row,
+// and the advert counter's draw (limit 4) after a first spin that pays.
+TEST(FastSimulator, RejectedDrawsAreDrawnAgainInTheirLaneAlone) {
+  const GameData data = testing_support::shippedGameData();
+  slotmaths::MachineRules rules = machineRulesOf(*data.machine("classic"), 100);
+  rules.strip.resize(100);
+  const slotmaths::ReelSet rs(rules);
+  const slotmaths::FastSimulator sim(rs);
+  // 2^32 / 100 rounded up: its product with 100 leaves 4 below 2^32.
+  const uint64_t rejectedStop = 42949673ull << 32, rejectedAdvert = 0;
+  ASSERT_LT(uint32_t((rejectedStop >> 32) * 100), 96u);
+  std::vector<platform::Random> streams;
+  for (uint64_t at = 1; at <= 5; ++at) streams.push_back(streamWithDraw(at, rejectedStop, at));
+  {  // draws 2 and 3 both rejected
+    platform::Random r = streamWithDraw(3, rejectedStop, 77);
+    uint64_t s[4];
+    r.state(s);
+    stepBack(s);
+    s[1] = drawnBy(rejectedStop);  // draw 1 of this state; draw 2 is the one above
+    platform::Random two = platform::Random::fromState(s);
+    streams.push_back(platform::Random::fromState(s));
+    EXPECT_EQ(two.next(), rejectedStop);
+  }
+  // The advert draw comes sixth when the first spin pays and nothing before it is rejected.
+  for (uint64_t salt = 100; streams.size() < 12; ++salt) {
+    platform::Random r = streamWithDraw(6, rejectedAdvert, salt);
+    platform::Random probe = r;
+    slotmaths::SimTotals t;
+    slotmaths::CarriedValues fresh;
+    uint64_t win = 0;
+    sim.run(probe, 1, t, fresh, [&](const slotmaths::SpinRecord& spin) { win = spin.win; });
+    if (win != 0) streams.push_back(r);
+  }
+  // Each crafted draw is what it was made to be.
+  for (uint64_t at = 1; at <= 5; ++at) {
+    platform::Random r = streams[at - 1];
+    for (uint64_t i = 1; i < at; ++i) r.next();
+    EXPECT_EQ(r.next(), rejectedStop) << "draw " << at;
+  }
+  {
+    platform::Random r = streams[11];
+    for (int i = 0; i < 5; ++i) r.next();
+    EXPECT_EQ(r.next(), rejectedAdvert);
+  }
+  // 12 streams: a group of eight lanes and one of four.
+  for (uint64_t spins : {1ull, 3ull, 1200ull}) {
+    SCOPED_TRACE(spins);
+    slotmaths::SimTotals alone;
+    std::vector<platform::Random> after;
+    for (platform::Random r : streams) {
+      slotmaths::SimTotals one;
+      slotmaths::CarriedValues fresh;
+      sim.run(r, spins, one, fresh);
+      alone.add(one);
+      after.push_back(r);
+    }
+    for (auto draws : kBothWays) {
+      std::vector<platform::Random> played = streams;
+      slotmaths::SimTotals together;
+      sim.runStreams(played.data(), played.size(), spins, together, draws);
+      expectSameTotals(alone, together);
+      for (std::size_t i = 0; i < played.size(); ++i) {
+        platform::Random a = after[i];
+        EXPECT_EQ(played[i].next(), a.next()) << "stream " << i;
+      }
     }
   }
 }
