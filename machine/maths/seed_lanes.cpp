@@ -1,5 +1,7 @@
 #include "machine/maths/seed_lanes.h"
 
+#include <type_traits>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -235,7 +237,8 @@ AVX2_INLINE __m256i lookUp(const uint32_t* table, __m256i at) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
-template <int G, bool kWithMultipliers>
+// kWidePays: some pay (or step between pays) needs more than 32 bits.
+template <int G, bool kWithMultipliers, bool kWidePays>
 AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spins, SimTotals* totals) {
   constexpr int L = 4 * G;
   Streams s[G];
@@ -256,7 +259,7 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
   const uint32_t* const same1 = tb.same[1];
   const uint32_t* const same2 = tb.same[2];
   const uint32_t* const same3 = tb.same[3];
-  const __m256i one = _mm256_set1_epi64x(1), zero = _mm256_setzero_si256(), ones = _mm256_set1_epi64x(-1);
+  const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi64x(-1);
   const __m256i lineBits = _mm256_set1_epi64x(kLineBits), bonusBits = _mm256_set1_epi64x(0xfll << kBonusShift);
   const __m256i bonusMax = _mm256_set1_epi64x(int64_t(kBonusSymbolsForFreeSpins - 1) << kBonusShift);
   const __m256i awardedSpins = _mm256_set1_epi64x(kFreeSpinsAwarded);
@@ -268,8 +271,6 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
                 pay5hi = _mm256_set1_epi64x(int64_t(tb.pay5Step >> 32));
   const __m256i sign = _mm256_set1_epi64x(int64_t(1ull << 63));
   const __m256i bigBelow = _mm256_xor_si256(_mm256_set1_epi64x(int64_t(tb.bigFrom)), sign);
-  const __m256i bigBit = _mm256_set1_epi64x(1ll << 16), awardBit = _mm256_set1_epi64x(1ll << 32),
-                paidBit = _mm256_set1_epi64x(1ll << 48);
   const __m256i factors = _mm256_setr_epi32(int(tb.factor[0]), int(tb.factor[1]), int(tb.factor[2]), int(tb.factor[3]),
                                             int(tb.factor[4]), int(tb.factor[5]), int(tb.factor[6]), int(tb.factor[7]));
   const __m256i multiplierBits = _mm256_set1_epi64x(7);
@@ -332,13 +333,14 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
         const __m256i three = _mm256_and_si256(_mm256_and_si256(e1, e2), lineBits);
         const __m256i four = _mm256_and_si256(three, e3), five = _mm256_and_si256(four, e4);
         const __m256i c3 = countBits(three), c4 = countBits(four), c5 = countBits(five);
-        __m256i win = _mm256_add_epi64(
-            _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(c3, pay3lo), _mm256_mul_epu32(c4, pay4lo)),
-                             _mm256_mul_epu32(c5, pay5lo)),
-            _mm256_slli_epi64(
-                _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(c3, pay3hi), _mm256_mul_epu32(c4, pay4hi)),
-                                 _mm256_mul_epu32(c5, pay5hi)),
-                32));
+        __m256i win = _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(c3, pay3lo), _mm256_mul_epu32(c4, pay4lo)),
+                                       _mm256_mul_epu32(c5, pay5lo));
+        if constexpr (kWidePays)
+          win = _mm256_add_epi64(
+              win, _mm256_slli_epi64(
+                       _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(c3, pay3hi), _mm256_mul_epu32(c4, pay4hi)),
+                                        _mm256_mul_epu32(c5, pay5hi)),
+                       32));
         if constexpr (kWithMultipliers) {
           // The multipliers collected the spin before apply now; those shown
           // and not pending are collected for the next spin.
@@ -354,10 +356,10 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
         // win >= 8 stakes, unsigned: not (8 stakes > win).
         const __m256i big =
             _mm256_andnot_si256(_mm256_cmpgt_epi64(bigBelow, _mm256_xor_si256(win, sign)), pays[g]);
-        counts[g] = _mm256_add_epi64(
-            counts[g], _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(pays[g], one), _mm256_and_si256(big, bigBit)),
-                                       _mm256_or_si256(_mm256_and_si256(awarded, awardBit),
-                                                       _mm256_and_si256(paidSpin, paidBit))));
+        // The four counts in the 16-bit words of each lane: less all ones is plus one.
+        const __m256i flags = _mm256_blend_epi16(_mm256_blend_epi16(pays[g], big, 0x22),
+                                                 _mm256_blend_epi16(awarded, paidSpin, 0x88), 0xcc);
+        counts[g] = _mm256_sub_epi16(counts[g], flags);
         // double(win): exact below 2^52 by the mantissa; a larger win (none
         // at the shipped stakes) is converted lane by lane.
         __m256d asDouble;
@@ -419,10 +421,18 @@ bool hasVectorLanes() {
 void playLanes(const LaneTables& tb, int lanes, bool vector, platform::Random* rngs, uint64_t spins, SimTotals* totals) {
 #if defined(__x86_64__)
   if (vector && hasVectorLanes()) {
-    if (lanes == 8)
-      tb.multipliers ? playVector<2, true>(tb, rngs, spins, totals) : playVector<2, false>(tb, rngs, spins, totals);
-    else
-      tb.multipliers ? playVector<1, true>(tb, rngs, spins, totals) : playVector<1, false>(tb, rngs, spins, totals);
+    const bool wide = (tb.pay3 | tb.pay4Step | tb.pay5Step) >> 32 != 0;
+    auto play = [&](auto groups, auto multipliers, auto widePays) {
+      playVector<decltype(groups)::value, decltype(multipliers)::value, decltype(widePays)::value>(tb, rngs, spins,
+                                                                                                 totals);
+    };
+    auto withPays = [&](auto groups, auto multipliers) {
+      wide ? play(groups, multipliers, std::true_type{}) : play(groups, multipliers, std::false_type{});
+    };
+    auto withMultipliers = [&](auto groups) {
+      tb.multipliers ? withPays(groups, std::true_type{}) : withPays(groups, std::false_type{});
+    };
+    lanes == 8 ? withMultipliers(std::integral_constant<int, 2>{}) : withMultipliers(std::integral_constant<int, 1>{});
     return;
   }
 #else
