@@ -230,10 +230,11 @@ AVX2_INLINE __m256i mulBySmall(__m256i x, __m256i y) { return mulSmall(y, x); }
 // The table's words at four places (the low 32 bits of each lane), one to a
 // 64-bit lane. Four loads beat a gather here.
 AVX2_INLINE __m256i lookUp(const uint32_t* table, __m256i at) {
-  alignas(32) uint32_t i[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(i), at);
-  const __m128i lo = _mm_insert_epi32(_mm_cvtsi32_si128(int(table[i[0]])), int(table[i[2]]), 2);
-  const __m128i hi = _mm_insert_epi32(_mm_cvtsi32_si128(int(table[i[4]])), int(table[i[6]]), 2);
+  const __m128i a = _mm256_castsi256_si128(at), b = _mm256_extracti128_si256(at, 1);
+  const uint32_t i0 = uint32_t(_mm_cvtsi128_si64(a)), i1 = uint32_t(_mm_extract_epi64(a, 1));
+  const uint32_t i2 = uint32_t(_mm_cvtsi128_si64(b)), i3 = uint32_t(_mm_extract_epi64(b, 1));
+  const __m128i lo = _mm_insert_epi32(_mm_cvtsi32_si128(int(table[i0])), int(table[i1]), 2);
+  const __m128i hi = _mm_insert_epi32(_mm_cvtsi32_si128(int(table[i2])), int(table[i3]), 2);
   return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
