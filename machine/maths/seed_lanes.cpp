@@ -239,7 +239,9 @@ AVX2_INLINE __m256i lookUp(const uint32_t* table, __m256i at) {
 }
 
 // kWidePays: some pay (or step between pays) needs more than 32 bits.
-template <int G, bool kWithMultipliers, bool kWidePays>
+// kStopsCanReject: the strip's length does not divide 2^32, so a stop's
+// draw can be rejected (no shipped strip: they have 128 stops).
+template <int G, bool kWithMultipliers, bool kWidePays, bool kStopsCanReject>
 AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spins, SimTotals* totals) {
   constexpr int L = 4 * G;
   Streams s[G];
@@ -255,7 +257,6 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
   }
   const __m256i stops = _mm256_set1_epi64x(tb.stops), stopLimit = _mm256_set1_epi64x(tb.stopLimit);
   const __m256i advertSpan = _mm256_set1_epi64x(tb.advertSpan), advertLimit = _mm256_set1_epi64x(tb.advertLimit);
-  const bool stopsCanReject = tb.stopLimit != 0;
   const uint32_t* const same0 = tb.same[0];
   const uint32_t* const same1 = tb.same[1];
   const uint32_t* const same2 = tb.same[2];
@@ -298,10 +299,10 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
 #pragma GCC unroll 4
       for (int g = 0; g < G; ++g) {
         // Reel 0 first: the order of the game's draws.
-        const __m256i from = _mm256_mul_epu32(drawStops(s[g], stops, stopLimit, stopsCanReject), stops);
+        const __m256i from = _mm256_mul_epu32(drawStops(s[g], stops, stopLimit, kStopsCanReject), stops);
 #pragma GCC unroll 4
         for (int r = 0; r < kReels - 1; ++r)
-          at[g][r] = _mm256_add_epi32(from, drawStops(s[g], stops, stopLimit, stopsCanReject));
+          at[g][r] = _mm256_add_epi32(from, drawStops(s[g], stops, stopLimit, kStopsCanReject));
       }
       __m256i e[G][kReels - 1];
 #pragma GCC unroll 4
@@ -424,8 +425,12 @@ void playLanes(const LaneTables& tb, int lanes, bool vector, platform::Random* r
   if (vector && hasVectorLanes()) {
     const bool wide = (tb.pay3 | tb.pay4Step | tb.pay5Step) >> 32 != 0;
     auto play = [&](auto groups, auto multipliers, auto widePays) {
-      playVector<decltype(groups)::value, decltype(multipliers)::value, decltype(widePays)::value>(tb, rngs, spins,
-                                                                                                 totals);
+      constexpr int G = decltype(groups)::value;
+      constexpr bool kMultipliers = decltype(multipliers)::value, kWide = decltype(widePays)::value;
+      if (tb.stopLimit != 0)
+        playVector<G, kMultipliers, kWide, true>(tb, rngs, spins, totals);
+      else
+        playVector<G, kMultipliers, kWide, false>(tb, rngs, spins, totals);
     };
     auto withPays = [&](auto groups, auto multipliers) {
       wide ? play(groups, multipliers, std::true_type{}) : play(groups, multipliers, std::false_type{});
