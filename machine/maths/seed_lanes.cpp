@@ -189,15 +189,17 @@ AVX2_INLINE void redraw(Streams& s, __m256i& m, int bad, __m256i span, __m256i l
   }
 }
 
-// range(0, span) on four streams, rejections and all: the stop in the low
-// 32 bits of each lane (the high 32 bits are not cleared).
+// range(0, span) on four streams, rejections and all: the stops, one to a
+// lane (moved down from the product's high half by a byte shuffle).
 AVX2_INLINE __m256i drawStops(Streams& s, __m256i span, __m256i limit, bool canReject) {
   __m256i m = lemire(next(s), span);
   if (canReject) {
     const int bad = rejected(m, limit);
     if (__builtin_expect(bad != 0, 0)) redraw(s, m, bad, span, limit);
   }
-  return _mm256_shuffle_epi32(m, 0xf5);
+  const __m256i highHalf = _mm256_setr_epi8(4, 5, 6, 7, -1, -1, -1, -1, 12, 13, 14, 15, -1, -1, -1, -1, 4, 5, 6, 7, -1,
+                                            -1, -1, -1, 12, 13, 14, 15, -1, -1, -1, -1);
+  return _mm256_shuffle_epi8(m, highHalf);
 }
 
 // The advert counter's draw, range(13, 25), on the lanes of `on` only.
@@ -227,12 +229,12 @@ AVX2_INLINE __m256i mulSmall(__m256i x, __m256i y) {
 // x * y modulo 2^64 for x below 2^32.
 AVX2_INLINE __m256i mulBySmall(__m256i x, __m256i y) { return mulSmall(y, x); }
 
-// The table's words at four places (the low 32 bits of each lane), one to a
-// 64-bit lane. Four loads beat a gather here.
+// The table's words at four places, one to a 64-bit lane. Four loads beat a
+// gather here.
 AVX2_INLINE __m256i lookUp(const uint32_t* table, __m256i at) {
   const __m128i a = _mm256_castsi256_si128(at), b = _mm256_extracti128_si256(at, 1);
-  const uint32_t i0 = uint32_t(_mm_cvtsi128_si64(a)), i1 = uint32_t(_mm_extract_epi64(a, 1));
-  const uint32_t i2 = uint32_t(_mm_cvtsi128_si64(b)), i3 = uint32_t(_mm_extract_epi64(b, 1));
+  const uint64_t i0 = uint64_t(_mm_cvtsi128_si64(a)), i1 = uint64_t(_mm_extract_epi64(a, 1));
+  const uint64_t i2 = uint64_t(_mm_cvtsi128_si64(b)), i3 = uint64_t(_mm_extract_epi64(b, 1));
   const __m128i lo = _mm_insert_epi32(_mm_cvtsi32_si128(int(table[i0])), int(table[i1]), 2);
   const __m128i hi = _mm_insert_epi32(_mm_cvtsi32_si128(int(table[i2])), int(table[i3]), 2);
   return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
@@ -302,7 +304,7 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
         const __m256i from = _mm256_mul_epu32(drawStops(s[g], stops, stopLimit, kStopsCanReject), stops);
 #pragma GCC unroll 4
         for (int r = 0; r < kReels - 1; ++r)
-          at[g][r] = _mm256_add_epi32(from, drawStops(s[g], stops, stopLimit, kStopsCanReject));
+          at[g][r] = _mm256_add_epi64(from, drawStops(s[g], stops, stopLimit, kStopsCanReject));
       }
       __m256i e[G][kReels - 1];
 #pragma GCC unroll 4
