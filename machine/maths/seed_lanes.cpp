@@ -191,15 +191,25 @@ AVX2_INLINE void redraw(Streams& s, __m256i& m, int bad, __m256i span, __m256i l
 
 // range(0, span) on four streams, rejections and all: the stops, one to a
 // lane (moved down from the product's high half by a byte shuffle).
-AVX2_INLINE __m256i drawStops(Streams& s, __m256i span, __m256i limit, bool canReject) {
+AVX2_INLINE __m256i drawStops(Streams& s, __m256i span, __m256i limit) {
   __m256i m = lemire(next(s), span);
-  if (canReject) {
-    const int bad = rejected(m, limit);
-    if (__builtin_expect(bad != 0, 0)) redraw(s, m, bad, span, limit);
-  }
+  const int bad = rejected(m, limit);
+  if (__builtin_expect(bad != 0, 0)) redraw(s, m, bad, span, limit);
   const __m256i highHalf = _mm256_setr_epi8(4, 5, 6, 7, -1, -1, -1, -1, 12, 13, 14, 15, -1, -1, -1, -1, 4, 5, 6, 7, -1,
                                             -1, -1, -1, 12, 13, 14, 15, -1, -1, -1, -1);
   return _mm256_shuffle_epi8(m, highHalf);
+}
+
+// The same for a span of 2^bits, which never rejects: Lemire's stop is then
+// the draw's top bits, (high word * 2^bits) >> 32 = draw >> (64 - bits).
+AVX2_INLINE __m256i drawStopsOfPowerOfTwo(Streams& s, __m128i topShift) { return _mm256_srl_epi64(next(s), topShift); }
+
+template <bool kCanReject>
+AVX2_INLINE __m256i drawStop(Streams& s, __m256i span, __m256i limit, __m128i topShift) {
+  if constexpr (kCanReject)
+    return drawStops(s, span, limit);
+  else
+    return drawStopsOfPowerOfTwo(s, topShift);
 }
 
 // The advert counter's draw, range(13, 25), on the lanes of `on` only.
@@ -241,8 +251,9 @@ AVX2_INLINE __m256i lookUp(const uint32_t* table, __m256i at) {
 }
 
 // kWidePays: some pay (or step between pays) needs more than 32 bits.
-// kStopsCanReject: the strip's length does not divide 2^32, so a stop's
-// draw can be rejected (no shipped strip: they have 128 stops).
+// kStopsCanReject: the strip's length is not a power of two (it does not
+// divide 2^32), so a stop's draw can be rejected (no shipped strip: they
+// have 128 stops).
 template <int G, bool kWithMultipliers, bool kWidePays, bool kStopsCanReject>
 AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spins, SimTotals* totals) {
   constexpr int L = 4 * G;
@@ -258,6 +269,9 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
             _mm256_load_si256(reinterpret_cast<const __m256i*>(w[2])), _mm256_load_si256(reinterpret_cast<const __m256i*>(w[3]))};
   }
   const __m256i stops = _mm256_set1_epi64x(tb.stops), stopLimit = _mm256_set1_epi64x(tb.stopLimit);
+  int bits = 0;
+  while ((uint64_t(1) << bits) < tb.stops) ++bits;
+  const __m128i topShift = _mm_cvtsi32_si128(64 - bits);
   const __m256i advertSpan = _mm256_set1_epi64x(tb.advertSpan), advertLimit = _mm256_set1_epi64x(tb.advertLimit);
   const uint32_t* const same0 = tb.same[0];
   const uint32_t* const same1 = tb.same[1];
@@ -301,10 +315,10 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
 #pragma GCC unroll 4
       for (int g = 0; g < G; ++g) {
         // Reel 0 first: the order of the game's draws.
-        const __m256i from = _mm256_mul_epu32(drawStops(s[g], stops, stopLimit, kStopsCanReject), stops);
+        const __m256i from = _mm256_mul_epu32(drawStop<kStopsCanReject>(s[g], stops, stopLimit, topShift), stops);
 #pragma GCC unroll 4
         for (int r = 0; r < kReels - 1; ++r)
-          at[g][r] = _mm256_add_epi64(from, drawStops(s[g], stops, stopLimit, kStopsCanReject));
+          at[g][r] = _mm256_add_epi64(from, drawStop<kStopsCanReject>(s[g], stops, stopLimit, topShift));
       }
       __m256i e[G][kReels - 1];
 #pragma GCC unroll 4
