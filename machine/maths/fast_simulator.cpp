@@ -252,17 +252,18 @@ void FastSimulator::runSeeds(uint64_t firstSeed, uint64_t seedCount, uint64_t sp
 }
 
 SimTotals simulateSeeds(const FastSimulator& sim, uint64_t firstSeed, uint64_t spins, uint64_t runSpins, int threads) {
-  const uint64_t runs = (spins + runSpins - 1) / runSpins, full = spins / runSpins;
+  auto ceilDiv = [](uint64_t a, uint64_t b) { return a / b + (a % b != 0 ? 1 : 0); };
+  const uint64_t runs = ceilDiv(spins, runSpins), full = spins / runSpins;
   // Blocks of whole lanes, at most 65536 of them: their cut depends on the
   // run, not on the threads.
   const uint64_t lanes = uint64_t(FastSimulator::kLanes);
-  const uint64_t perBlock = lanes * std::max<uint64_t>(1, (runs + lanes * 65536 - 1) / (lanes * 65536));
-  const uint64_t blocks = (runs + perBlock - 1) / perBlock;
+  const uint64_t perBlock = lanes * std::max<uint64_t>(1, ceilDiv(runs, lanes * 65536));
+  const uint64_t blocks = ceilDiv(runs, perBlock);
   std::vector<SimTotals> parts(blocks);
   std::atomic<uint64_t> next{0};
   auto work = [&] {
     for (uint64_t b; (b = next.fetch_add(1)) < blocks;) {
-      const uint64_t from = b * perBlock, to = std::min(runs, from + perBlock);
+      const uint64_t from = b * perBlock, to = from + std::min(runs - from, perBlock);
       const uint64_t whole = std::min(to, full);
       if (whole > from) sim.runSeeds(firstSeed + from, whole - from, runSpins, parts[b]);
       if (to > whole) {  // the last run, shorter
