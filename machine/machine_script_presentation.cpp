@@ -56,7 +56,7 @@ Sequence MachineScript::BigWinAnimation(uint64_t win, uint64_t stake) {
   auto step = [&] {
     count += stake / 10;
     for (platform::UIText* t : big_win_counter)
-      if (t) t->text = std::to_string(count);
+      if (t) t->setNumber(count);
   };
   // A count that never grows (a stake below 10) must not hold the window forever.
   const bool counts = stake / 10 > 0;
