@@ -21,7 +21,7 @@ void Autoplay::spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) {
 
 void Autoplay::reelStopped(int reel, int index) { writer_.reelStopped(reel, index); }
 
-void Autoplay::spinEvaluated(uint64_t win, const std::vector<int>& factors) { writer_.spinEvaluated(win, factors); }
+void Autoplay::spinEvaluated(uint64_t win, std::span<const int> factors) { writer_.spinEvaluated(win, factors); }
 
 bool Autoplay::idle() const {
   const PlayerScript& ps = *game_.player;
