@@ -58,7 +58,6 @@ void Autoplay::claimQuests() {
 }
 
 bool Autoplay::beforeFrame() {
-  game_.scene->audioRecord().clear();  // a long run keeps no record of its sounds
   if (writer_.evaluated() < target_) {
     if (idle() && machine_.getFreeSpins() == 0 && !canAfford()) {
       outOfCash_ = true;
