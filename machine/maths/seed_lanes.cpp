@@ -379,9 +379,10 @@ AVX2 void playVector(const LaneTables& tb, platform::Random* rngs, uint64_t spin
                                                  _mm256_blend_epi16(awarded, paidSpin, 0x88), 0xcc);
         counts[g] = _mm256_sub_epi16(counts[g], flags);
         // double(win): exact below 2^52 by the mantissa; a larger win (none
-        // at the shipped stakes) is converted lane by lane.
+        // at the shipped stakes) is converted lane by lane. With pays below
+        // 2^32 a win is below 20 lines * 3 * 2^32 * 30, far below 2^52.
         __m256d asDouble;
-        if (__builtin_expect(!_mm256_testz_si256(win, _mm256_set1_epi64x(int64_t(~0ull << 52))), 0)) {
+        if (kWidePays && __builtin_expect(!_mm256_testz_si256(win, _mm256_set1_epi64x(int64_t(~0ull << 52))), 0)) {
           alignas(32) uint64_t w[4];
           alignas(32) double d[4];
           _mm256_store_si256(reinterpret_cast<__m256i*>(w), win);
