@@ -60,7 +60,13 @@ void Quest::QuestUpdate(const std::string& quest_type) {
 void Quest::frameTick() {
   timer += scene().loop().deltaTime();
   minutes_left = std::floor(minutes_for_this_quest - timer / 60.0f);
-  seconds_left = 59.0f - std::floor(std::fmod(timer, 60.0f));
+  // For a timer of 0 or more the remainder's whole part moves only with the
+  // timer's own whole seconds (fmod is exact), so it is taken once a second.
+  const float wholeSeconds = std::floor(timer);
+  if (!(timer >= 0) || wholeSeconds != secondsFrom_) {
+    secondsFrom_ = timer >= 0 ? wholeSeconds : -1;
+    seconds_left = 59.0f - std::floor(std::fmod(timer, 60.0f));
+  }
   if (minutes_left < 0 && !questfinished && questmanager) questmanager->NewQuestType();
   UpdateVisual();
 }

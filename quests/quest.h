@@ -72,4 +72,6 @@ class Quest : public platform::ComponentOf<Quest> {
     std::string rewardText, progressText, timeText;
   };
   Shown shown_;
+  // The whole seconds of the timer seconds_left was taken at; -1: none.
+  float secondsFrom_ = -1;
 };
