@@ -12,7 +12,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_ && objec
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (object_) object_->scene().markStructureChanged();
+  if (object_ && ticks_) object_->scene().markStructureChanged();
   if (!object_ || !object_->scene().started() || !object_->activeInHierarchy()) return;
   if (on) {
     object_->wake();  // runs onCreate/onActivate for this (and only not-yet-run) steps

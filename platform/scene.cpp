@@ -36,7 +36,7 @@ void Scene::start() {
   if (root_->activeSelf()) root_->wake();
 }
 
-void Scene::collectTickers(std::vector<Component*>& out, bool fixed) {
+const std::vector<Component*>& Scene::tickers(bool fixed) {
   if (tickersDirty_) {
     tickersDirty_ = false;
     fixedTickers_.clear();
@@ -53,7 +53,7 @@ void Scene::collectTickers(std::vector<Component*>& out, bool fixed) {
     };
     walk(walk, *root_);
   }
-  out = fixed ? fixedTickers_ : frameTickers_;
+  return fixed ? fixedTickers_ : frameTickers_;
 }
 
 void Scene::runFirstEnables() {
@@ -63,7 +63,8 @@ void Scene::runFirstEnables() {
     Component* c = pending_[i++];
     if (!c->started_ && c->isActiveAndEnabled()) {
       c->started_ = true;
-      tickersDirty_ = true;
+      // Pictures and labels have no ticks: their start leaves the lists be.
+      if (c->ticks_) tickersDirty_ = true;
       c->onFirstEnable();
     }
   }

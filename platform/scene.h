@@ -82,8 +82,9 @@ class Scene {
   // ---- frame loop internals ----
   // Active, enabled and started components in scene order that have a fixed
   // (or frame) tick. The lists are rebuilt only after the scene's structure
-  // changed (activation, enabling, new components).
-  void collectTickers(std::vector<Component*>& out, bool fixed);
+  // changed (activation, enabling, a ticking component's first enable). The
+  // list is only rebuilt here, so it stays as it is while the loop walks it.
+  const std::vector<Component*>& tickers(bool fixed);
   void markStructureChanged() { tickersDirty_ = true; }
   void runFirstEnables();
 
