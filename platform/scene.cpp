@@ -39,6 +39,8 @@ void Scene::start() {
 const std::vector<Component*>& Scene::tickers(bool fixed) {
   if (tickersDirty_) {
     tickersDirty_ = false;
+    for (Component* c : fixedTickers_) c->listed_ = false;
+    for (Component* c : frameTickers_) c->listed_ = false;
     fixedTickers_.clear();
     frameTickers_.clear();
     auto walk = [&](auto&& self, SceneObject& o) -> void {
@@ -48,6 +50,7 @@ const std::vector<Component*>& Scene::tickers(bool fixed) {
         if (!c.enabled_ || !c.started_) continue;
         if (c.ticks_ & Component::kFixedTick) fixedTickers_.push_back(&c);
         if (c.ticks_ & Component::kFrameTick) frameTickers_.push_back(&c);
+        if (c.ticks_) c.listed_ = true;
       }
       for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i));
     };

@@ -137,7 +137,7 @@ void SceneObject::copyInto(SceneObject& target) const {
   for (auto& c : components_) {
     std::unique_ptr<Component> copy = c->clone();
     copy->object_ = &target;
-    copy->created_ = copy->started_ = copy->activated_ = false;
+    copy->created_ = copy->started_ = copy->activated_ = copy->listed_ = false;
     target.components_.push_back(std::move(copy));
   }
   for (auto& child : children_) child->copyInto(target.addChild(child->name_));
