@@ -59,7 +59,7 @@ const std::vector<Component*>& Scene::tickers(bool fixed) {
   return fixed ? fixedTickers_ : frameTickers_;
 }
 
-void Scene::runFirstEnables() {
+void Scene::runPendingFirstEnables() {
   // A first-enabled step may activate more objects; keep going until none wait.
   std::size_t i = 0;
   while (i < pending_.size()) {

@@ -86,10 +86,13 @@ class Scene {
   // list is only rebuilt here, so it stays as it is while the loop walks it.
   const std::vector<Component*>& tickers(bool fixed);
   void markStructureChanged() { tickersDirty_ = true; }
-  void runFirstEnables();
+  void runFirstEnables() {
+    if (!pending_.empty()) runPendingFirstEnables();  // three times a frame, almost always none
+  }
 
  private:
   friend class SceneObject;
+  void runPendingFirstEnables();
   std::shared_ptr<AppServices> app_;
   uint64_t seed_;
   Random random_;
