@@ -183,7 +183,8 @@ int32_t MachineScript::OtherRollers(int32_t, float, int32_t) {
 SlotScript* MachineScript::slot(int childNumber) {
   SlotScript*& s = slots_.at(std::size_t(childNumber));
   // A copied machine starts with the original's pointers: look again.
-  if (!s || s->object().parent() != &object()) s = strip(childNumber).getComponent<SlotScript>();
+  if (!s || s->object().parent() != &object()) [[unlikely]]
+    s = strip(childNumber).getComponent<SlotScript>();
   return s;
 }
 
