@@ -152,6 +152,11 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   void clickButton(bool on_off) { buttonClicked = on_off; }
   // Sequence: the request check started on every fixed tick.
   platform::Sequence Check_Button_Click();
+  // Its steps: 0.03 s after the tick, the check and, for an accepted
+  // request, the stake and the wind-up (true); 0.55 s later, the reels set
+  // spinning with their stop timers.
+  bool AcceptSpinRequest();
+  void StartReels();
   // Sequence: marks reel i due to stop after stop_time seconds, unless
   // another spin has been accepted meanwhile.
   platform::Sequence Delay(float stop_time, int32_t i);
