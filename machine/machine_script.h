@@ -243,6 +243,15 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   platform::Random* reelRandom_ = nullptr;
   platform::SpriteRenderer* lineRenderer(int p) const;
   platform::SpriteRenderer* cellRenderer(int i) const;
+  struct RendererCache {
+    struct Found {
+      const platform::SceneObject* object = nullptr;
+      platform::SpriteRenderer* renderer = nullptr;
+    };
+    std::vector<Found> found;
+    platform::SpriteRenderer* of(const std::vector<platform::SceneObject*>& objs, int i);
+  };
+  mutable RendererCache lineRenderers_, cellRenderers_;
 
   SpinObserver* observer_ = nullptr;
   bool skipCount_ = false;     // the big-win count runs to its end at once
