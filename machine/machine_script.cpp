@@ -111,18 +111,26 @@ void MachineScript::fixedTick() {
 }
 
 Sequence MachineScript::Check_Button_Click() {
+  // Started on every fixed tick and almost always refused: the frame kept
+  // across the waits holds nothing, and the steps are plain functions.
   co_await WaitSeconds(0.03);
-  if (!playerscript) co_return;
+  if (!AcceptSpinRequest()) co_return;
+  co_await WaitSeconds(0.55);
+  StartReels();
+}
+
+bool MachineScript::AcceptSpinRequest() {
+  if (!playerscript) return false;
   // A free spin takes no stake, so it may start whatever the cash; without
   // this a player short of cash would sit with free spins pending and the
   // navigation locked for good.
   if (playerscript->cash < stake && freeSpins < 1) {
     buttonClicked = false;
-    co_return;
+    return false;
   }
-  if (!(buttonClicked || (freeSpins >= 1 && spin_button && spin_button->interactable))) co_return;
-  if (slots_go_up || roller_spinning[4]) co_return;
-  if (playerscript->new_level_window && playerscript->new_level_window->activeInHierarchy()) co_return;
+  if (!(buttonClicked || (freeSpins >= 1 && spin_button && spin_button->interactable))) return false;
+  if (slots_go_up || roller_spinning[4]) return false;
+  if (playerscript->new_level_window && playerscript->new_level_window->activeInHierarchy()) return false;
 
   lockButtons(false, true, true, false);
   // A spin starts with no reel due to stop: flags left set by the spin before
@@ -153,8 +161,10 @@ Sequence MachineScript::Check_Button_Click() {
     if (SlotScript* s = slot(2 * r + 1)) lead.startSequence(s->Dopasowanie(lead.position(), r, false));
   }
   play("Woosh1");
+  return true;
+}
 
-  co_await WaitSeconds(0.55);
+void MachineScript::StartReels() {
   play("Woosh2");
   play("Spinning");
   wins_in_this_spin.clear();
@@ -183,7 +193,8 @@ int32_t MachineScript::OtherRollers(int32_t, float, int32_t) {
 SlotScript* MachineScript::slot(int childNumber) {
   SlotScript*& s = slots_.at(std::size_t(childNumber));
   // A copied machine starts with the original's pointers: look again.
-  if (!s || s->object().parent() != &object()) s = strip(childNumber).getComponent<SlotScript>();
+  if (!s || s->object().parent() != &object()) [[unlikely]]
+    s = strip(childNumber).getComponent<SlotScript>();
   return s;
 }
 

@@ -153,6 +153,11 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   void clickButton(bool on_off) { buttonClicked = on_off; }
   // Sequence: the request check started on every fixed tick.
   platform::Sequence Check_Button_Click();
+  // Its steps: 0.03 s after the tick, the check and, for an accepted
+  // request, the stake and the wind-up (true); 0.55 s later, the reels set
+  // spinning with their stop timers.
+  bool AcceptSpinRequest();
+  void StartReels();
   // Sequence: marks reel i due to stop after stop_time seconds, unless
   // another spin has been accepted meanwhile.
   platform::Sequence Delay(float stop_time, int32_t i);
@@ -239,6 +244,15 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   platform::Random* reelRandom_ = nullptr;
   platform::SpriteRenderer* lineRenderer(int p) const;
   platform::SpriteRenderer* cellRenderer(int i) const;
+  struct RendererCache {
+    struct Found {
+      const platform::SceneObject* object = nullptr;
+      platform::SpriteRenderer* renderer = nullptr;
+    };
+    std::vector<Found> found;
+    platform::SpriteRenderer* of(const std::vector<platform::SceneObject*>& objs, int i);
+  };
+  mutable RendererCache lineRenderers_, cellRenderers_;
 
   SpinObserver* observer_ = nullptr;
   bool skipCount_ = false;     // the big-win count runs to its end at once

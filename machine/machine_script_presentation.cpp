@@ -21,14 +21,20 @@ using platform::Sequence;
 using platform::SpriteRenderer;
 using platform::WaitSeconds;
 
-SpriteRenderer* MachineScript::lineRenderer(int p) const {
-  return p >= 0 && p < int(visual_lines.size()) && visual_lines[p] ? visual_lines[p]->getComponent<SpriteRenderer>()
-                                                                    : nullptr;
+// The picture of objs[i], found once per object: a component stays with its
+// object for good, and the line fade asks for all fifteen cells on every
+// fixed tick. A miss is looked for again (one may be added later).
+SpriteRenderer* MachineScript::RendererCache::of(const std::vector<platform::SceneObject*>& objs, int i) {
+  if (i < 0 || i >= int(objs.size()) || !objs[i]) return nullptr;
+  if (found.size() != objs.size()) found.assign(objs.size(), {});
+  Found& f = found[std::size_t(i)];
+  if (f.object != objs[i] || !f.renderer) f = {objs[i], objs[i]->getComponent<SpriteRenderer>()};
+  return f.renderer;
 }
 
-SpriteRenderer* MachineScript::cellRenderer(int i) const {
-  return i >= 0 && i < int(backlight.size()) && backlight[i] ? backlight[i]->getComponent<SpriteRenderer>() : nullptr;
-}
+SpriteRenderer* MachineScript::lineRenderer(int p) const { return lineRenderers_.of(visual_lines, p); }
+
+SpriteRenderer* MachineScript::cellRenderer(int i) const { return cellRenderers_.of(backlight, i); }
 
 void MachineScript::ShowNewLevel() {
   if (!playerscript) return;

@@ -23,11 +23,6 @@ float scaledHeight(const SceneObject& o) { return drawnHeight(o) * o.localScale(
 
 }  // namespace
 
-void SlotScript::setY(SceneObject& o, float y) {
-  Vec3 p = o.position();
-  o.setPosition({p.x, y, 0});
-}
-
 float SlotScript::symbolHeight() const {
   if (elements.empty()) return 0.0f;
   return (renderers[0] ? renderers[0]->size.y : 0.0f) * elements[0]->localScale().y;
@@ -115,9 +110,15 @@ void SlotScript::Match(int32_t x, int32_t index_of_element) {
 Sequence SlotScript::Dopasowanie(Vec3 Pozycja, int32_t i, bool dol) {
   Vec3 target = Pozycja - Vec3{0, 0.5f, 0};
   float speed = 0.07f;
+  // Each strip's world position is taken once a step, for its height and
+  // its x alike.
   auto stepBy = [&](float dy) {
-    if (SceneObject* c = companion()) setY(*c, c->position().y + dy);
-    setY(object(), object().position().y + dy);
+    auto move = [dy](SceneObject& o) {
+      Vec3 p = o.position();
+      o.setPosition({p.x, p.y + dy, 0});
+    };
+    if (SceneObject* c = companion()) move(*c);
+    move(object());
   };
   auto frameStep = [&] { return speed * scene().loop().deltaTime() * 60.0f; };
   if (!dol) {

@@ -60,5 +60,4 @@ class SlotScript : public platform::ComponentOf<SlotScript> {
   mutable platform::SceneObject* companion_ = nullptr;
   mutable const platform::SceneObject* companionOf_ = nullptr;
   mutable bool companionFound_ = false;
-  void setY(platform::SceneObject& o, float y);
 };

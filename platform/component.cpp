@@ -12,7 +12,10 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_ && objec
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (object_) object_->scene().markStructureChanged();
+  // A component left on the ticker lists while disabled is passed over
+  // there, and ticks again once enabled: only one missing from them needs
+  // the lists built again.
+  if (object_ && ticks_ && on && !listed_) object_->scene().markStructureChanged();
   if (!object_ || !object_->scene().started() || !object_->activeInHierarchy()) return;
   if (on) {
     object_->wake();  // runs onCreate/onActivate for this (and only not-yet-run) steps

@@ -67,6 +67,7 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool activated_ = false;  // onActivate ran and onDeactivate has not
+  bool listed_ = false;     // on the scene's ticker lists as last built
 
  protected:
   // Which ticks the class overrides; the frame loop calls only those.

@@ -33,9 +33,8 @@ void FrameLoop::runFrame(double elapsed) {
   scene_.ui().dispatch(input);
 
   scene_.runFirstEnables();
-  scene_.collectTickers(work_, false);
-  for (Component* c : work_)
-    if (c->isActiveAndEnabled()) c->frameTick();
+  for (Component* c : scene_.tickers(false))
+    if (c->enabled() && c->object().activeInHierarchy()) c->frameTick();
 
   scene_.sequences().resumeFrameWaiters();
   if (hooks_) hooks_->draw(scene_);
@@ -47,9 +46,8 @@ void FrameLoop::fixedTick() {
   scene_.runFirstEnables();
   ++fixedTicks_;
   inFixedTick_ = true;
-  scene_.collectTickers(work_, true);
-  for (Component* c : work_)
-    if (c->isActiveAndEnabled()) c->fixedTick();
+  for (Component* c : scene_.tickers(true))
+    if (c->enabled() && c->object().activeInHierarchy()) c->fixedTick();
   scene_.sequences().resumeFixedTickWaiters();
   inFixedTick_ = false;
 }

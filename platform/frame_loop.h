@@ -82,7 +82,6 @@ class FrameLoop {
   uint64_t fixedTicks_ = 0;
   bool inFixedTick_ = false;
   bool endOfFrameAhead_ = false;
-  std::vector<Component*> work_;
 };
 
 }  // namespace platform

@@ -36,6 +36,8 @@ class Input {
   bool escapePressed() const { return escape_; }
   // Whether `k` went down in this frame.
   bool keyPressed(Key k) const { return (keys_ >> unsigned(k)) & 1u; }
+  // Whether any key went down in this frame.
+  bool anyKeyPressed() const { return keys_ != 0; }
   // The events applied in this frame, in order (for the UI event system).
   const std::vector<InputEvent>& events() const { return frame_; }
 

@@ -36,9 +36,11 @@ void Scene::start() {
   if (root_->activeSelf()) root_->wake();
 }
 
-void Scene::collectTickers(std::vector<Component*>& out, bool fixed) {
+const std::vector<Component*>& Scene::tickers(bool fixed) {
   if (tickersDirty_) {
     tickersDirty_ = false;
+    for (Component* c : fixedTickers_) c->listed_ = false;
+    for (Component* c : frameTickers_) c->listed_ = false;
     fixedTickers_.clear();
     frameTickers_.clear();
     auto walk = [&](auto&& self, SceneObject& o) -> void {
@@ -48,22 +50,24 @@ void Scene::collectTickers(std::vector<Component*>& out, bool fixed) {
         if (!c.enabled_ || !c.started_) continue;
         if (c.ticks_ & Component::kFixedTick) fixedTickers_.push_back(&c);
         if (c.ticks_ & Component::kFrameTick) frameTickers_.push_back(&c);
+        if (c.ticks_) c.listed_ = true;
       }
       for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i));
     };
     walk(walk, *root_);
   }
-  out = fixed ? fixedTickers_ : frameTickers_;
+  return fixed ? fixedTickers_ : frameTickers_;
 }
 
-void Scene::runFirstEnables() {
+void Scene::runPendingFirstEnables() {
   // A first-enabled step may activate more objects; keep going until none wait.
   std::size_t i = 0;
   while (i < pending_.size()) {
     Component* c = pending_[i++];
     if (!c->started_ && c->isActiveAndEnabled()) {
       c->started_ = true;
-      tickersDirty_ = true;
+      // Pictures and labels have no ticks: their start leaves the lists be.
+      if (c->ticks_) tickersDirty_ = true;
       c->onFirstEnable();
     }
   }

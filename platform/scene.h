@@ -82,13 +82,17 @@ class Scene {
   // ---- frame loop internals ----
   // Active, enabled and started components in scene order that have a fixed
   // (or frame) tick. The lists are rebuilt only after the scene's structure
-  // changed (activation, enabling, new components).
-  void collectTickers(std::vector<Component*>& out, bool fixed);
+  // changed (activation, enabling, a ticking component's first enable). The
+  // list is only rebuilt here, so it stays as it is while the loop walks it.
+  const std::vector<Component*>& tickers(bool fixed);
   void markStructureChanged() { tickersDirty_ = true; }
-  void runFirstEnables();
+  void runFirstEnables() {
+    if (!pending_.empty()) runPendingFirstEnables();  // three times a frame, almost always none
+  }
 
  private:
   friend class SceneObject;
+  void runPendingFirstEnables();
   std::shared_ptr<AppServices> app_;
   uint64_t seed_;
   Random random_;

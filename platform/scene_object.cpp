@@ -17,6 +17,7 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 SceneObject& SceneObject::addChild(std::string name) {
   children_.push_back(std::make_unique<SceneObject>(*scene_, std::move(name)));
   children_.back()->parent_ = this;
+  children_.back()->activeInHierarchy_ = activeInHierarchy_;
   return *children_.back();
 }
 
@@ -41,16 +42,24 @@ bool SceneObject::isSelfOrDescendantOf(const SceneObject& other) const {
   return false;
 }
 
-bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+void SceneObject::refreshActiveInHierarchy() {
+  bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // the subtree below follows this one
+  activeInHierarchy_ = now;
+  for (auto& child : children_) child->refreshActiveInHierarchy();
+}
+
+void SceneObject::refreshAllActiveInHierarchy() {
+  activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+  for (auto& child : children_) child->refreshAllActiveInHierarchy();
 }
 
 void SceneObject::setActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  // Before any lifecycle step: they may ask anything below.
+  refreshActiveInHierarchy();
   // Only components with ticks are on the frame loop's lists: showing and
   // hiding pictures and labels (most of what a spin toggles) leaves them be.
   if (subtreeTicks()) scene_->markStructureChanged();
@@ -128,7 +137,7 @@ void SceneObject::copyInto(SceneObject& target) const {
   for (auto& c : components_) {
     std::unique_ptr<Component> copy = c->clone();
     copy->object_ = &target;
-    copy->created_ = copy->started_ = copy->activated_ = false;
+    copy->created_ = copy->started_ = copy->activated_ = copy->listed_ = false;
     target.components_.push_back(std::move(copy));
   }
   for (auto& child : children_) child->copyInto(target.addChild(child->name_));
@@ -143,6 +152,7 @@ SceneObject& SceneObject::instantiate(const SceneObject& templ, SceneObject& par
   built->parent_ = &parent;
   parent.children_.push_back(std::move(built));
   SceneObject& copy = *parent.children_.back();
+  copy.refreshAllActiveInHierarchy();
   if (copy.scene_->started() && copy.activeInHierarchy()) copy.wake();
   return copy;
 }

@@ -42,7 +42,9 @@ class SceneObject {
 
   // ---- active flag ----
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // This object and every ancestor active. Kept up to date by setActive and
+  // by hanging an object in, so asking costs no walk up the chain.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   // Activation runs onCreate/onActivate on the subtree that becomes active;
   // deactivation runs onDeactivate and stops every sequence owned there.
   void setActive(bool on);
@@ -173,6 +175,11 @@ class SceneObject {
   Vec3 inverseThrough(Vec3 world) const;
   // True if a component here or below has a fixed or frame tick.
   bool subtreeTicks() const;
+  // Sets activeInHierarchy_ here and below from the parent's: the first
+  // after this object's own flag changed (the levels below are right for
+  // their parents), the second for a copy just hung in, which is set afresh.
+  void refreshActiveInHierarchy();
+  void refreshAllActiveInHierarchy();
 
   Scene* scene_;
   std::string name_;
@@ -180,6 +187,7 @@ class SceneObject {
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;  // active_ and the parent's activeInHierarchy_
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #include "platform/sequence_scheduler.h"
@@ -210,11 +211,14 @@ void SequenceScheduler::stopOwnedBy(const SceneObject* owner) {
 }
 
 void SequenceScheduler::push(std::vector<Entry>& list, uint32_t slot, Wait kind) {
-  slots_[slot].wait = kind;
+  Slot& s = slots_[slot];
+  s.wait = kind;
   // A frame wait begun in this frame's ticks waits for the next frame; one
   // begun in a fixed tick is over in this frame's pass, which comes after it.
-  slots_[slot].earliestPass = passes_ + (updateOpen_ ? 2 : 1);
-  list.push_back({slot, slots_[slot].generation});
+  s.earliestPass = passes_ + (updateOpen_ ? 2 : 1);
+  double at = kind == Wait::Seconds ? s.resumeAt : -std::numeric_limits<double>::infinity();
+  if (&list == &frameWaiters_ && at < frameEarliest_) frameEarliest_ = at;
+  list.push_back({slot, s.generation, at});
 }
 
 void SequenceScheduler::waitNextFrame(uint32_t slot) { push(frameWaiters_, slot, Wait::Frame); }
@@ -241,38 +245,57 @@ bool SequenceScheduler::current(const Entry& e, Wait kind) const {
   return s.live && s.generation == e.generation && s.wait == kind && !s.stopRequested;
 }
 
-// Resumes the entries of `list` whose wait is over. Entries added while this
-// runs land in the fresh list and wait for the next pass. No reference into
-// `slots_` is held across a call out: conditions and resumed sequences may
-// start sequences and so move the table.
+// Resumes every entry of a fixed-tick or end-of-frame list (each wait there
+// is over when its list comes round). Entries added while this runs land in
+// the fresh list and wait for the next pass. No reference into `slots_` is
+// held across a call out: resumed sequences may start sequences and so move
+// the table.
 void SequenceScheduler::resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind) {
   if (list.empty()) return;  // most fixed ticks and frame ends have nobody waiting
   spare.clear();
   std::swap(list, spare);
-  // The clock is read once, at the first timed wait: nothing a sequence does
-  // moves it within a pass, and most passes have no timed wait to test.
-  double now = 0;
-  bool haveNow = false;
-  for (const Entry& e : spare) {
+  for (const Entry& e : spare)
+    if (current(e, kind)) resume(e.slot);
+  spare.clear();
+}
+
+// The frame list's pass: resumes, in list order, the entries whose wait is
+// over; the others stay in their order, and a wait begun during the pass is
+// added where it began (after the entries kept so far), to be tested from the
+// next pass on. Most entries are timed waits not yet due: they are kept as
+// they are, without a look at their slot (one stopped meanwhile is dropped
+// when its time comes), and a pass before the earliest wake time does nothing.
+void SequenceScheduler::resumeFrameList(double now) {
+  const double due = now + kTimeSlack;
+  if (frameWaiters_.empty() || due < frameEarliest_) return;
+  frameSpare_.clear();
+  std::swap(frameWaiters_, frameSpare_);
+  frameEarliest_ = std::numeric_limits<double>::infinity();
+  auto keep = [this](const Entry& e) {
+    if (e.resumeAt < frameEarliest_) frameEarliest_ = e.resumeAt;
+    frameWaiters_.push_back(e);
+  };
+  // Indexed: nothing is added to the old list while it is walked, but the
+  // entries are copied out before any call.
+  for (std::size_t i = 0, n = frameSpare_.size(); i < n; ++i) {
+    const Entry e = frameSpare_[i];
+    if (due < e.resumeAt) {
+      keep(e);  // a timed wait not yet due
+      continue;
+    }
     Wait wait = slots_[e.slot].wait;
     if (!current(e, wait)) continue;
-    if (kind == Wait::Frame && slots_[e.slot].earliestPass > passes_) {
-      list.push_back(e);
+    if (slots_[e.slot].earliestPass > passes_) {
+      keep(e);  // begun in this frame's ticks: tested from the next pass on
       continue;
     }
     bool ready;
     switch (wait) {
       case Wait::Frame:
-      case Wait::FixedTick:
-      case Wait::EndOfFrame:
-        ready = true;  // each has a list of its own
+        ready = true;  // it has waited its frame
         break;
       case Wait::Seconds:
-        if (!haveNow) {
-          now = now_();
-          haveNow = true;
-        }
-        ready = now + kTimeSlack >= slots_[e.slot].resumeAt;
+        ready = due >= e.resumeAt;  // as above, but a NaN wake time never comes
         break;
       case Wait::Condition: {
         // Held here while it runs: a condition that stops its own sequence
@@ -289,16 +312,16 @@ void SequenceScheduler::resumeList(std::vector<Entry>& list, std::vector<Entry>&
     if (ready)
       resume(e.slot);
     else
-      list.push_back(e);
+      keep(e);
   }
-  spare.clear();
+  frameSpare_.clear();
 }
 
 void SequenceScheduler::resumeFixedTickWaiters() { resumeList(fixedWaiters_, fixedSpare_, Wait::FixedTick); }
 void SequenceScheduler::resumeFrameWaiters() {
   ++passes_;
   updateOpen_ = false;
-  resumeList(frameWaiters_, frameSpare_, Wait::Frame);
+  resumeFrameList(now_());
 }
 void SequenceScheduler::resumeEndOfFrameWaiters() { resumeList(endWaiters_, endSpare_, Wait::EndOfFrame); }
 

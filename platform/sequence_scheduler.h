@@ -71,6 +71,9 @@ class SequenceScheduler {
   struct Entry {
     uint32_t slot;
     uint32_t generation;
+    // A timed wait's wake time; -infinity for the frame list's other waits,
+    // which are looked at on every pass.
+    double resumeAt;
   };
 
   void resume(uint32_t slot);
@@ -79,6 +82,7 @@ class SequenceScheduler {
   bool current(const Entry& e, Wait kind) const;
   void push(std::vector<Entry>& list, uint32_t slot, Wait kind);
   void resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind);
+  void resumeFrameList(double now);
 
   std::function<double()> now_;
   std::vector<Slot> slots_;
@@ -87,6 +91,10 @@ class SequenceScheduler {
   std::vector<Entry> fixedWaiters_, fixedSpare_;
   std::vector<Entry> endWaiters_, endSpare_;
   std::size_t live_ = 0;
+  // No entry of the frame list wakes before this time (a lower bound: an
+  // entry stopped meanwhile may still count). A pass before it has nothing
+  // to do.
+  double frameEarliest_ = 0;
   uint64_t passes_ = 0;      // frame passes (resumeFrameWaiters) run so far
   bool updateOpen_ = false;  // between beginFrameUpdate and this frame's pass
 };

@@ -59,8 +59,20 @@ void Quest::QuestUpdate(const std::string& quest_type) {
 
 void Quest::frameTick() {
   timer += scene().loop().deltaTime();
-  minutes_left = std::floor(minutes_for_this_quest - timer / 60.0f);
-  seconds_left = 59.0f - std::floor(std::fmod(timer, 60.0f));
+  // Both figures change once a second or once a minute: the whole number f
+  // taken last is still the floor of x while f <= x < f + 1 (with x's sign,
+  // so that a -0 keeps its own floor).
+  const float minutes = minutes_for_this_quest - timer / 60.0f;
+  if (!(minutes >= minutesFloor_ && minutes < minutesFloor_ + 1 &&
+        std::signbit(minutes) == std::signbit(minutesFloor_)))
+    minutesFloor_ = std::floor(minutes);
+  minutes_left = minutesFloor_;
+  // For a timer of 0 or more the remainder's whole part moves only with the
+  // timer's own whole seconds (fmod is exact), so it is taken once a second.
+  if (!(timer >= 0 && timer >= secondsFrom_ && timer < secondsFrom_ + 1)) {
+    secondsFrom_ = timer >= 0 ? std::floor(timer) : -1;
+    seconds_left = 59.0f - std::floor(std::fmod(timer, 60.0f));
+  }
   if (minutes_left < 0 && !questfinished && questmanager) questmanager->NewQuestType();
   UpdateVisual();
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/component.h"
@@ -72,4 +73,8 @@ class Quest : public platform::ComponentOf<Quest> {
     std::string rewardText, progressText, timeText;
   };
   Shown shown_;
+  // The whole seconds of the timer seconds_left was taken at; -1: none.
+  float secondsFrom_ = -1;
+  // The floor of the minutes left as last taken (NaN: none yet).
+  float minutesFloor_ = std::numeric_limits<float>::quiet_NaN();
 };

@@ -8,6 +8,7 @@ using platform::Key;
 
 void KeyboardShortcuts::frameTick() {
   const platform::Input& in = scene().input();
+  if (!in.anyKeyPressed()) return;  // most frames: nothing to look up
   if (scene().ads().showing()) return;
   if (settings) {
     if (in.keyPressed(Key::M)) settings->setSound(!settings->values().sound);

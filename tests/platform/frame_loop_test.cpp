@@ -223,3 +223,43 @@ TEST(FrameLoop, AStallIsClampedAndGarbageElapsedTimeIsIgnored) {
   EXPECT_NEAR(scene.loop().frameTime(), 1.0 / 3.0, 1e-9);
   EXPECT_FLOAT_EQ(scene.loop().deltaTime(), 0.0f);
 }
+
+TEST(FrameLoop, AComponentDisabledAndEnabledAgainTicksInItsPlace) {
+  // A disabled component may stay on the ticker lists; whether the lists are
+  // built again while it is off (here by showing an object with a ticking
+  // component for the first time) or not, once enabled it ticks again in
+  // scene order.
+  for (bool rebuiltWhileOff : {false, true}) {
+    SCOPED_TRACE(rebuiltWhileOff ? "lists rebuilt while off" : "lists kept");
+    Scene scene;
+    std::vector<std::string> log;
+    std::vector<Recorder*> r;
+    for (const char* tag : {"a", "b", "c", "d"}) {
+      r.push_back(&scene.createObject(tag).addComponent<Recorder>());
+      r.back()->log = &log;
+      r.back()->tag = tag;
+    }
+    r[3]->object().setActive(false);
+    auto frameTicks = [&] {
+      log.clear();
+      scene.loop().runSimulatedFrame();
+      std::vector<std::string> frames;
+      for (const auto& e : log)
+        if (e.ends_with(":frame")) frames.push_back(e);
+      return frames;
+    };
+    using Ticks = std::vector<std::string>;
+    EXPECT_EQ(frameTicks(), (Ticks{"a:frame", "b:frame", "c:frame"}));
+    r[1]->setEnabled(false);
+    if (rebuiltWhileOff) {
+      r[3]->object().setActive(true);
+      EXPECT_EQ(frameTicks(), (Ticks{"a:frame", "c:frame", "d:frame"}));
+    } else {
+      EXPECT_EQ(frameTicks(), (Ticks{"a:frame", "c:frame"}));
+    }
+    r[1]->setEnabled(true);
+    Ticks expected{"a:frame", "b:frame", "c:frame"};
+    if (rebuiltWhileOff) expected.push_back("d:frame");
+    EXPECT_EQ(frameTicks(), expected);
+  }
+}

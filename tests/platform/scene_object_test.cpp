@@ -170,6 +170,60 @@ TEST(SceneActive, ActiveInHierarchyFollowsEveryAncestor) {
   EXPECT_TRUE(a.activeInHierarchy());
 }
 
+TEST(SceneActive, ActiveInHierarchyStaysRightThroughEveryChange) {
+  // The flag is kept, not walked for: each step below changes it for a part
+  // of the tree, and every object must read the walk's answer after it.
+  Scene scene;
+  SceneObject& a = scene.createObject("a");
+  SceneObject& b = a.addChild("b");
+  SceneObject& c = b.addChild("c");
+  SceneObject& d = c.addChild("d");
+  std::vector<SceneObject*> all{&a, &b, &c, &d};
+  auto walked = [](const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+      if (!p->activeSelf()) return false;
+    return true;
+  };
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (SceneObject* o : all) EXPECT_EQ(o->activeInHierarchy(), walked(*o)) << o->name();
+  };
+  c.setActive(false);
+  check("c hidden");
+  a.setActive(false);
+  check("a hidden above hidden c");
+  c.setActive(true);
+  check("c shown under hidden a");
+  a.setActive(true);
+  check("a shown again");
+  SceneObject& e = d.addChild("e");
+  all.push_back(&e);
+  check("child added to an active object");
+  b.setActive(false);
+  SceneObject& f = c.addChild("f");
+  all.push_back(&f);
+  check("child added under hidden b");
+  // A copy of a subtree with a hidden object in it, hung under a hidden and
+  // then under an active parent.
+  d.setActive(false);
+  SceneObject& underHidden = SceneObject::instantiate(c, b);
+  SceneObject& underActive = SceneObject::instantiate(c, a);
+  for (SceneObject* root : {&underHidden, &underActive})
+    Scene::visit(*root, [&](SceneObject& o) {
+      all.push_back(&o);
+      return true;
+    });
+  check("copies hung in");
+  b.setActive(true);
+  d.setActive(true);
+  check("b and d shown");
+  // The copies of d kept its flag as it was copied.
+  EXPECT_FALSE(underActive.child(0).activeInHierarchy());
+  underActive.child(0).setActive(true);
+  check("copy of d shown");
+  EXPECT_TRUE(underActive.child(0).child(0).activeInHierarchy());
+}
+
 // ---- transforms ----
 
 TEST(Transform, WorldPositionUnderAScaledRotatedParent) {

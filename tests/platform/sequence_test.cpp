@@ -120,6 +120,41 @@ Sequence marks(Log* log, std::string tag, int waits) {
   }
 }
 
+// Waits the given seconds one after another, logging the frame after each.
+Sequence timedSteps(Scene* scene, Log* log, std::string tag, std::vector<double> waits) {
+  for (std::size_t i = 0; i < waits.size(); ++i) {
+    co_await WaitSeconds(waits[i]);
+    log->push_back(at(*scene, tag + std::to_string(i + 1)));
+  }
+}
+
+TEST_F(SequenceTest, TimedWaitsDueTogetherResumeInTheOrderTheyBeganWaiting) {
+  // Started in this order before the first frame; the frames run at 1/60 s.
+  // b wakes first, in frame 2, and waits again from there: it takes its place
+  // in the list where it woke (after a, before c), not at the end, and so
+  // comes between a and c when all three are due in frame 5. c's zero wait,
+  // begun in that pass, waits for the next one, where it follows a's, begun
+  // earlier in the pass. l, far off, is passed over meanwhile.
+  const double f = 1.0 / 60;
+  owner.startSequence(timedSteps(&scene, &log, "l", {1.0}));
+  owner.startSequence(timedSteps(&scene, &log, "a", {5 * f, f}));
+  owner.startSequence(timedSteps(&scene, &log, "b", {2 * f, 3 * f}));
+  owner.startSequence(timedSteps(&scene, &log, "c", {5 * f, 0}));
+  driver.runFrames(61);
+  EXPECT_EQ(log, (Log{"2:b1", "5:a1", "5:b2", "5:c1", "6:a2", "6:c2", "60:l1"}));
+  EXPECT_EQ(scene.sequences().liveCount(), 0u);
+}
+
+TEST_F(SequenceTest, AStoppedTimedWaitNeverResumesAndItsSlotServesTheNext) {
+  SequenceHandle stopped = owner.startSequence(timedSteps(&scene, &log, "s", {0.05}));
+  driver.runFrames(1);
+  scene.sequences().stop(stopped);
+  // Likely to take the stopped one's slot: its old wait must not wake this one.
+  owner.startSequence(timedSteps(&scene, &log, "n", {0.2}));
+  driver.runFrames(20);
+  EXPECT_EQ(log, (Log{"13:n1"}));
+}
+
 TEST_F(SequenceTest, RunsAtOnceUpToItsFirstWait) {
   SequenceHandle h = owner.startSequence(marks(&log, "a", 1));
   EXPECT_EQ(log, (Log{"a:start"}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 
 #include "quest_fixture.h"
@@ -189,5 +190,26 @@ TEST(Quest, LabelsWrittenOverElsewhereReadTheQuestAgainNextFrame) {
     if (label != q.quest_time_UI) {
       EXPECT_EQ(label->text, shown);
     }
+  }
+}
+
+TEST(Quest, MinutesAndSecondsLeftFollowTheTimerWhereverItIsSet) {
+  // The figures are taken again only when the timer leaves the whole second
+  // (or minute) they were taken in; a timer set from outside, backwards,
+  // across a boundary or below zero, must still read as taken afresh.
+  QuestFixture f;
+  f.frame();
+  Quest& q = f.slot(0);
+  const float dt = float(1.0 / 60);
+  const float timers[] = {0.5f, 0.9f, 59.99f, 60.2f, 61.0f, 30.0f, 299.9f, 300.5f, 1.0f, -0.3f, -59.5f, -60.0f, 2.0f};
+  for (float t : timers) {
+    SCOPED_TRACE(t);
+    q.timer = t - dt;
+    q.minutes_for_this_quest = 5;
+    q.questfinished = true;  // keeps the slot from being replaced past its limit
+    f.frame();
+    EXPECT_EQ(q.minutes_left, std::floor(q.minutes_for_this_quest - q.timer / 60.0f));
+    EXPECT_EQ(q.seconds_left, 59.0f - std::floor(std::fmod(q.timer, 60.0f)));
+    EXPECT_EQ(f.label("Quest 0 Time"), Quest::TimeText(q.minutes_left, q.seconds_left, true));
   }
 }
