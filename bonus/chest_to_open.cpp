@@ -18,7 +18,7 @@ constexpr double kSwellStepSeconds = 0.01;
 platform::UIImage* ChestToOpen::chestImage() const { return object().getComponent<platform::UIImage>(); }
 
 void ChestToOpen::onActivate() {
-  if (NumberOfBoxes && playerscript) NumberOfBoxes->text = std::to_string(playerscript->boxes);
+  if (NumberOfBoxes && playerscript) NumberOfBoxes->setText(std::to_string(playerscript->boxes));
 }
 
 void ChestToOpen::pointerPressed() {
@@ -80,7 +80,7 @@ void ChestToOpen::OpenChest() {
       platform::SceneObject& o = Prize[slot]->object();
       Prize[slot]->picture = n.sprite;
       if (o.childCount() > 0)
-        if (auto* t = o.child(0).getComponent<platform::UIText>()) t->text = std::to_string(n.Ilosc);
+        if (auto* t = o.child(0).getComponent<platform::UIText>()) t->setText(std::to_string(n.Ilosc));
       o.setActive(true);
     }
     if (n.Rodzaj == RodzajNagrody::Diamenty) diamonds += n.Ilosc;
@@ -88,8 +88,8 @@ void ChestToOpen::OpenChest() {
   }
   playerscript->boxes -= 1;
   std::string count = std::to_string(playerscript->boxes);
-  if (NumberOfBoxes) NumberOfBoxes->text = count;
-  if (lootboxes && lootboxes->NumberOfBoxesDisplayer) lootboxes->NumberOfBoxesDisplayer->text = count;
+  if (NumberOfBoxes) NumberOfBoxes->setText(count);
+  if (lootboxes && lootboxes->NumberOfBoxesDisplayer) lootboxes->NumberOfBoxesDisplayer->setText(count);
   startSequence(playerscript->BalanceUpdate(uint64_t(cash)));
   playerscript->DiamondsWon(int32_t(diamonds));
   if (onOpened) onOpened(won);

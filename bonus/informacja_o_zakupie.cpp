@@ -37,8 +37,8 @@ void InformacjaOZakupie::aktywuj(platform::Vec2 pozycja, RodzajProduktu Co, cons
     if (Co == RodzajProduktu::LottertTicket) co->picture = lotteryTicket;
     if (Co == RodzajProduktu::Chest) co->picture = chest;
   }
-  if (ile) ile->text = "+ " + Ile;
-  if (zaile) zaile->text = "- " + ZaIle;
+  if (ile) ile->setText("+ " + Ile);
+  if (zaile) zaile->setText("- " + ZaIle);
   object().setActive(true);
   setPosition({pozycja.x - kLeftOfPoint, pozycja.y, 0});
   cel = position() + platform::Vec3{0, kRise, 0};

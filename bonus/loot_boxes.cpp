@@ -51,8 +51,8 @@ int32_t LootBoxes::GetNumberOfBoxes() const { return playerscript ? playerscript
 
 void LootBoxes::showCount() {
   std::string n = std::to_string(GetNumberOfBoxes());
-  if (NumberOfBoxesDisplayer) NumberOfBoxesDisplayer->text = n;
-  if (chesttoopen && chesttoopen->NumberOfBoxes) chesttoopen->NumberOfBoxes->text = n;
+  if (NumberOfBoxesDisplayer) NumberOfBoxesDisplayer->setText(n);
+  if (chesttoopen && chesttoopen->NumberOfBoxes) chesttoopen->NumberOfBoxes->setText(n);
 }
 
 platform::Sequence LootBoxes::Shaking() {

@@ -42,7 +42,7 @@ void LotteryMachine::onFirstEnable() {
       platform::SceneObject& label = card.child(0);
       if (auto* t = label.getComponent<platform::WorldText>()) {
         t->order = 4;
-        t->text = std::to_string(Nagroda[i].Ilosc);
+        t->setText(std::to_string(Nagroda[i].Ilosc));
       }
     }
     heightOfAllElements += (r ? r->size.y : h) * s;
@@ -55,7 +55,7 @@ void LotteryMachine::UpdateButtonText() {
   bool none = playerscript->loteryTickets == 0;
   if (b.childCount() > 0)
     if (auto* t = b.child(0).getComponent<platform::UIText>())
-      t->text = none ? "Buy more!" : "x" + std::to_string(playerscript->loteryTickets);
+      t->setText(none ? "Buy more!" : "x" + std::to_string(playerscript->loteryTickets));
   if (b.childCount() > 1)
     if (auto* img = b.child(1).getComponent<platform::UIImage>()) img->picture = none ? shop : ticket;
 }
@@ -135,7 +135,7 @@ void LotteryMachine::pay(const Nagrody& n) {
     playerscript->boxes += n.Ilosc;
     if (goToLootBoxes)
       if (auto* counter = goToLootBoxes->object().getComponent<LootBoxes>(); counter && counter->NumberOfBoxesDisplayer)
-        counter->NumberOfBoxesDisplayer->text = std::to_string(playerscript->boxes);
+        counter->NumberOfBoxesDisplayer->setText(std::to_string(playerscript->boxes));
   }
 }
 

@@ -25,7 +25,7 @@ void LotteryMachineWheel::onFirstEnable() {
     if (sector.childCount() == 0) continue;
     if (auto* t = sector.child(0).getComponent<platform::WorldText>()) {
       t->order = 5;
-      t->text = std::to_string(Nagroda[i].Ilosc);
+      t->setText(std::to_string(Nagroda[i].Ilosc));
     }
   }
 }
@@ -58,7 +58,7 @@ void LotteryMachineWheel::turn(float degreesPerSecond) {
 }
 
 void LotteryMachineWheel::fixedTick() {
-  if (LotteryTicketCout && playerscript) LotteryTicketCout->text = std::to_string(playerscript->loteryTickets);
+  if (LotteryTicketCout && playerscript) LotteryTicketCout->setText(std::to_string(playerscript->loteryTickets));
   if (!LotteryWheel_IsSpinning) {
     speed = kIdleSpeed;
     changeInteractableOfButtons(true);
@@ -108,7 +108,7 @@ void LotteryMachineWheel::pay(const Nagrody& n) {
   if (n.Rodzaj == RodzajNagrody::Skrzynki) {
     playerscript->boxes += n.Ilosc;
     if (lootboxes && lootboxes->NumberOfBoxesDisplayer)
-      lootboxes->NumberOfBoxesDisplayer->text = std::to_string(playerscript->boxes);
+      lootboxes->NumberOfBoxesDisplayer->setText(std::to_string(playerscript->boxes));
   }
   if (audiomanager) audiomanager->Play("Piano Cheer 3");
 }

@@ -39,7 +39,7 @@ const std::string& MachineScript::cell(int reel, int row) const {
 void MachineScript::onFirstEnable() {
   scene().loop().setTargetFrameRate(60);
   audiomanager = scene().findObjectOfType<AudioManager>();
-  if (stake_text) stake_text->text = std::to_string(stake);
+  if (stake_text) stake_text->setText(std::to_string(stake));
   if (SceneObject* pd = scene().find("Player Data")) playerscript = pd->getComponent<PlayerScript>();
   if (FreeSpinMask) FreeSpinMaskMoveDestination = FreeSpinMask->position().y;
 }

@@ -18,7 +18,7 @@ const StakeTier* tierFor(const std::string& machine, int32_t level) { return slo
 void MachineScript::ustawPoziomMaszyny(int32_t poziom) {
   poziomMaszyny = poziom <= 1 ? 1 : poziom == 2 ? 2 : 3;
   if (const StakeTier* t = tierFor(machine_name, poziomMaszyny)) stake = t->base;
-  if (stake_text) stake_text->text = std::to_string(stake);
+  if (stake_text) stake_text->setText(std::to_string(stake));
 }
 
 void MachineScript::StakeUp() {
@@ -28,7 +28,7 @@ void MachineScript::StakeUp() {
       if (stake <= t->raiseWhileAtMost) stake += t->step;
     play("Click");
   }
-  if (stake_text) stake_text->text = std::to_string(stake);
+  if (stake_text) stake_text->setText(std::to_string(stake));
 }
 
 void MachineScript::StakeDown() {
@@ -38,5 +38,5 @@ void MachineScript::StakeDown() {
       if (stake > t->lowerWhileAbove) stake -= t->step;
     play("Click");
   }
-  if (stake_text) stake_text->text = std::to_string(stake);
+  if (stake_text) stake_text->setText(std::to_string(stake));
 }

@@ -44,8 +44,8 @@ bool SceneDriver::pressButton(const std::string& name) const {
 std::string SceneDriver::labelText(const std::string& name) const {
   SceneObject* o = find(name);
   if (!o) throw std::runtime_error("no object named \"" + name + "\"");
-  if (const UIText* t = o->getComponent<UIText>()) return t->text;
-  if (const WorldText* t = o->getComponent<WorldText>()) return t->text;
+  if (const UIText* t = o->getComponent<UIText>()) return t->text();
+  if (const WorldText* t = o->getComponent<WorldText>()) return t->text();
   throw std::runtime_error("object \"" + name + "\" has no text label");
 }
 

@@ -3,7 +3,10 @@
 // Drawing order: lower `order` first; equal orders in scene order.
 #pragma once
 
+#include <charconv>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -34,10 +37,40 @@ class SpriteMask : public ComponentOf<SpriteMask> {
 
 enum class TextAlign { Left, Center, Right };
 
-// A line (or lines, split at '\n') of text at its object's world position.
-class WorldText : public ComponentOf<WorldText> {
+// The text of a label (world or canvas). Every write that changes it moves
+// `textVersion()` on, so a script keeping a label up to date can tell at the
+// cost of one comparison whether anything wrote it since its own last write,
+// instead of comparing the whole text every frame.
+class LabelText {
  public:
-  std::string text;
+  const std::string& text() const { return text_; }
+  uint64_t textVersion() const { return version_; }
+
+  // Copied into the text's own storage: a text no longer than what it held
+  // before does not go to the heap.
+  void setText(std::string_view t) {
+    if (t == std::string_view(text_)) return;
+    text_.assign(t.data(), t.size());
+    ++version_;
+  }
+  // Shows `value` in decimal, without the heap (a count or a balance
+  // changing every step of an animation).
+  void setNumber(uint64_t value) {
+    char digits[20];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    setText(std::string_view(digits, std::size_t(end - digits)));
+  }
+  // Room for `size` characters, so later texts up to that long stay off the heap.
+  void reserveText(std::size_t size) { text_.reserve(size); }
+
+ private:
+  std::string text_;
+  uint64_t version_ = 0;
+};
+
+// A line (or lines, split at '\n') of text at its object's world position.
+class WorldText : public ComponentOf<WorldText>, public LabelText {
+ public:
   Color color{1, 1, 1, 1};
   float height = 0.5f;  // world units per line
   bool bold = false;

@@ -22,10 +22,10 @@ uint64_t rewardAt(uint32_t level, int64_t base) {
   return static_cast<uint64_t>(static_cast<int64_t>(l) * base);
 }
 
-// Writes a label only when it reads otherwise: the panel's five labels are
-// written every frame, and copying an unchanged text was most of their cost.
+// Writes a label; one that already reads the text is left as it is (the
+// panel's five labels are written every frame).
 void show(platform::UIText* label, const std::string& text) {
-  if (label && label->text != text) label->text = text;
+  if (label) label->setText(text);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr double kNotificationSeconds = 3.5;
 // Gives a label room for `size` characters, so that copying any shorter text
 // into it later does not go to the heap.
 void makeRoom(platform::UIText* label, std::size_t size) {
-  if (label) label->text.reserve(size);
+  if (label) label->reserveText(size);
 }
 
 }  // namespace

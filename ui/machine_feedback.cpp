@@ -47,10 +47,11 @@ void MachineFeedback::trackFreeSpins() {
   if (total_ && started_ && free == 0 && idle) {
     uint64_t won = ps && ps->cash > cashAtStart_ ? ps->cash - cashAtStart_ : 0;
     if (totalLabel) {
-      // Built in the label's own storage: the text is longer than a string
-      // holds without the heap.
-      totalLabel->text.assign("FREE SPINS WON ");
-      totalLabel->text += std::to_string(won);
+      // Built in storage kept from round to round: the text is longer than a
+      // string holds without the heap.
+      totalText_.assign("FREE SPINS WON ");
+      totalText_ += std::to_string(won);
+      totalLabel->setText(totalText_);
       totalLabel->object().setActive(true);
     }
     totalUntil_ = now + totalSeconds;
@@ -76,6 +77,6 @@ void MachineFeedback::trackFreeSpins() {
         meterWant_.assign("FREE\nSPINS");
       }
     }
-    if (meterTitle->text != meterWant_) meterTitle->text = meterWant_;
+    meterTitle->setText(meterWant_);
   }
 }

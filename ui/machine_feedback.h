@@ -49,4 +49,5 @@ class MachineFeedback : public platform::ComponentOf<MachineFeedback> {
   bool meterValid_ = false;                 // meterWant_ built from meterPlayed_/meterTotal_
   int meterPlayed_ = 0, meterTotal_ = 0;
   std::string meterWant_;
+  std::string totalText_;  // the total's text, built here without the heap once it has room
 };

@@ -40,5 +40,5 @@ void OptionsPanel::frameTick() {
   }
   float v = settings->values().volume;
   if (volumeBar) volumeBar->setSize(v);
-  if (volumeText) volumeText->text = std::to_string(int(std::lround(v * 100))) + " %";
+  if (volumeText) volumeText->setText(std::to_string(int(std::lround(v * 100))) + " %");
 }

@@ -33,7 +33,7 @@ void SocialScript::play(const char* name) {
 
 void SocialScript::setLabel(SceneObject* bubble, const std::string& text) {
   if (!bubble || bubble->childCount() == 0) return;
-  if (auto* t = bubble->child(0).getComponent<platform::UIText>()) t->text = text;
+  if (auto* t = bubble->child(0).getComponent<platform::UIText>()) t->setText(text);
 }
 
 platform::Sequence SocialScript::SocialWin() {

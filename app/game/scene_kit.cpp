@@ -65,7 +65,7 @@ platform::UIImage& image(SceneObject& parent, const std::string& name, Vec2 anch
 platform::UIText& label(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                         const std::string& text, float fontSize, Color color, bool bold, platform::TextAlign align) {
   auto& t = rect(parent, name, anchor, pos, size).addComponent<platform::UIText>();
-  t.text = text;
+  t.setText(text);
   t.fontSize = fontSize;
   t.color = color;
   t.bold = bold;
@@ -100,7 +100,7 @@ platform::WorldText& worldText(SceneObject& parent, const std::string& name, pla
   SceneObject& o = parent.addChild(name);
   o.setPosition(position);
   auto& t = o.addComponent<platform::WorldText>();
-  t.text = text;
+  t.setText(text);
   t.height = height;
   t.color = color;
   t.order = order;

@@ -405,7 +405,7 @@ void SdlBackend::drawWorld(Scene& scene) {
     } else {
       const WorldText& t = *item.text;
       ScreenQuad q{{at.x, at.y, 0, 0}, angle, {0, 0}, SDL_FLIP_NONE};
-      list_->text(t.text, t.height * std::fabs(scale.y) * k, t.bold, t.align, t.color, q);
+      list_->text(t.text(), t.height * std::fabs(scale.y) * k, t.bold, t.align, t.color, q);
     }
     if (mask) clipTo(nullptr);
   }
@@ -466,7 +466,7 @@ void SdlBackend::drawUiObject(SceneObject& o, float kx, float ky) {
   if (text) {
     Rect unscaled = rect->canvasRect();
     float scale = unscaled.h > 0 ? r.h / unscaled.h : std::fabs(o.lossyScale().y);
-    list_->text(text->text, text->fontSize * ky * scale, text->bold, text->align, times(text->color, tint), q,
+    list_->text(text->text(), text->fontSize * ky * scale, text->bold, text->align, times(text->color, tint), q,
                 text->shrinkToFit ? q.rect.w : 0);
   }
 }

@@ -49,7 +49,7 @@ class ChestToOpenTest : public bonus_test::BonusFixture {
   }
   bool slotShown(int i) const { return chest->Prize[std::size_t(i)]->object().activeSelf(); }
   std::string slotText(int i) const {
-    return chest->Prize[std::size_t(i)]->object().child(0).getComponent<platform::UIText>()->text;
+    return chest->Prize[std::size_t(i)]->object().child(0).getComponent<platform::UIText>()->text();
   }
   float scale() const { return chest->object().localScale().x; }
 
@@ -126,8 +126,8 @@ TEST_F(ChestToOpenTest, OpeningShowsThreePrizesAndPaysThem) {
   EXPECT_EQ(player.cash, cash);
   EXPECT_EQ(player.diamonds, diamonds);
   EXPECT_EQ(player.boxes, 1);
-  EXPECT_EQ(chest->NumberOfBoxes->text, "1");
-  EXPECT_EQ(counter->NumberOfBoxesDisplayer->text, "1");
+  EXPECT_EQ(chest->NumberOfBoxes->text(), "1");
+  EXPECT_EQ(counter->NumberOfBoxesDisplayer->text(), "1");
   EXPECT_TRUE(saved());
 }
 
@@ -163,8 +163,8 @@ TEST_F(ChestToOpenTest, OpeningTheLastChest) {
   press();
   ASSERT_TRUE(runUntil([&] { return chest->chestIsOpen; }, 200));
   EXPECT_EQ(player.boxes, 0);
-  EXPECT_EQ(counter->NumberOfBoxesDisplayer->text, "0");
-  EXPECT_EQ(chest->NumberOfBoxes->text, "0");
+  EXPECT_EQ(counter->NumberOfBoxesDisplayer->text(), "0");
+  EXPECT_EQ(chest->NumberOfBoxes->text(), "0");
   frame();
   EXPECT_FALSE(counter->BackgroundOfNumber->object().activeSelf());
   // At the latest once a 2 s pause at the top of a rock is over.
@@ -209,11 +209,11 @@ TEST_F(ChestToOpenTest, WeightsOneAndOneAlwaysGiveTheFirstPrize) {
 TEST_F(ChestToOpenTest, ActivationShowsTheCount) {
   player.boxes = 4;
   frame();
-  EXPECT_EQ(chest->NumberOfBoxes->text, "4");
+  EXPECT_EQ(chest->NumberOfBoxes->text(), "4");
   player.boxes = 6;
   chest->object().parent()->setActive(false);
   chest->object().parent()->setActive(true);
-  EXPECT_EQ(chest->NumberOfBoxes->text, "6");
+  EXPECT_EQ(chest->NumberOfBoxes->text(), "6");
 }
 
 // Over many openings the slots follow the weights, the last prize one chance short.

@@ -29,8 +29,8 @@ class BubbleTest : public bonus_test::BonusFixture {
 
 TEST_F(BubbleTest, ShowsWhatWasBoughtAndRisesTenUnitsInFortyFrames) {
   bubble->aktywuj({500, 300}, RodzajProduktu::Chest, "5", "20");
-  EXPECT_EQ(bubble->ile->text, "+ 5");
-  EXPECT_EQ(bubble->zaile->text, "- 20");
+  EXPECT_EQ(bubble->ile->text(), "+ 5");
+  EXPECT_EQ(bubble->zaile->text(), "- 20");
   EXPECT_EQ(bubble->co->picture.name(), "chest");
   EXPECT_TRUE(bubble->object().activeSelf());
   EXPECT_FLOAT_EQ(at().x, 425);

@@ -17,15 +17,15 @@ TEST_F(LootBoxesTest, AddAndTakeKeepBothLabelsAndNeverGoBelowZero) {
   chest.NumberOfBoxes = &label(screen, "Chests Left");
   counter->chesttoopen = &chest;
   frame();
-  EXPECT_EQ(counter->NumberOfBoxesDisplayer->text, "0");
+  EXPECT_EQ(counter->NumberOfBoxesDisplayer->text(), "0");
   player.GetLootBoxes(3);  // the wallet forwards to the counter
   EXPECT_EQ(counter->GetNumberOfBoxes(), 3);
-  EXPECT_EQ(counter->NumberOfBoxesDisplayer->text, "3");
-  EXPECT_EQ(chest.NumberOfBoxes->text, "3");
+  EXPECT_EQ(counter->NumberOfBoxesDisplayer->text(), "3");
+  EXPECT_EQ(chest.NumberOfBoxes->text(), "3");
   EXPECT_FALSE(saved());  // chests are not saved
   for (int i = 0; i < 5; ++i) counter->TakeBox();
   EXPECT_EQ(player.boxes, 0);
-  EXPECT_EQ(chest.NumberOfBoxes->text, "0");
+  EXPECT_EQ(chest.NumberOfBoxes->text(), "0");
 }
 
 TEST_F(LootBoxesTest, BackgroundOnlyWithAChestAndTurnOffCleared) {

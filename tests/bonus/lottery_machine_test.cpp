@@ -43,7 +43,7 @@ class LotteryMachineTest : public bonus_test::BonusFixture {
     lottery->Nagroda = prizes;
     frame();
   }
-  std::string spinLabel() const { return lottery->LottertSpinButton->object().child(0).getComponent<platform::UIText>()->text; }
+  std::string spinLabel() const { return lottery->LottertSpinButton->object().child(0).getComponent<platform::UIText>()->text(); }
   std::string spinPicture() const {
     return lottery->LottertSpinButton->object().child(1).getComponent<platform::UIImage>()->picture.name();
   }
@@ -66,7 +66,7 @@ TEST_F(LotteryMachineTest, BuildsOneCardPerPrizeStackedUpFromTheReelBottom) {
     EXPECT_NEAR(card.position().y, -5.7f + 1.5f * float(i), 1e-5);
     EXPECT_EQ(card.getComponent<platform::SpriteRenderer>()->picture.name(), kEight[i].sprite.name());
     auto* text = card.child(0).getComponent<platform::WorldText>();
-    EXPECT_EQ(text->text, std::to_string(kEight[i].Ilosc));
+    EXPECT_EQ(text->text(), std::to_string(kEight[i].Ilosc));
     EXPECT_EQ(text->order, 4);
   }
   EXPECT_FLOAT_EQ(lottery->heightOfAllElements, 12.0f);
@@ -228,7 +228,7 @@ TEST_F(LotteryMachineTest, PaysEachKindThroughTheWallet) {
     EXPECT_EQ(player.diamonds, c.diamonds);
     EXPECT_EQ(player.boxes, c.boxes);
     if (c.kind == kChests) {
-      EXPECT_EQ(counter->NumberOfBoxesDisplayer->text, "7");
+      EXPECT_EQ(counter->NumberOfBoxesDisplayer->text(), "7");
     }
     EXPECT_EQ(saved(), c.saved);
   }

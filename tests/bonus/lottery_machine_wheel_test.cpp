@@ -69,7 +69,7 @@ TEST_F(LotteryMachineWheelTest, DressesEachSectorWithItsPrize) {
   for (int i = 0; i < 8; ++i) {
     platform::SceneObject& sector = wheel->object().child(std::size_t(i));
     EXPECT_EQ(sector.getComponent<platform::SpriteRenderer>()->picture.name(), std::to_string(10 + i));
-    EXPECT_EQ(sector.child(0).getComponent<platform::WorldText>()->text, std::to_string(10 + i));
+    EXPECT_EQ(sector.child(0).getComponent<platform::WorldText>()->text(), std::to_string(10 + i));
     EXPECT_EQ(sector.child(0).getComponent<platform::WorldText>()->order, 5);
   }
 }
@@ -147,7 +147,7 @@ TEST_F(LotteryMachineWheelTest, NoTicketNoSpinNoSound) {
   wheel->Nagroda = rigged(0);
   frame();
   fixedTick();
-  EXPECT_EQ(wheel->LotteryTicketCout->text, "0");
+  EXPECT_EQ(wheel->LotteryTicketCout->text(), "0");
   wheel->SpinWheel();
   EXPECT_FALSE(wheel->LotteryWheel_IsSpinning);
   EXPECT_TRUE(soundsPlayed().empty());
@@ -180,9 +180,9 @@ TEST_F(LotteryMachineWheelTest, PaysEachKindWithItsSounds) {
     EXPECT_EQ(player.diamonds, c.kind == kDiamonds ? 15u : 0u);
     EXPECT_EQ(player.boxes, c.kind == kChests ? 15 : 0);
     if (c.kind == kChests) {
-      EXPECT_EQ(counter->NumberOfBoxesDisplayer->text, "15");
+      EXPECT_EQ(counter->NumberOfBoxesDisplayer->text(), "15");
     }
-    EXPECT_EQ(wheel->LotteryTicketCout->text, "2");
+    EXPECT_EQ(wheel->LotteryTicketCout->text(), "2");
   }
 }
 

@@ -53,12 +53,12 @@ TEST_F(ProductTest, ExactPriceBuysOneShortIsRefused) {
     EXPECT_EQ(player.cash, 0u);
     EXPECT_EQ(c.diamondsForCash ? player.diamonds : player.loteryTickets, 5u);
     if (c.diamondsForCash) {
-      EXPECT_EQ(player.diamonds_text->text, "5");
+      EXPECT_EQ(player.diamonds_text->text(), "5");
       EXPECT_EQ(player.loteryTickets, 0u);
     } else {
       EXPECT_EQ(player.diamonds, 0u);
     }
-    EXPECT_EQ(player.cash_text->text, "0");
+    EXPECT_EQ(player.cash_text->text(), "0");
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_EQ(bought[0], c.diamondsForCash);
   }
@@ -74,12 +74,12 @@ TEST_F(ProductTest, TicketsAreSavedChestsAreNot) {
   ASSERT_TRUE(record);
   EXPECT_EQ(record->loteryTickets, 5u);
   EXPECT_EQ(record->diamonds, 80u);
-  EXPECT_EQ(player.diamonds_text->text, "80");  // the labels follow the payment
+  EXPECT_EQ(player.diamonds_text->text(), "80");  // the labels follow the payment
 
   offer(RodzajProduktu::Chest, 3, 30);
   product->Kup();
   EXPECT_EQ(player.boxes, 3);
-  EXPECT_EQ(counter->NumberOfBoxesDisplayer->text, "3");
+  EXPECT_EQ(counter->NumberOfBoxesDisplayer->text(), "3");
   record = savedRecord();
   ASSERT_TRUE(record);
   EXPECT_EQ(record->diamonds, 50u);

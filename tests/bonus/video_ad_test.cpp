@@ -32,7 +32,7 @@ TEST(VideoAd, RewardedVideoPaysOnlyWhenOneIsReady) {
   EXPECT_GE(paid, 1u);
   EXPECT_LE(paid, 9u);
   EXPECT_EQ(f.scene->ads().showingPlacement(), "rewardedVideo");
-  EXPECT_EQ(f.player().diamonds_text->text, std::to_string(f.player().diamonds));
+  EXPECT_EQ(f.player().diamonds_text->text(), std::to_string(f.player().diamonds));
   EXPECT_TRUE(std::filesystem::exists(f.dir.path() / "PlayerData.brn"));  // saved
 
   ads.RewardedAd();  // the card is up: no second advert, no second pay

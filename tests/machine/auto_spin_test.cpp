@@ -53,7 +53,7 @@ TEST(AutoSpin, OffUntilStartedThenPlaysItsSpins) {
   EXPECT_EQ(f.a->lastStop(), Stop::Done);
   EXPECT_EQ(f.spins.accepted, 3);
   EXPECT_EQ(f.spins.evaluated, 3);
-  EXPECT_EQ(f.a->label->text, "AUTO");
+  EXPECT_EQ(f.a->label->text(), "AUTO");
 }
 
 TEST(AutoSpin, StopRules) {

@@ -91,14 +91,14 @@ TEST(WinEvaluation, RunsCountOnlyFromReelZero) {
     e.evaluate();
     if (c.count == 0) {
       EXPECT_TRUE(e.machine().wins_in_this_spin.empty());
-      EXPECT_EQ(e.machine().last_win_text->text, "0");
+      EXPECT_EQ(e.machine().last_win_text->text(), "0");
       continue;
     }
     ASSERT_EQ(e.machine().wins_in_this_spin.size(), 1u);
     EXPECT_EQ(e.machine().wins_in_this_spin[0], (MachineScript::Win{0, 0, c.count}));
     EXPECT_TRUE(e.machine().visual_lines[0]->activeSelf());
     uint64_t pay = c.count == 3 ? 200 : c.count == 4 ? 500 : 1000;
-    EXPECT_EQ(e.machine().last_win_text->text, std::to_string(pay));
+    EXPECT_EQ(e.machine().last_win_text->text(), std::to_string(pay));
     EXPECT_EQ(e.sent("Seven sevens!"), 1);  // "at least three": four and five count too
   }
 }
@@ -111,7 +111,7 @@ TEST(WinEvaluation, WholeGridOfOneSymbolWinsEveryLine) {
   e.evaluate();
   ASSERT_EQ(e.machine().wins_in_this_spin.size(), 20u);
   for (int p = 0; p < 20; ++p) EXPECT_EQ(e.machine().wins_in_this_spin[p], (MachineScript::Win{p, 0, 5}));
-  EXPECT_EQ(e.machine().last_win_text->text, "20000");
+  EXPECT_EQ(e.machine().last_win_text->text(), "20000");
   EXPECT_EQ(e.sent("Hear the bells!"), 20);
   EXPECT_EQ(e.countPlayed("Win Coins"), 20);
   EXPECT_TRUE(e.machine().newBigWinToShow);
@@ -175,7 +175,7 @@ TEST(WinEvaluation, MultipliersPendOneSpinAndMultiply) {
   e.set(4, 0, "miami_x2");
   uint64_t before = e.player().cash;
   e.evaluate();
-  EXPECT_EQ(m.last_win_text->text, "12000");
+  EXPECT_EQ(m.last_win_text->text(), "12000");
   EXPECT_EQ(e.player().cash, before + 12000);
   EXPECT_FALSE(m.multi[0] || m.multi[1]);
   EXPECT_EQ(m.getWinmultiplicator()[0], 1);
@@ -194,7 +194,7 @@ TEST(WinEvaluation, MultiplierIsUsedUpByASpinThatPaysNothing) {
   EXPECT_FALSE(m.multi[2]);
   e.setLine(1, {"kostka", "kostka", "kostka", "palm", "shell"});
   e.evaluate();
-  EXPECT_EQ(m.last_win_text->text, "2000");
+  EXPECT_EQ(m.last_win_text->text(), "2000");
 }
 
 TEST(WinEvaluation, LinePayKeepsSinglePrecision) {
@@ -205,8 +205,8 @@ TEST(WinEvaluation, LinePayKeepsSinglePrecision) {
   e.setLine(1, {"trophy", "trophy", "trophy", "goal", "flag"});
   e.evaluate();
   float expected = static_cast<float>(25000000000.0) * 0.9f;
-  EXPECT_EQ(m.last_win_text->text, std::to_string(static_cast<int64_t>(expected)));
-  EXPECT_NE(m.last_win_text->text, "22500000000");  // the float is off by a few hundred
+  EXPECT_EQ(m.last_win_text->text(), std::to_string(static_cast<int64_t>(expected)));
+  EXPECT_NE(m.last_win_text->text(), "22500000000");  // the float is off by a few hundred
 }
 
 TEST(WinEvaluation, BigWinFromEightTimesTheStake) {
@@ -232,7 +232,7 @@ TEST(WinEvaluation, StakeZeroPaysNothingAndExperienceWaits) {
   e.setLine(1, {"seven", "seven", "seven", "bell", "lemon"});
   e.evaluate();
   e.evaluate();
-  EXPECT_EQ(e.machine().last_win_text->text, "0");
+  EXPECT_EQ(e.machine().last_win_text->text(), "0");
   EXPECT_FLOAT_EQ(e.machine().getExpWin(), 200.0f);  // grows until a spin pays
 }
 

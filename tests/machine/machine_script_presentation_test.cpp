@@ -78,7 +78,7 @@ TEST(BigWin, ThreeTiersOfTheCount) {
     EXPECT_FALSE(m.spin_button->interactable);
     ASSERT_TRUE(p.runUntil(
         [&] {
-          const std::string& t = m.big_win_counter[0]->text;
+          const std::string& t = m.big_win_counter[0]->text();
           if (counts.empty() || counts.back() != t) counts.push_back(t);
           for (int k = 0; k < 3; ++k)
             if (m.big_win_object[k]->activeSelf() && (tierSeen.empty() || tierSeen.back() != k)) tierSeen.push_back(k);

@@ -44,7 +44,7 @@ TEST(MachineSetUp, FirstEnabledStepAndPaylines) {
   MachineScript& m = f.machine();
   EXPECT_EQ(f.scene->loop().targetFrameRate(), 60);
   EXPECT_EQ(m.playerscript, f.game.player);
-  EXPECT_EQ(m.stake_text->text, "100");  // level 1 base of "classic"
+  EXPECT_EQ(m.stake_text->text(), "100");  // level 1 base of "classic"
   EXPECT_FLOAT_EQ(m.FreeSpinMaskMoveDestination, -6.2f);
   // Row 0 is the bottom row; payline 19 ends in the top row; payline 13 peaks in the middle reel.
   EXPECT_EQ(m.lineRow(0, 3), 0);
@@ -68,7 +68,7 @@ TEST(MachineSetUp, StakeLabelShowsZeroWithoutALevel) {
   miami->setStakeForTest(0);
   ASSERT_TRUE(f.show("miami"));
   f.frames(2);
-  EXPECT_EQ(miami->stake_text->text, "0");
+  EXPECT_EQ(miami->stake_text->text(), "0");
 }
 
 TEST(SpinCycle, TimelineAtSixtyFrames) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -65,11 +66,42 @@ class UITest : public ::testing::Test {
 
 TEST(UIText, SetNumberWritesTheDecimalDigits) {
   UIText label;
-  label.text = "a longer text than any number, left from before";
+  label.setText("a longer text than any number, left from before");
   for (uint64_t v : {uint64_t{0}, uint64_t{7}, uint64_t{1000000000000000}, std::numeric_limits<uint64_t>::max(),
                      uint64_t{42}}) {
     label.setNumber(v);
-    EXPECT_EQ(label.text, std::to_string(v));
+    EXPECT_EQ(label.text(), std::to_string(v));
+  }
+}
+
+TEST(LabelText, TheVersionMovesExactlyWhenTheTextChanges) {
+  // Scripts keeping a label up to date rewrite it only when its version
+  // moved, so a write that changes the text and leaves it put would go unseen.
+  struct Step {
+    const char* what;
+    std::function<void(LabelText&)> write;
+    bool moves;
+  };
+  const Step steps[] = {
+      {"the empty text again", [](LabelText& l) { l.setText(""); }, false},
+      {"a text", [](LabelText& l) { l.setText("120"); }, true},
+      {"the same text", [](LabelText& l) { l.setText(std::string("120")); }, false},
+      {"the same number", [](LabelText& l) { l.setNumber(120); }, false},
+      {"another number", [](LabelText& l) { l.setNumber(121); }, true},
+      {"a longer text with the same start", [](LabelText& l) { l.setText("1210"); }, true},
+      {"room only", [](LabelText& l) { l.reserveText(64); }, false},
+      {"the empty text", [](LabelText& l) { l.setText(""); }, true},
+  };
+  UIText canvasLabel;
+  WorldText worldLabel;
+  for (LabelText* label : {static_cast<LabelText*>(&canvasLabel), static_cast<LabelText*>(&worldLabel)}) {
+    for (const Step& s : steps) {
+      const uint64_t before = label->textVersion();
+      const std::string text = label->text();
+      s.write(*label);
+      EXPECT_EQ(label->textVersion() != before, s.moves) << s.what;
+      EXPECT_EQ(label->text() != text, s.moves) << s.what;
+    }
   }
 }
 
@@ -297,8 +329,8 @@ TEST(SceneDriverTest, ButtonsAndLabelsByName) {
   int presses = 0;
   SceneObject& shop = canvas.addChild("Shop");
   shop.addComponent<UIButton>().onClick = [&] { ++presses; };
-  canvas.addChild("Cash").addComponent<UIText>().text = "1500";
-  scene.createObject("Win").addComponent<WorldText>().text = "250";
+  canvas.addChild("Cash").addComponent<UIText>().setText("1500");
+  scene.createObject("Win").addComponent<WorldText>().setText("250");
   SceneObject& plain = scene.createObject("Plain");
   static_cast<void>(plain);
 

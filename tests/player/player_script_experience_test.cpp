@@ -74,10 +74,10 @@ TEST_P(ExperienceLevels, LevelUpsRestartTheBarAndPrepareOneWindow) {
   player.exp_bar->setSize(c.fill);
   start();
   std::vector<std::string> levelsShown;
-  std::string shown = player.level_text->text;
+  std::string shown = player.level_text->text();
   machine.startSequence(player.ExpUpdate(c.exp));
   for (int i = 0; i < 600 && !player.gotAllExp; ++i) {
-    if (player.level_text->text != shown) levelsShown.push_back(shown = player.level_text->text);
+    if (player.level_text->text() != shown) levelsShown.push_back(shown = player.level_text->text());
     ASSERT_FALSE(std::isnan(player.exp_bar->size()));
     frame();
   }
@@ -91,8 +91,8 @@ TEST_P(ExperienceLevels, LevelUpsRestartTheBarAndPrepareOneWindow) {
   EXPECT_TRUE(player.expBarMoving);
   EXPECT_TRUE(player.newLevelToShow);
   EXPECT_FALSE(window->activeSelf()) << "the machine shows the window, not the wallet";
-  EXPECT_EQ(player.new_level_text->text, "LEVEL " + std::to_string(c.wantLevel));
-  EXPECT_EQ(player.new_level_reward->text, std::to_string(c.wantLevel * 1000u));
+  EXPECT_EQ(player.new_level_text->text(), "LEVEL " + std::to_string(c.wantLevel));
+  EXPECT_EQ(player.new_level_reward->text(), std::to_string(c.wantLevel * 1000u));
   EXPECT_EQ(player.reward_for_new_level, c.wantLevel * 1000u);
   auto rec = savedRecord();
   ASSERT_TRUE(rec);
@@ -134,10 +134,10 @@ TEST_F(Experience, ClaimingTheLevel3RewardCountsUp3000HidesTheWindowAndPlaysBlob
   EXPECT_EQ(player.cash, 3500u) << "credited at once";
   EXPECT_FALSE(window->activeSelf());
   EXPECT_EQ(soundsPlayed(), std::vector<std::string>{"Blob"});
-  EXPECT_EQ(player.cash_text->text, "620") << "the first of 25 steps of 120";
+  EXPECT_EQ(player.cash_text->text(), "620") << "the first of 25 steps of 120";
   EXPECT_TRUE(pulse->enabled());
   ASSERT_TRUE(driver.runUntil([&] { return !pulse->enabled(); }, 200));
-  EXPECT_EQ(player.cash_text->text, "3500");
+  EXPECT_EQ(player.cash_text->text(), "3500");
   EXPECT_EQ(savedRecord()->cash, 3500u);
 }
 

@@ -54,13 +54,13 @@ TEST_P(WalletCredit, CountsTheLabelUpThenStopsThePulseAndSaves) {
   EXPECT_TRUE(pulse->enabled());
 
   Writes writes;
-  std::string shown = player.cash_text->text;
+  std::string shown = player.cash_text->text();
   if (shown != std::to_string(c.cash)) writes.push_back({begun, shown});  // the first step is immediate
   double ended = -1;
   for (int f = 0; f < 200 && ended < 0; ++f) {
     frame();
-    if (player.cash_text->text != shown) {
-      shown = player.cash_text->text;
+    if (player.cash_text->text() != shown) {
+      shown = player.cash_text->text();
       writes.push_back({now(), shown});
       EXPECT_TRUE(pulse->enabled()) << "the pulse runs while the label counts";
       EXPECT_FALSE(saved()) << "the save comes after the last step";
@@ -86,7 +86,7 @@ TEST_P(WalletCredit, CountsTheLabelUpThenStopsThePulseAndSaves) {
   EXPECT_GE(ended, last);
 
   EXPECT_EQ(player.visualCash, c.cash + c.win);
-  EXPECT_EQ(player.cash_text->text, std::to_string(c.cash + c.win));
+  EXPECT_EQ(player.cash_text->text(), std::to_string(c.cash + c.win));
   auto rec = savedRecord();
   ASSERT_TRUE(rec);
   EXPECT_EQ(rec->cash, c.cash + c.win);
@@ -104,11 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Wallet, CreditOfZeroSavesAndStopsThePulseAtOnceWithoutTouchingTheLabel) {
   player.cash = 1000;
   start();
-  player.cash_text->text = "untouched";
+  player.cash_text->setText("untouched");
   pulse->setEnabled(true);
   machine.startSequence(player.BalanceUpdate(0));
   EXPECT_FALSE(pulse->enabled());
-  EXPECT_EQ(player.cash_text->text, "untouched");
+  EXPECT_EQ(player.cash_text->text(), "untouched");
   ASSERT_TRUE(saved());
   EXPECT_EQ(savedRecord()->cash, 1000u);
 }
@@ -124,7 +124,7 @@ TEST_F(Wallet, CountStoppedWithItsOwnerKeepsTheCreditAndSkipsTheSave) {
   EXPECT_TRUE(pulse->enabled()) << "the stopped count never reached its end";
   EXPECT_FALSE(saved());
   player.CashUpdate();  // the next save writes the credited cash
-  EXPECT_EQ(player.cash_text->text, "3500");
+  EXPECT_EQ(player.cash_text->text(), "3500");
   EXPECT_FALSE(pulse->enabled());
   EXPECT_EQ(savedRecord()->cash, 3500u);
 }
@@ -137,11 +137,11 @@ TEST_F(Wallet, DiamondsWonAddsWithItsSignRewritesTheLabelAndSaves) {
     uint64_t diamonds;
   };
   for (Step s : {Step{0, 7}, Step{5, 12}, Step{-2, 10}}) {
-    player.diamonds_text->text = "stale";
+    player.diamonds_text->setText("stale");
     std::filesystem::remove(savePath());
     player.DiamondsWon(s.x);
     EXPECT_EQ(player.diamonds, s.diamonds) << s.x;
-    EXPECT_EQ(player.diamonds_text->text, std::to_string(s.diamonds)) << s.x;
+    EXPECT_EQ(player.diamonds_text->text(), std::to_string(s.diamonds)) << s.x;
     ASSERT_TRUE(saved()) << s.x;
     EXPECT_EQ(savedRecord()->diamonds, s.diamonds) << s.x;
   }
@@ -190,8 +190,8 @@ TEST_F(Wallet, CashUpdateBringsBothLabelsInLineStopsThePulseAndSaves) {
   player.diamonds = 3;
   pulse->setEnabled(true);
   player.CashUpdate();
-  EXPECT_EQ(player.cash_text->text, "420");
-  EXPECT_EQ(player.diamonds_text->text, "3");
+  EXPECT_EQ(player.cash_text->text(), "420");
+  EXPECT_EQ(player.diamonds_text->text(), "3");
   EXPECT_FALSE(pulse->enabled());
   auto rec = savedRecord();
   ASSERT_TRUE(rec);
@@ -221,9 +221,9 @@ TEST_F(Wallet, FirstEnableWithoutASaveKeepsTheSceneValuesAndShowsThem) {
   player.level = 2;
   start();
   EXPECT_EQ(player.cash, 1000u);
-  EXPECT_EQ(player.cash_text->text, "1000");
-  EXPECT_EQ(player.diamonds_text->text, "5");
-  EXPECT_EQ(player.level_text->text, "2");
+  EXPECT_EQ(player.cash_text->text(), "1000");
+  EXPECT_EQ(player.diamonds_text->text(), "5");
+  EXPECT_EQ(player.level_text->text(), "2");
   EXPECT_FALSE(saved()) << "loading does not write";
 }
 
@@ -283,10 +283,10 @@ TEST_F(Wallet, CreditsSaturateAtTheLargestAmount) {
     machine.startSequence(player.BalanceUpdate(c.win));
     for (int i = 0; i < 100; ++i) {  // 25 waits of 0.04 s, each a whole number of frames
       frame();
-      EXPECT_LE(std::stoull(player.cash_text->text), player.cash);
+      EXPECT_LE(std::stoull(player.cash_text->text()), player.cash);
     }
     EXPECT_EQ(player.cash, c.expected);
-    EXPECT_EQ(player.cash_text->text, std::to_string(c.expected));
+    EXPECT_EQ(player.cash_text->text(), std::to_string(c.expected));
     EXPECT_EQ(savedRecord()->cash, c.expected);
   }
   player.diamonds = UINT64_MAX - 1;
@@ -307,13 +307,13 @@ TEST_F(Wallet, CountUpNeverShowsMoreThanTheCash) {
   machine.startSequence(player.BalanceUpdate(10000));  // 14255 when counted
   for (int i = 0; i < 10; ++i) frame();
   player.cash -= 10000;  // the stake of the next spin, with its label, as the machine takes it
-  player.cash_text->text = std::to_string(player.cash);
+  player.cash_text->setText(std::to_string(player.cash));
   for (int i = 0; i < 90; ++i) {
     frame();
-    EXPECT_LE(std::stoull(player.cash_text->text), player.cash) << "frame " << i;
+    EXPECT_LE(std::stoull(player.cash_text->text()), player.cash) << "frame " << i;
   }
   EXPECT_FALSE(player.coin_pulse->enabled());
-  EXPECT_EQ(player.cash_text->text, "4255");
+  EXPECT_EQ(player.cash_text->text(), "4255");
 }
 
 TEST_F(Wallet, FrameTickClearsExpBarMovingOnlyWhileTheNewLevelWindowIsUp) {

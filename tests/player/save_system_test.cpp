@@ -128,9 +128,9 @@ TEST_F(SaveFile, FirstEnableLoadsTheFileAndShowsIt) {
   start();
   EXPECT_EQ(player.cash, 3500u);
   EXPECT_EQ(player.exp_bar->size(), 0.5f);
-  EXPECT_EQ(player.cash_text->text, "3500");
-  EXPECT_EQ(player.diamonds_text->text, "7");
-  EXPECT_EQ(player.level_text->text, "4");
+  EXPECT_EQ(player.cash_text->text(), "3500");
+  EXPECT_EQ(player.diamonds_text->text(), "7");
+  EXPECT_EQ(player.level_text->text(), "4");
   EXPECT_EQ(player.boxes, 5);
   EXPECT_EQ(app->logLines(), std::vector<std::string>{path()});
 }
@@ -140,7 +140,7 @@ TEST_F(SaveFile, MissingFileLogsThePathThenSaysSoAndKeepsTheWallet) {
   start();
   EXPECT_EQ(app->logLines(), (std::vector<std::string>{path(), "Nie znaleziono pliku do wczytania!"}));
   expectStartingWallet();
-  EXPECT_EQ(player.cash_text->text, "1000");
+  EXPECT_EQ(player.cash_text->text(), "1000");
 }
 
 TEST_F(SaveFile, SecondSaveReplacesTheFileAtTheSameSize) {
@@ -191,7 +191,7 @@ TEST_P(DamagedFile, IsReportedKeptAsideAndTheWalletKeepsItsValues) {
   start();
 
   expectStartingWallet();
-  EXPECT_EQ(player.cash_text->text, "1000");
+  EXPECT_EQ(player.cash_text->text(), "1000");
   ASSERT_EQ(app->logLines().size(), 2u);
   EXPECT_EQ(app->logLines()[0], path());
   const std::string& line = app->logLines()[1];

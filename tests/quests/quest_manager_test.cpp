@@ -177,7 +177,7 @@ TEST(QuestManager, PanelOpensFromEveryMachineAndKeepsRunningWhenHidden) {
     QuestManager& qm = *f.game.quests;
     // The machine's name on its screen, as the quest descriptions call it.
     platform::SceneObject& screen = *f.machine().object().parent();
-    EXPECT_EQ(screen.find("Title")->getComponent<platform::UIText>()->text,
+    EXPECT_EQ(screen.find("Title")->getComponent<platform::UIText>()->text(),
               f.game.scene ? testing_support::shippedGameData().machine(machine)->title : "");
     EXPECT_EQ(f.machine().questManager, &qm);
     f.scene->audioRecord().clear();

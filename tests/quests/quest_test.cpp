@@ -183,12 +183,12 @@ TEST(Quest, LabelsWrittenOverElsewhereReadTheQuestAgainNextFrame) {
                                 q.quest_reward_UI};
   for (platform::UIText* label : labels) {
     ASSERT_NE(label, nullptr);
-    const std::string shown = label->text;
-    label->text = "stale";
+    const std::string shown = label->text();
+    label->setText("stale");
     f.frame();
-    EXPECT_NE(label->text, "stale");
+    EXPECT_NE(label->text(), "stale");
     if (label != q.quest_time_UI) {
-      EXPECT_EQ(label->text, shown);
+      EXPECT_EQ(label->text(), shown);
     }
   }
 }

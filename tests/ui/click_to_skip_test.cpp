@@ -60,12 +60,12 @@ Outcome bigWin(float times, int clickAfter, bool skipOn = true) {
       f.scene->input().push({platform::InputEvent::Kind::PointerDown, {960, 540}});
       f.scene->input().push({platform::InputEvent::Kind::PointerUp, {960, 540}});
     }
-    o.counts.push_back(m.big_win_counter[0]->text);
+    o.counts.push_back(m.big_win_counter[0]->text());
     f.frame();
     ++o.framesUp;
   }
   f.frames(200);  // the credit's count and its save finish
-  o.last = m.big_win_counter[0]->text;
+  o.last = m.big_win_counter[0]->text();
   o.cash = f.player().cash;
   o.jackpotKeys = q.current;
   std::ifstream in(SaveSystem::SavePath(f.scene->app()), std::ios::binary);

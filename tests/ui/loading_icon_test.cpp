@@ -16,7 +16,7 @@ const char* const kApology = "Sorry, something went wrong. \n Try again.";
 class LoadingIconTest : public ::testing::Test {
  protected:
   LoadingIconTest() {
-    label.text = "Loading...";
+    label.setText("Loading...");
     icon.info = &label;
   }
   Scene scene;
@@ -33,18 +33,18 @@ TEST_F(LoadingIconTest, TheTextChangesOnTheFirstFrameTickAfterSeventeenSecondsAn
     const bool late = scene.loop().fixedTime() > 17.0;
     EXPECT_FLOAT_EQ(icon.timer, float(scene.loop().fixedTime()));
     if (!late) {
-      ASSERT_EQ(label.text, "Loading...") << "frame " << f;
+      ASSERT_EQ(label.text(), "Loading...") << "frame " << f;
     } else {
-      ASSERT_EQ(label.text, kApology) << "frame " << f;
+      ASSERT_EQ(label.text(), kApology) << "frame " << f;
       if (changedAt < 0) changedAt = f;
     }
   }
   EXPECT_GT(changedAt, 17 * 60);
   EXPECT_LT(changedAt, 17 * 60 + 3);
   // Written again on every later tick.
-  label.text = "something else";
+  label.setText("something else");
   driver.runFrames(1);
-  EXPECT_EQ(label.text, kApology);
+  EXPECT_EQ(label.text(), kApology);
 }
 
 TEST_F(LoadingIconTest, TurnsClockwiseByTwentyFourDegreesPerSecondOfFrameTime) {
@@ -60,7 +60,7 @@ TEST_F(LoadingIconTest, TurnsClockwiseByTwentyFourDegreesPerSecondOfFrameTime) {
 TEST_F(LoadingIconTest, WithoutALabelItStillTurns) {
   icon.info = nullptr;
   driver.runSeconds(18);
-  EXPECT_EQ(label.text, "Loading...");
+  EXPECT_EQ(label.text(), "Loading...");
   EXPECT_GT(icon.timer, 17.0f);
 }
 

@@ -57,17 +57,17 @@ TEST(FreeSpinFeedback, TheMeterCountsTheRoundAndTheTotalShowsAtTheEnd) {
   f.player().cash = 1000000;
   m.setFreeSpinsForTest(5);
   f.frame();
-  EXPECT_EQ(fb.meterTitle->text, "FREE SPINS\n0/5");
+  EXPECT_EQ(fb.meterTitle->text(), "FREE SPINS\n0/5");
   // Written over elsewhere with the count unchanged: the next frame puts it right.
-  fb.meterTitle->text = "stale";
+  fb.meterTitle->setText("stale");
   f.frame();
-  EXPECT_EQ(fb.meterTitle->text, "FREE SPINS\n0/5");
-  ASSERT_TRUE(f.runUntil([&] { return fb.meterTitle->text == "FREE SPINS\n1/5"; }));
+  EXPECT_EQ(fb.meterTitle->text(), "FREE SPINS\n0/5");
+  ASSERT_TRUE(f.runUntil([&] { return fb.meterTitle->text() == "FREE SPINS\n1/5"; }));
   const uint64_t cashAtStart = f.player().cash;
-  ASSERT_TRUE(f.runUntil([&] { return fb.meterTitle->text == "FREE SPINS\n3/5"; }));
+  ASSERT_TRUE(f.runUntil([&] { return fb.meterTitle->text() == "FREE SPINS\n3/5"; }));
   ASSERT_TRUE(f.runUntil([&] { return fb.totalLabel->object().activeSelf(); }, 40000));
-  EXPECT_EQ(fb.meterTitle->text, "FREE\nSPINS");
-  EXPECT_EQ(fb.totalLabel->text, "FREE SPINS WON " + std::to_string(f.player().cash - cashAtStart));
+  EXPECT_EQ(fb.meterTitle->text(), "FREE\nSPINS");
+  EXPECT_EQ(fb.totalLabel->text(), "FREE SPINS WON " + std::to_string(f.player().cash - cashAtStart));
   const double shownAt = f.scene->loop().frameTime();
   ASSERT_TRUE(f.runUntil([&] { return !fb.totalLabel->object().activeSelf(); }));
   EXPECT_NEAR(f.scene->loop().frameTime() - shownAt, 2.0, 0.05);

@@ -45,7 +45,7 @@ TEST(LevelWindow, TheWindowsShowEachLevelsStakes) {
                         {"Level Stakes miami 1", "1000 - 2500"},
                         {"Level Stakes soccer 3", "5000000000 - 25000000000"}};
   for (const Case& c : cases)
-    EXPECT_EQ(f.game.scene->find(c.label)->getComponent<platform::UIText>()->text, c.text) << c.label;
+    EXPECT_EQ(f.game.scene->find(c.label)->getComponent<platform::UIText>()->text(), c.text) << c.label;
   // Reading the ladders left every machine at level 1.
   for (MachineScript* m : f.game.machines) EXPECT_EQ(m->getPoziomMaszyny(), 1) << m->machine_name;
 }

@@ -32,7 +32,7 @@ struct BarePanel {
       SceneObject& e = panel.addChild("Entry " + std::to_string(i));
       for (int k = 0; k < 7; ++k) {
         SceneObject& c = e.addChild("child " + std::to_string(k));
-        if (k == 4 || k == 6) c.addChild("label").addComponent<platform::UIText>().text = "old";
+        if (k == 4 || k == 6) c.addChild("label").addComponent<platform::UIText>().setText("old");
         if (k >= 4) c.setActive(false);
       }
     }
@@ -40,7 +40,7 @@ struct BarePanel {
   }
   SceneObject& part(int entry, std::size_t child) { return panel.child(std::size_t(entry)).child(child); }
   std::string text(int entry, std::size_t child) {
-    return part(entry, child).child(0).getComponent<platform::UIText>()->text;
+    return part(entry, child).child(0).getComponent<platform::UIText>()->text();
   }
   double now() const { return scene.loop().frameTime(); }
   void frame() { scene.loop().runSimulatedFrame(); }
@@ -272,7 +272,7 @@ TEST(SocialMessageTrigger, ABigWinStartsAWinEventAndALevelUpAnotherKind) {
   for (const std::string& t : wins) EXPECT_TRUE(t == "a" || t == "b" || t == "c") << t;
 
   for (int i = 0; i < 3; ++i)
-    p.part(i, SocialScript::kMessageBubble).child(0).getComponent<platform::UIText>()->text = "kept";
+    p.part(i, SocialScript::kMessageBubble).child(0).getComponent<platform::UIText>()->setText("kept");
   std::set<std::string> levels = run(20, [&] { ++player.level; });
   EXPECT_EQ(levels, (std::set<std::string>{"kept"}));
 }

@@ -49,7 +49,7 @@ TEST(OptionsScreen, TheControlsChangeAndShowTheSettings) {
   buttonNamed(screen, "Volume Down").press();
   f.frame();
   EXPECT_NEAR(s.values().volume, 0.8f, 1e-5);
-  EXPECT_EQ(screen.find("Volume Value")->getComponent<platform::UIText>()->text, "80 %");
+  EXPECT_EQ(screen.find("Volume Value")->getComponent<platform::UIText>()->text(), "80 %");
   for (int i = 0; i < 5; ++i) buttonNamed(screen, "Volume Up").press();
   EXPECT_EQ(s.values().volume, 1.0f);
 
