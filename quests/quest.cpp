@@ -22,12 +22,6 @@ uint64_t rewardAt(uint32_t level, int64_t base) {
   return static_cast<uint64_t>(static_cast<int64_t>(l) * base);
 }
 
-// Writes a label; one that already reads the text is left as it is (the
-// panel's five labels are written every frame).
-void show(platform::UIText* label, const std::string& text) {
-  if (label) label->setText(text);
-}
-
 }  // namespace
 
 void Quest::NewQuest(const std::string& quest_type) {
@@ -38,6 +32,7 @@ void Quest::NewQuest(const std::string& quest_type) {
   if (!type) return;  // the previous quest's numbers stay
   quest_title = quest_type;
   describtion = type->description;
+  ++texts_;
   minutes_for_this_quest = type->minutes;
   needed = type->needed;
   const uint32_t level = questmanager->playerscript ? questmanager->playerscript->level : 0;
@@ -74,7 +69,8 @@ void Quest::frameTick() {
     seconds_left = 59.0f - std::floor(std::fmod(timer, 60.0f));
   }
   if (minutes_left < 0 && !questfinished && questmanager) questmanager->NewQuestType();
-  UpdateVisual();
+  // Most frames nothing a label shows moved and no label was written elsewhere.
+  if (!labelsCurrent()) UpdateVisual();
 }
 
 std::string Quest::TimeText(float m, float s, bool finished) {
@@ -89,14 +85,33 @@ std::string Quest::TimeText(float m, float s, bool finished) {
   return t;
 }
 
+void Quest::show(platform::UIText* label, Written& written, bool moved, const std::string& text) {
+  if (!moved && stillShows(label, written)) return;
+  if (!label) return;
+  label->setText(text);
+  written = {label, label->textVersion()};
+}
+
+bool Quest::labelsCurrent() const {
+  const Shown& v = shown_;
+  return v.valid && v.reward == reward && v.current == current && v.needed == needed && v.minutes == minutes_left &&
+         v.seconds == seconds_left && v.finished == questfinished && textsShown_ == texts_ &&
+         stillShows(quest_reward_UI, rewardShown_) && stillShows(quest_name_UI, nameShown_) &&
+         stillShows(quest_progress_UI, progressShown_) && stillShows(quest_descr_UI, descrShown_) &&
+         stillShows(quest_time_UI, timeShown_);
+}
+
 void Quest::UpdateVisual() {
-  // The same texts as built afresh, built again only when what they show moved.
   Shown& v = shown_;
-  if (!v.valid || v.reward != reward) v.rewardText = std::to_string(reward);
-  if (!v.valid || v.current != current || v.needed != needed)
-    v.progressText = std::to_string(current) + "/" + std::to_string(needed);
-  if (!v.valid || v.minutes != minutes_left || v.seconds != seconds_left || v.finished != questfinished)
-    v.timeText = TimeText(minutes_left, seconds_left, questfinished);
+  // The same texts as built afresh, built again only when what they show moved.
+  const bool first = !v.valid;
+  const bool rewardMoved = first || v.reward != reward;
+  const bool progressMoved = first || v.current != current || v.needed != needed;
+  const bool timeMoved =
+      first || v.minutes != minutes_left || v.seconds != seconds_left || v.finished != questfinished;
+  if (rewardMoved) v.rewardText = std::to_string(reward);
+  if (progressMoved) v.progressText = std::to_string(current) + "/" + std::to_string(needed);
+  if (timeMoved) v.timeText = TimeText(minutes_left, seconds_left, questfinished);
   v.valid = true;
   v.reward = reward;
   v.current = current;
@@ -104,9 +119,11 @@ void Quest::UpdateVisual() {
   v.minutes = minutes_left;
   v.seconds = seconds_left;
   v.finished = questfinished;
-  show(quest_reward_UI, v.rewardText);
-  show(quest_name_UI, quest_title);
-  show(quest_progress_UI, v.progressText);
-  show(quest_descr_UI, describtion);
-  show(quest_time_UI, v.timeText);
+  const bool textsMoved = first || textsShown_ != texts_;
+  textsShown_ = texts_;
+  show(quest_reward_UI, rewardShown_, rewardMoved, v.rewardText);
+  show(quest_name_UI, nameShown_, textsMoved, quest_title);
+  show(quest_progress_UI, progressShown_, progressMoved, v.progressText);
+  show(quest_descr_UI, descrShown_, textsMoved, describtion);
+  show(quest_time_UI, timeShown_, timeMoved, v.timeText);
 }

@@ -27,11 +27,11 @@ class Quest : public platform::ComponentOf<Quest> {
   platform::SceneObject* claim_button = nullptr;  // active exactly while finished and unclaimed
   bool questfinished = false;                     // from the completing event until the claim
   std::string current_quest;                      // the quest key held
-  std::string quest_title;                        // always the quest key
+  std::string quest_title;                        // always the quest key; set by NewQuest
   int32_t needed = 0;
   int32_t current = 0;  // 0 up to needed
   uint64_t reward = 0;  // fixed when the quest is handed out
-  std::string describtion;
+  std::string describtion;  // set by NewQuest
   float timer = 0;                   // seconds since the quest was handed out
   float minutes_for_this_quest = 0;  // the time limit
   float minutes_left = 0;            // whole minutes left as shown; below 0 past the limit
@@ -60,10 +60,11 @@ class Quest : public platform::ComponentOf<Quest> {
   static std::string TimeText(float m, float s, bool finished);
 
  private:
-  void UpdateVisual();
-  // The labels' texts as last built, with what they were built from: the
-  // frame tick writes every label on every frame, and rebuilding the numbers
-  // each time was most of a spin's cost.
+  // Whether every label reads what UpdateVisual would write now.
+  bool labelsCurrent() const;
+  [[gnu::noinline]] void UpdateVisual();
+  // The texts of the three numeric labels as last built, with what they were
+  // built from: they are built again only when what they show moved.
   struct Shown {
     bool valid = false;
     uint64_t reward = 0;
@@ -73,6 +74,24 @@ class Quest : public platform::ComponentOf<Quest> {
     std::string rewardText, progressText, timeText;
   };
   Shown shown_;
+  // What this slot last left in one of its labels: the label and its text
+  // version right after the write. The frame tick writes a label again only
+  // when its own text moved or the label was written since (or replaced), so
+  // a label overwritten elsewhere still reads right from the next frame on,
+  // without the five texts being compared every frame.
+  struct Written {
+    const platform::UIText* label = nullptr;
+    uint64_t version = 0;
+  };
+  static bool stillShows(const platform::UIText* label, const Written& written) {
+    return !label || (written.label == label && written.version == label->textVersion());
+  }
+  static void show(platform::UIText* label, Written& written, bool moved, const std::string& text);
+  Written rewardShown_, nameShown_, progressShown_, descrShown_, timeShown_;
+  // Moves on with every NewQuest that takes a catalogue entry (the title and
+  // the description are written there only); the name and description labels
+  // are written again when it differs from textsShown_.
+  uint64_t texts_ = 0, textsShown_ = 0;
   // The whole seconds of the timer seconds_left was taken at; -1: none.
   float secondsFrom_ = -1;
   // The floor of the minutes left as last taken (NaN: none yet).

@@ -193,6 +193,27 @@ TEST(Quest, LabelsWrittenOverElsewhereReadTheQuestAgainNextFrame) {
   }
 }
 
+TEST(Quest, ALabelHandedToTheSlotLaterReadsTheQuestFromTheNextFrame) {
+  // The slot remembers which label it wrote last: a label put in place of
+  // another (even one that never changes its text) must be filled all the same.
+  QuestFixture f;
+  f.frame();
+  Quest& q = f.slot(0);
+  const std::string title = q.quest_name_UI->text();
+  platform::UIText& fresh = f.scene.createObject("Other title").addComponent<platform::UIText>();
+  // As many writes as the old label has had, so only its identity tells them apart.
+  while (fresh.textVersion() < q.quest_name_UI->textVersion()) fresh.setText(fresh.textVersion() % 2 ? "a" : "b");
+  q.quest_name_UI = &fresh;
+  f.frame();
+  EXPECT_EQ(fresh.text(), title);
+  // Written over twice with the same stale text: put right each time.
+  for (int k = 0; k < 2; ++k) {
+    fresh.setText("stale");
+    f.frame();
+    EXPECT_EQ(fresh.text(), title) << k;
+  }
+}
+
 TEST(Quest, MinutesAndSecondsLeftFollowTheTimerWhereverItIsSet) {
   // The figures are taken again only when the timer leaves the whole second
   // (or minute) they were taken in; a timer set from outside, backwards,
