@@ -64,7 +64,8 @@ void MachineFeedback::trackFreeSpins() {
   }
   if (meterTitle) {
     // Built again only when the count moves; still written over anything else.
-    if (!meterValid_ || meterPlayed_ != freeSpinsPlayed() || meterTotal_ != total_) {
+    bool moved = !meterValid_ || meterPlayed_ != freeSpinsPlayed() || meterTotal_ != total_;
+    if (moved) {
       meterValid_ = true;
       meterPlayed_ = freeSpinsPlayed();
       meterTotal_ = total_;
@@ -77,6 +78,10 @@ void MachineFeedback::trackFreeSpins() {
         meterWant_.assign("FREE\nSPINS");
       }
     }
-    meterTitle->setText(meterWant_);
+    if (moved || meterWrittenTo_ != meterTitle || meterWrittenVersion_ != meterTitle->textVersion()) {
+      meterTitle->setText(meterWant_);
+      meterWrittenTo_ = meterTitle;
+      meterWrittenVersion_ = meterTitle->textVersion();
+    }
   }
 }

@@ -49,5 +49,9 @@ class MachineFeedback : public platform::ComponentOf<MachineFeedback> {
   bool meterValid_ = false;                 // meterWant_ built from meterPlayed_/meterTotal_
   int meterPlayed_ = 0, meterTotal_ = 0;
   std::string meterWant_;
+  // The meter as last written and its text version right after: written
+  // again only when the count moves or something else wrote it since.
+  const platform::WorldText* meterWrittenTo_ = nullptr;
+  uint64_t meterWrittenVersion_ = 0;
   std::string totalText_;  // the total's text, built here without the heap once it has room
 };
