@@ -16,6 +16,10 @@
 #include <optional>
 #include <vector>
 
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
 #include "platform/scene.h"
 #include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/sdl_draw_list.h"
@@ -40,6 +44,20 @@ PictureLook makeLook(PictureLook::Kind kind, const char* text, Color fill, float
   l.fill = fill;
   l.corner = corner;
   return l;
+}
+
+// False when the machine shows no graphics device at all (no DRM node, no
+// NVIDIA or WSL device), as a server or Xvfb box: any OpenGL there is drawn
+// by the processor, and finding that out by starting OpenGL costs about a
+// hundred milliseconds of start-up. Elsewhere true: the renderer is asked.
+bool mayHaveGraphicsDevice() {
+#ifdef __linux__
+  for (const char* node : {"/dev/dri", "/dev/nvidia0", "/dev/nvidiactl", "/dev/dxg"})
+    if (access(node, F_OK) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
 }
 
 // True for an OpenGL renderer whose driver rasterises on the processor
@@ -122,16 +140,21 @@ std::string SdlBackend::open(const std::string& title, int width, int height) {
     return why;
   }
   SDL_SetWindowMinimumSize(window_, 320, 180);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   // OpenGL drawn by the processor (no graphics card, as under Xvfb) costs
   // about twice SDL's own software renderer for the same frames; unless the
   // player picked a driver, take the software one there.
-  if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && glDrawnByProcessor(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // straight to the window, no texture upload
-    renderer_ = nullptr;
+  const bool driverPicked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (driverPicked || mayHaveGraphicsDevice()) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ && !driverPicked && glDrawnByProcessor(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
   }
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // straight to the window, no texture upload
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     std::string why = std::string("cannot create a renderer: ") + SDL_GetError();
     close();
@@ -145,20 +168,24 @@ std::string SdlBackend::open(const std::string& title, int width, int height) {
     close();
     return why;
   }
-  if (sound_) {
-    // No sound is not fatal: the game plays on silently.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::fprintf(stderr, "reelside: no sound: %s\n", SDL_GetError());
-    } else {
-      audio_ = std::make_unique<SdlAudioOutput>();
-      if (std::string why = audio_->open(); !why.empty()) {
-        std::fprintf(stderr, "reelside: no sound: %s\n", why.c_str());
-        audio_.reset();
-      }
-    }
-  }
+  // The sound device opens as the second frame begins, the first one shown:
+  // starting it costs start-up time, and closing it again costs a run that
+  // ends after one frame. The output takes its voices in the meantime.
+  if (sound_) audio_ = std::make_unique<SdlAudioOutput>();
+  audioPending_ = sound_;
+  presented_ = false;
   closed_ = false;
   return {};
+}
+
+void SdlBackend::openAudio() {
+  audioPending_ = false;
+  if (!audio_) return;
+  // No sound is not fatal: the game plays on silently (the output stays, closed).
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    std::fprintf(stderr, "reelside: no sound: %s\n", SDL_GetError());
+  else if (std::string why = audio_->open(); !why.empty())
+    std::fprintf(stderr, "reelside: no sound: %s\n", why.c_str());
 }
 
 std::string SdlBackend::setIcon(const std::string& pngPath) {
@@ -197,6 +224,7 @@ void SdlBackend::place(const Placement& p) {
 
 void SdlBackend::close() {
   audio_.reset();
+  audioPending_ = false;
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
@@ -209,7 +237,7 @@ void SdlBackend::close() {
   }
 }
 
-AudioOutput* SdlBackend::audio() { return audio_ && audio_->isOpen() ? audio_.get() : nullptr; }
+AudioOutput* SdlBackend::audio() { return audio_.get(); }
 
 double SdlBackend::nowSeconds() const {
   using namespace std::chrono;
@@ -231,6 +259,8 @@ Vec2 SdlBackend::toCanvas(float windowX, float windowY) const {
 
 void SdlBackend::readInput(Input& input) {
   if (!window_) return;
+  // The second frame begins: the first is on screen.
+  if (audioPending_ && presented_) openAudio();
   auto pointer = [&](InputEvent::Kind kind, float x, float y) { input.push({kind, toCanvas(x, y), {x, y}}); };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -522,6 +552,7 @@ void SdlBackend::drawAdvertCard(Scene& scene) {
 void SdlBackend::present() {
   if (renderer_ && drawn_) SDL_RenderPresent(renderer_);
   drawn_ = false;
+  presented_ = true;
 }
 
 std::string SdlBackend::saveScreenshot(const std::string& path) {

@@ -29,7 +29,9 @@ struct Rect;
 
 class SdlBackend : public Backend {
  public:
-  // `sound` false opens no sound device (audio() is then null).
+  // `sound` false opens no sound device (audio() is then null). With sound,
+  // audio() is the output from open() on; its device opens as the frame after
+  // the first presented one begins, and a device that cannot open leaves it silent.
   explicit SdlBackend(bool sound = true);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
@@ -81,12 +83,16 @@ class SdlBackend : public Backend {
   // Clears the window and draws `list` into it.
   void render(const SdlDrawList& list);
   void clipTo(const Rect* screenRect);
+  // Starts the sound device for audio_ (once, after the first frame).
+  void openAudio();
   ScreenQuad canvasQuad(const Rect& r, Vec2 pivot, float angle, float kx, float ky) const;
   Vec2 toCanvas(float windowX, float windowY) const;
 
   bool sound_;
   bool sdlUp_ = false;
   bool closed_ = false;
+  bool audioPending_ = false;  // the sound device waits for the first present
+  bool presented_ = false;     // a frame has been presented since open()
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlPainter> painter_;
