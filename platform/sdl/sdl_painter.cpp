@@ -1,6 +1,6 @@
 // Shapes are drawn by coverage from a signed distance, which gives smooth
-// edges at any size class; the texture is then scaled down at most twofold
-// (linear filtering), so edges stay crisp on screen.
+// edges at any size class; the picture is then scaled down at most twofold,
+// so edges stay crisp on screen.
 #include "platform/sdl/sdl_painter.h"
 
 #include <algorithm>
@@ -18,8 +18,11 @@ constexpr int kMinSizeClass = 3, kMaxSizeClass = 11;
 constexpr float kAspectStep = 0.04f;
 // Font sizes (points) that text is rendered at before scaling.
 constexpr int kFontSizes[] = {8, 10, 12, 14, 17, 20, 24, 28, 34, 40, 48, 57, 68, 81, 96, 114, 136, 162, 192};
-// Unused textures are dropped after this many frames.
+// Unused pictures are dropped after this many frames.
 constexpr uint64_t kKeepFrames = 120;
+// Unused sized textures sooner: a look whose size or colour changes every
+// frame leaves one behind per frame, and remaking one is a single scaling.
+constexpr uint64_t kKeepSizedFrames = 30;
 // The emoji font is a bitmap font: glyphs come out near this size whatever is asked.
 constexpr int kEmojiSize = 109;
 
@@ -71,27 +74,37 @@ Uint32 firstCodePoint(const std::string& s) {
 
 }  // namespace
 
+std::size_t SdlPainter::SizedKeyHash::operator()(const SizedKey& k) const {
+  uint64_t h = k.id * 0x9E3779B97F4A7C15ull;
+  h ^= (uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h)) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+  h ^= uint64_t(k.rgb) + 0x8CB92BA72F3D8DD7ull + (h << 6) + (h >> 2);
+  return std::size_t(h);
+}
+
 SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {
   // SDL's software renderer blends a linearly scaled copy through a slow
-  // stretch; nearest sampling looks the same here (textures are made at or
-  // above the size they are drawn, at most twice it) for half a frame's cost.
+  // stretch; nearest sampling looks the same here (pictures are made at or
+  // above the size they are drawn, at most twice it).
   SDL_RendererInfo info;
-  bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, software ? "nearest" : "linear");
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-  if (s) {
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-    white_ = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    if (white_) SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, software_ ? "nearest" : "linear");
+  // Textures in the window's own order of colours blend into it by SDL's
+  // quickest copy.
+  if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+    Uint32 f = SDL_GetWindowPixelFormat(window);
+    if (f == SDL_PIXELFORMAT_BGR888 || f == SDL_PIXELFORMAT_ABGR8888) textureFormat_ = SDL_PIXELFORMAT_ABGR8888;
   }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+  white_ = made(s);
 }
 
 SdlPainter::~SdlPainter() {
   for (auto* cache : {&lines_, &glyphs_})
-    for (auto& [k, c] : *cache) SDL_DestroyTexture(c.texture);
-  for (auto& [k, c] : shapes_) SDL_DestroyTexture(c.texture);
-  if (white_) SDL_DestroyTexture(white_);
+    for (auto& [k, c] : *cache) SDL_FreeSurface(c.surface);
+  for (auto& [k, c] : shapes_) SDL_FreeSurface(c.surface);
+  for (auto& [k, c] : sized_) SDL_DestroyTexture(c.texture);
+  SDL_FreeSurface(white_.surface);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
   if (emoji_) TTF_CloseFont(emoji_);
 }
@@ -121,34 +134,102 @@ TTF_Font* SdlPainter::font(bool bold, int size) {
 void SdlPainter::beginFrame() {
   ++frame_;
   if (frame_ % kKeepFrames == 0) {
-    drop(shapes_);
-    drop(lines_);
+    drop(shapes_, kKeepFrames);
+    drop(lines_, kKeepFrames);
   }
+  if (frame_ % kKeepSizedFrames == 0) drop(sized_, kKeepSizedFrames);
+  SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
 }
 
+namespace {
+void release(SDL_Surface* s) { SDL_FreeSurface(s); }
+void release(SDL_Texture* t) { SDL_DestroyTexture(t); }
+}  // namespace
+
 template <class Cache>
-void SdlPainter::drop(Cache& cache) {
+void SdlPainter::drop(Cache& cache, uint64_t keepFrames) {
   std::erase_if(cache, [&](auto& kv) {
-    if (kv.second.lastUsed + kKeepFrames >= frame_) return false;
-    SDL_DestroyTexture(kv.second.texture);
+    if (kv.second.lastUsed + keepFrames >= frame_) return false;
+    if constexpr (requires { kv.second.surface; })
+      release(kv.second.surface);
+    else
+      release(kv.second.texture);
     return true;
   });
 }
 
-void SdlPainter::blit(SDL_Texture* t, const ScreenQuad& q, Color color) {
-  Mod m;
-  if (!t || !modOf(color, m) || q.rect.w <= 0 || q.rect.h <= 0) return;
-  SDL_SetTextureColorMod(t, m.r, m.g, m.b);
-  SDL_SetTextureAlphaMod(t, m.a);
-  // Most of a frame is upright and unflipped; SDL's software renderer takes a
-  // much quicker path for a plain copy than for a turned one.
-  if (q.angle == 0 && q.flip == SDL_FLIP_NONE)
-    SDL_RenderCopyF(renderer_, t, nullptr, &q.rect);
-  else
-    SDL_RenderCopyExF(renderer_, t, nullptr, &q.rect, q.angle, &q.centre, q.flip);
+SdlPainter::Cached SdlPainter::made(SDL_Surface* s) {
+  Cached c;
+  c.surface = s;
+  c.w = s ? s->w : 0;
+  c.h = s ? s->h : 0;
+  c.id = nextId_++;
+  c.lastUsed = frame_;
+  return c;
 }
 
-void SdlPainter::blit(const Cached& c, const ScreenQuad& q, Color color) { blit(c.texture, q, color); }
+SDL_Texture* SdlPainter::sized(const Cached& c, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+  SizedKey key{c.id, w, h, Uint32(r) << 16 | Uint32(g) << 8 | b};
+  auto it = sized_.find(key);
+  if (it != sized_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, textureFormat_);
+  if (!s) return nullptr;
+  // A straight copy, scaled by nearest sampling and tinted on the way.
+  SDL_SetSurfaceBlendMode(c.surface, SDL_BLENDMODE_NONE);
+  SDL_SetSurfaceColorMod(c.surface, r, g, b);
+  SDL_SetSurfaceAlphaMod(c.surface, 255);
+  SDL_Texture* t = nullptr;
+  if (SDL_BlitScaled(c.surface, nullptr, s, nullptr) == 0) t = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  sized_[key] = {t, frame_};
+  return t;
+}
+
+void SdlPainter::blit(const Cached& c, const ScreenQuad& q, Color color) {
+  Mod m;
+  if (!c.surface || c.w <= 0 || c.h <= 0 || !modOf(color, m) || !(q.rect.w > 0) || !(q.rect.h > 0)) return;
+  if (!software_) {
+    // A graphics card scales and tints for nothing: one texture per picture.
+    SDL_Texture* t = sized(c, c.w, c.h, 255, 255, 255);
+    if (!t) return;
+    SDL_SetTextureColorMod(t, m.r, m.g, m.b);
+    SDL_SetTextureAlphaMod(t, m.a);
+    if (q.angle == 0 && q.flip == SDL_FLIP_NONE)
+      SDL_RenderCopyF(renderer_, t, nullptr, &q.rect);
+    else
+      SDL_RenderCopyExF(renderer_, t, nullptr, &q.rect, q.angle, &q.centre, q.flip);
+    return;
+  }
+  if (q.angle == 0 && q.flip == SDL_FLIP_NONE) {
+    // The pixels the software renderer fills for this rectangle: its corner
+    // and its size cut to whole pixels. Nothing is made for a picture that
+    // falls outside the window or the clip.
+    SDL_Rect dst{int(q.rect.x), int(q.rect.y), int(q.rect.w), int(q.rect.h)};
+    SDL_Rect window{0, 0, outputW_, outputH_}, seen;
+    if (dst.w <= 0 || dst.h <= 0 || !SDL_IntersectRect(&dst, &window, &seen)) return;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+      SDL_Rect clip;
+      SDL_RenderGetClipRect(renderer_, &clip);
+      if (!SDL_IntersectRect(&seen, &clip, &seen)) return;
+    }
+    SDL_Texture* t = sized(c, dst.w, dst.h, m.r, m.g, m.b);
+    if (!t) return;
+    SDL_SetTextureAlphaMod(t, m.a);
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+    return;
+  }
+  // Turned or flipped: the software renderer turns a copy of the sized picture.
+  int w = std::max(1, int(std::lround(q.rect.w))), h = std::max(1, int(std::lround(q.rect.h)));
+  SDL_Texture* t = sized(c, w, h, m.r, m.g, m.b);
+  if (!t) return;
+  SDL_SetTextureAlphaMod(t, m.a);
+  SDL_RenderCopyExF(renderer_, t, nullptr, &q.rect, q.angle, &q.centre, q.flip);
+}
 
 void SdlPainter::fill(const ScreenQuad& quad, Color color) {
   Mod m;
@@ -243,13 +324,7 @@ const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, fl
     }
   }
   SDL_UnlockSurface(s);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  Cached& c = shapes_[key];
-  c = {t, tw, th, 0, false, frame_};
-  return &c;
+  return &(shapes_[key] = made(s));
 }
 
 const SdlPainter::Cached* SdlPainter::glyph(const std::string& text) {
@@ -266,14 +341,7 @@ const SdlPainter::Cached* SdlPainter::glyph(const std::string& text) {
   // A symbol the emoji font lacks is drawn as bold letters in the ink colour.
   if (!s && !text.empty())
     if (TTF_Font* f = font(true, 96)) s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
-  Cached c;
-  if (s) {
-    c.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    c.w = s->w;
-    c.h = s->h;
-    SDL_FreeSurface(s);
-    if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-  }
+  Cached c = made(s);
   c.coloured = coloured;
   return &(glyphs_[text] = c);  // a failure is remembered too: no retry every frame
 }
@@ -301,15 +369,8 @@ const SdlPainter::Cached* SdlPainter::line(const std::string& text, float lineHe
   if (!f) return nullptr;
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return nullptr;
-  Cached c;
-  c.texture = SDL_CreateTextureFromSurface(renderer_, s);
-  c.w = s->w;
-  c.h = s->h;
+  Cached c = made(s);
   c.lineSkip = float(TTF_FontLineSkip(f));
-  c.lastUsed = frame_;
-  SDL_FreeSurface(s);
-  if (!c.texture) return nullptr;
-  SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
   return &(lines_[key] = c);
 }
 
@@ -346,7 +407,7 @@ void SdlPainter::drawGlyph(const PictureLook& look, const ScreenQuad& quad, Colo
     if (const Cached* box = shape(look, quad.rect.w, quad.rect.h)) blit(*box, quad, times(look.fill, tint));
   }
   const Cached* g = glyph(look.text);
-  if (!g || !g->texture || g->w <= 0 || g->h <= 0) return;
+  if (!g || !g->surface || g->w <= 0 || g->h <= 0) return;
   // Keep the glyph's own shape: fit it inside the rectangle, centred.
   float k = std::min(quad.rect.w / g->w, quad.rect.h / g->h);
   float w = g->w * k, h = g->h * k;
