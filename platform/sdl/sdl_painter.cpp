@@ -26,11 +26,9 @@ constexpr uint64_t kKeepSizedFrames = 30;
 // The emoji font is a bitmap font: glyphs come out near this size whatever is asked.
 constexpr int kEmojiSize = 109;
 
-struct Mod {
-  Uint8 r, g, b, a;
-};
-
 Uint8 byteOf(float v) { return v >= 1.0f ? 255 : v > 0.0f ? Uint8(std::lround(v * 255.0f)) : 0; }
+
+using Mod = SdlPainter::Mod;
 
 // False when the colour draws nothing (alpha 0 or below, or not a number).
 bool modOf(Color c, Mod& m) {
@@ -77,7 +75,7 @@ Uint32 firstCodePoint(const std::string& s) {
 std::size_t SdlPainter::SizedKeyHash::operator()(const SizedKey& k) const {
   uint64_t h = k.id * 0x9E3779B97F4A7C15ull;
   h ^= (uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h)) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
-  h ^= uint64_t(k.rgb) + 0x8CB92BA72F3D8DD7ull + (h << 6) + (h >> 2);
+  h ^= uint64_t(k.rgba) + 0x8CB92BA72F3D8DD7ull + (h << 6) + (h >> 2);
   return std::size_t(h);
 }
 
@@ -168,8 +166,8 @@ SdlPainter::Cached SdlPainter::made(SDL_Surface* s) {
   return c;
 }
 
-SDL_Texture* SdlPainter::sized(const Cached& c, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
-  SizedKey key{c.id, w, h, Uint32(r) << 16 | Uint32(g) << 8 | b};
+SDL_Texture* SdlPainter::sized(const Cached& c, int w, int h, Mod m) {
+  SizedKey key{c.id, w, h, Uint32(m.r) << 24 | Uint32(m.g) << 16 | Uint32(m.b) << 8 | m.a};
   auto it = sized_.find(key);
   if (it != sized_.end()) {
     it->second.lastUsed = frame_;
@@ -179,8 +177,8 @@ SDL_Texture* SdlPainter::sized(const Cached& c, int w, int h, Uint8 r, Uint8 g, 
   if (!s) return nullptr;
   // A straight copy, scaled by nearest sampling and tinted on the way.
   SDL_SetSurfaceBlendMode(c.surface, SDL_BLENDMODE_NONE);
-  SDL_SetSurfaceColorMod(c.surface, r, g, b);
-  SDL_SetSurfaceAlphaMod(c.surface, 255);
+  SDL_SetSurfaceColorMod(c.surface, m.r, m.g, m.b);
+  SDL_SetSurfaceAlphaMod(c.surface, m.a);
   SDL_Texture* t = nullptr;
   if (SDL_BlitScaled(c.surface, nullptr, s, nullptr) == 0) t = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
@@ -195,7 +193,7 @@ void SdlPainter::blit(const Cached& c, const ScreenQuad& q, Color color) {
   if (!c.surface || c.w <= 0 || c.h <= 0 || !modOf(color, m) || !(q.rect.w > 0) || !(q.rect.h > 0)) return;
   if (!software_) {
     // A graphics card scales and tints for nothing: one texture per picture.
-    SDL_Texture* t = sized(c, c.w, c.h, 255, 255, 255);
+    SDL_Texture* t = sized(c, c.w, c.h, {255, 255, 255, 255});
     if (!t) return;
     SDL_SetTextureColorMod(t, m.r, m.g, m.b);
     SDL_SetTextureAlphaMod(t, m.a);
@@ -217,23 +215,23 @@ void SdlPainter::blit(const Cached& c, const ScreenQuad& q, Color color) {
       SDL_RenderGetClipRect(renderer_, &clip);
       if (!SDL_IntersectRect(&seen, &clip, &seen)) return;
     }
-    SDL_Texture* t = sized(c, dst.w, dst.h, m.r, m.g, m.b);
-    if (!t) return;
-    SDL_SetTextureAlphaMod(t, m.a);
-    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+    // The tint's alpha is in the texture too: a copy with no modulation
+    // takes SDL's vector blend.
+    if (SDL_Texture* t = sized(c, dst.w, dst.h, m)) SDL_RenderCopy(renderer_, t, nullptr, &dst);
     return;
   }
   // Turned or flipped: the software renderer turns a copy of the sized picture.
   int w = std::max(1, int(std::lround(q.rect.w))), h = std::max(1, int(std::lround(q.rect.h)));
-  SDL_Texture* t = sized(c, w, h, m.r, m.g, m.b);
+  SDL_Texture* t = sized(c, w, h, m);
   if (!t) return;
-  SDL_SetTextureAlphaMod(t, m.a);
   SDL_RenderCopyExF(renderer_, t, nullptr, &q.rect, q.angle, &q.centre, q.flip);
 }
 
 void SdlPainter::fill(const ScreenQuad& quad, Color color) {
   Mod m;
-  if (quad.angle != 0 || !modOf(color, m)) {
+  // Turned, or (in the software renderer) see-through: SDL blends a copy of
+  // a texture far quicker than it blends a rectangle of one colour.
+  if (quad.angle != 0 || !modOf(color, m) || (software_ && m.a != 255)) {
     blit(white_, quad, color);
     return;
   }

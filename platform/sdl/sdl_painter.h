@@ -69,6 +69,11 @@ class SdlPainter {
   void text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color,
             const ScreenQuad& box, float fitWidth = 0);
 
+  // A colour as the renderer takes it.
+  struct Mod {
+    Uint8 r, g, b, a;
+  };
+
   // Number of cached pictures and textures (for checks of the dropping).
   std::size_t cachedTextures() const { return shapes_.size() + lines_.size() + glyphs_.size() + sized_.size(); }
 
@@ -81,11 +86,11 @@ class SdlPainter {
     uint64_t id = 0;        // names the picture in sized_ (never reused)
     uint64_t lastUsed = 0;
   };
-  // A picture at one pixel size and tint colour (the tint's alpha is applied per draw).
+  // A picture at one pixel size and tint.
   struct SizedKey {
     uint64_t id;
     int w, h;
-    uint32_t rgb;
+    uint32_t rgba;
     bool operator==(const SizedKey&) const = default;
   };
   struct SizedKeyHash {
@@ -96,8 +101,8 @@ class SdlPainter {
     uint64_t lastUsed = 0;
   };
   void blit(const Cached& c, const ScreenQuad& q, Color color);
-  // `c`'s picture scaled to `w` x `h` and tinted; null if it cannot be made.
-  SDL_Texture* sized(const Cached& c, int w, int h, Uint8 r, Uint8 g, Uint8 b);
+  // `c`'s picture scaled to `w` x `h` and tinted by `m`; null if it cannot be made.
+  SDL_Texture* sized(const Cached& c, int w, int h, Mod m);
   // Takes `s` (may be null) as a new picture.
   Cached made(SDL_Surface* s);
   const Cached* shape(const PictureLook& look, float w, float h);
