@@ -161,6 +161,10 @@ std::string SdlBackend::open(const std::string& title, int width, int height) {
     return why;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // The software renderer draws into the window's own pixels, which stay
+  // as drawn between presents: a frame may be drawn only where it changed.
+  SDL_RendererInfo info;
+  partialRedraw_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
   windowDirty_ = true;
   shown_->clear();
   painter_ = std::make_unique<SdlPainter>(renderer_);
@@ -353,6 +357,11 @@ void SdlBackend::draw(Scene& scene) {
   }
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  // A window of another size (fullscreen switched in this very frame, say)
+  // has new pixels, whatever its events say yet.
+  if (ow != shownW_ || oh != shownH_) windowDirty_ = true;
+  shownW_ = ow;
+  shownH_ = oh;
   view_ = letterbox(ow, oh);
   pixelsPerUnit_ = view_.h / kWorldUnitsTall;
   // The frame is written down first and drawn only if it differs from the
@@ -367,16 +376,39 @@ void SdlBackend::draw(Scene& scene) {
   ++stats_.frames;
   drawn_ = false;
   if (!windowDirty_ && list_->sameAs(*shown_)) return;
-  render(*list_);
+  list_->measure(*painter_);
+  render(*list_, windowDirty_ || !partialRedraw_ ? nullptr : shown_.get());
   list_->swap(*shown_);
 }
 
-void SdlBackend::render(const SdlDrawList& list) {
+void SdlBackend::render(const SdlDrawList& list, const SdlDrawList* onScreen) {
   painter_->beginFrame();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  list.replay(renderer_, *painter_);
+  bool whole = true;
+  if (onScreen) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    std::vector<SDL_Rect> areas = list.changedSince(*onScreen, {0, 0, ow, oh});
+    long long changed = 0;
+    for (const SDL_Rect& a : areas) changed += (long long)a.w * a.h;
+    // Most of the window changed: one whole redraw costs no more.
+    whole = changed * 10 > (long long)ow * oh * 7;
+    if (!whole)
+      for (const SDL_Rect& a : areas) {
+        // Each area as the whole frame draws it: black, then the list cut to it.
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &a);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        list.replay(renderer_, *painter_, &a);
+      }
+  }
+  if (whole) {
+    SDL_RenderClear(renderer_);
+    list.replay(renderer_, *painter_);
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   windowDirty_ = false;
   drawn_ = true;

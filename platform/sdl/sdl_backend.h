@@ -80,8 +80,9 @@ class SdlBackend : public Backend {
   void drawCanvas(SceneObject& canvasObject);
   void drawUiObject(SceneObject& o, float kx, float ky);
   void drawAdvertCard(Scene& scene);
-  // Clears the window and draws `list` into it.
-  void render(const SdlDrawList& list);
+  // Draws `list` into the window: all of it, or with `onScreen` (the list
+  // whose picture the window holds) only where the two differ.
+  void render(const SdlDrawList& list, const SdlDrawList* onScreen = nullptr);
   void clipTo(const Rect* screenRect);
   // Starts the sound device for audio_ (once, after the first frame).
   void openAudio();
@@ -105,6 +106,8 @@ class SdlBackend : public Backend {
   std::unique_ptr<SdlDrawList> shown_;  // the frame last drawn
   bool drawn_ = false;                  // this frame was drawn and awaits its present
   bool windowDirty_ = true;             // the window's picture must be drawn whatever the list says
+  bool partialRedraw_ = false;          // the window keeps its pixels between frames
+  int shownW_ = 0, shownH_ = 0;         // the output size of the last frame
   DrawStats stats_;
   std::string advertCountdown_;
   int advertSecondsShown_ = -1;

@@ -375,7 +375,14 @@ const SdlPainter::Cached* SdlPainter::line(const std::string& text, float lineHe
 void SdlPainter::text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color,
                       const ScreenQuad& box, float fitWidth) {
   Mod m;
-  if (text.empty() || !(lineHeight > 0.5f) || !modOf(color, m)) return;
+  if (!modOf(color, m)) return;
+  layOut(text, lineHeight, bold, align, box, fitWidth, [&](const Cached& c, const ScreenQuad& q) { blit(c, q, color); });
+}
+
+template <class Each>
+void SdlPainter::layOut(const std::string& text, float lineHeight, bool bold, TextAlign align, const ScreenQuad& box,
+                        float fitWidth, Each each) {
+  if (text.empty() || !(lineHeight > 0.5f)) return;
   std::vector<std::string> lines = splitLines(text);
   if (fitWidth > 0) {
     float widest = 0;
@@ -395,8 +402,74 @@ void SdlPainter::text(const std::string& text, float lineHeight, bool bold, Text
               : align == TextAlign::Right ? box.rect.x + box.rect.w - w
                                           : box.rect.x + (box.rect.w - w) / 2;
     float y = top + lineHeight * float(i) + (lineHeight - h) / 2;
-    blit(*c, box.part({x, y, w, h}), color);
+    each(*c, box.part({x, y, w, h}));
   }
+}
+
+SDL_Rect SdlPainter::bounds(const ScreenQuad& q) {
+  const SDL_FRect& r = q.rect;
+  if (!(r.w > 0) || !(r.h > 0) || !std::isfinite(r.x + r.y + r.w + r.h)) return {};
+  float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+  if (q.angle != 0) {
+    // The corners turned about the pivot, either way round (the bounds then
+    // hold whichever way the renderer turns).
+    if (!std::isfinite(q.angle)) return {};
+    const float px = r.x + q.centre.x, py = r.y + q.centre.y;
+    const double a = q.angle * M_PI / 180;
+    const float c = float(std::cos(a)), s = float(std::sin(a));
+    const float cx[] = {r.x, r.x + r.w, r.x, r.x + r.w}, cy[] = {r.y, r.y, r.y + r.h, r.y + r.h};
+    x0 = y0 = 1e30f;
+    x1 = y1 = -1e30f;
+    for (int i = 0; i < 4; ++i)
+      for (float turn : {s, -s}) {
+        float dx = cx[i] - px, dy = cy[i] - py;
+        float x = px + dx * c - dy * turn, y = py + dx * turn + dy * c;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  }
+  // A few pixels over: whole-pixel cuts and turned edges stay inside.
+  constexpr float kLimit = 1 << 24;
+  x0 = std::clamp(std::floor(x0) - 3, -kLimit, kLimit);
+  y0 = std::clamp(std::floor(y0) - 3, -kLimit, kLimit);
+  x1 = std::clamp(std::ceil(x1) + 3, -kLimit, kLimit);
+  y1 = std::clamp(std::ceil(y1) + 3, -kLimit, kLimit);
+  return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+}
+
+SDL_Rect SdlPainter::textBounds(const std::string& text, float lineHeight, bool bold, TextAlign align,
+                                const ScreenQuad& box, float fitWidth) {
+  SDL_Rect all{};
+  layOut(text, lineHeight, bold, align, box, fitWidth, [&](const Cached&, const ScreenQuad& q) {
+    SDL_Rect r = bounds(q);
+    if (SDL_RectEmpty(&all))
+      all = r;
+    else if (!SDL_RectEmpty(&r))
+      SDL_UnionRect(&all, &r, &all);
+  });
+  return all;
+}
+
+SDL_Rect SdlPainter::pictureBounds(const PictureLook& look, const ScreenQuad& quad) {
+  SDL_Rect r = bounds(quad);
+  if (look.kind == PictureLook::Kind::Badge) {
+    // The badge's letters fit inside its box; their bounds are added all the same.
+    SDL_Rect letters = textBounds(look.text, badgeLineHeight(look, quad), true, TextAlign::Center, quad,
+                                  quad.rect.w * 0.88f);
+    if (SDL_RectEmpty(&r))
+      r = letters;
+    else if (!SDL_RectEmpty(&letters))
+      SDL_UnionRect(&r, &letters, &r);
+  }
+  return r;
+}
+
+float SdlPainter::badgeLineHeight(const PictureLook& look, const ScreenQuad& quad) {
+  // Lines share the height: a badge of several lines stays inside its box.
+  const auto lines = float(std::count(look.text.begin(), look.text.end(), '\n') + 1);
+  return quad.rect.h * std::min(0.62f, 0.84f / lines);
 }
 
 void SdlPainter::drawGlyph(const PictureLook& look, const ScreenQuad& quad, Color tint) {
@@ -422,10 +495,8 @@ void SdlPainter::picture(const PictureLook& look, const ScreenQuad& quad, Color 
       return;
     case PictureLook::Kind::Badge: {
       if (const Cached* box = shape(look, quad.rect.w, quad.rect.h)) blit(*box, quad, times(look.fill, tint));
-      // Lines share the height: a badge of several lines stays inside its box.
-      const auto lines = float(std::count(look.text.begin(), look.text.end(), '\n') + 1);
-      text(look.text, quad.rect.h * std::min(0.62f, 0.84f / lines), true, TextAlign::Center,
-           times(look.ink, tint), quad, quad.rect.w * 0.88f);
+      text(look.text, badgeLineHeight(look, quad), true, TextAlign::Center, times(look.ink, tint), quad,
+           quad.rect.w * 0.88f);
       return;
     }
     case PictureLook::Kind::Box:

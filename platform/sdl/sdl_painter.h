@@ -69,6 +69,15 @@ class SdlPainter {
   void text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color,
             const ScreenQuad& box, float fitWidth = 0);
 
+  // Where drawing `quad` can touch the screen, in whole pixels (empty for an
+  // empty quad).
+  static SDL_Rect bounds(const ScreenQuad& quad);
+  // Where text() and picture() with these arguments can draw (makes the text
+  // lines if they are not made yet).
+  SDL_Rect textBounds(const std::string& text, float lineHeight, bool bold, TextAlign align, const ScreenQuad& box,
+                      float fitWidth = 0);
+  SDL_Rect pictureBounds(const PictureLook& look, const ScreenQuad& quad);
+
   // A colour as the renderer takes it.
   struct Mod {
     Uint8 r, g, b, a;
@@ -110,6 +119,11 @@ class SdlPainter {
   const Cached* line(const std::string& text, float lineHeight, bool bold);
   TTF_Font* font(bool bold, int size);
   void drawGlyph(const PictureLook& look, const ScreenQuad& quad, Color tint);
+  // Lays `text` out as text() draws it: `each(line, quad)` for every line shown.
+  template <class Each>
+  void layOut(const std::string& text, float lineHeight, bool bold, TextAlign align, const ScreenQuad& box,
+              float fitWidth, Each each);
+  static float badgeLineHeight(const PictureLook& look, const ScreenQuad& quad);
   // Destroys the textures of `cache` that went unused for a while.
   template <class Cache>
   void drop(Cache& cache, uint64_t keepFrames);
