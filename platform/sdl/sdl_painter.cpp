@@ -191,7 +191,11 @@ SDL_Texture* SdlPainter::sized(const Cached& c, int w, int h, Mod m) {
 void SdlPainter::blit(const Cached& c, const ScreenQuad& q, Color color) {
   Mod m;
   if (!c.surface || c.w <= 0 || c.h <= 0 || !modOf(color, m) || !(q.rect.w > 0) || !(q.rect.h > 0)) return;
-  if (!software_) {
+  // A picture drawn far larger than the window (zoomed in) is not kept at
+  // that size: the renderer scales the picture as made for each draw.
+  const float window = float(std::max(outputW_, 1)) * float(std::max(outputH_, 1));
+  const bool huge = q.rect.w * q.rect.h > 4 * window || q.rect.w > 8192 || q.rect.h > 8192;
+  if (!software_ || huge) {
     // A graphics card scales and tints for nothing: one texture per picture.
     SDL_Texture* t = sized(c, c.w, c.h, {255, 255, 255, 255});
     if (!t) return;
