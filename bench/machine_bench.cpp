@@ -122,10 +122,12 @@ void BM_SpinAllocationsOutsideSaving(benchmark::State& state) {
 }
 BENCHMARK(BM_SpinAllocationsOutsideSaving)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-// A frame of the machine screen with nothing going on.
+// A frame of the machine screen with nothing going on. The start's first
+// minute is left out: its first social bubble, first sound and first
+// hand-outs size the scene's tables once for the whole run.
 void BM_IdleFrame(benchmark::State& state) {
   Game g("classic");
-  for (int i = 0; i < 120; ++i) g.scene->loop().runSimulatedFrame();  // settle the start
+  for (int i = 0; i < 60 * 60; ++i) g.scene->loop().runSimulatedFrame();
   uint64_t frames = 0, allocations = allocationCount();
   for (auto _ : state) {
     g.scene->loop().runSimulatedFrame();

@@ -139,7 +139,7 @@ Sequence MachineScript::Check_Button_Click() {
   bool free = freeSpins != 0;
   if (!free) {
     playerscript->cash -= stake;
-    if (playerscript->cash_text) playerscript->cash_text->text = std::to_string(playerscript->cash);
+    if (playerscript->cash_text) playerscript->cash_text->setNumber(playerscript->cash);
   }
   if (observer_) observer_->spinAccepted(stake, free, cashBefore);
   for (auto& reel : result) reel.fill(nullptr);

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ class SpinObserver {
   virtual void reelStopped(int reel, int index) = 0;
   // The evaluation of the spin has run; `win` is what was paid, `factors` the
   // multipliers applied to it.
-  virtual void spinEvaluated(uint64_t win, const std::vector<int>& factors) = 0;
+  virtual void spinEvaluated(uint64_t win, std::span<const int> factors) = 0;
 };
 
 class MachineScript : public platform::ComponentOf<MachineScript> {

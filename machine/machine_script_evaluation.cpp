@@ -119,7 +119,7 @@ void MachineScript::EvaluateAndPay() {
   std::array<bool, 3> wasPending = multi;
   int32_t factors[3];
   const int appliedCount = slotmaths::applyMultipliers(carried(), win, factors);
-  std::vector<int> applied(factors, factors + appliedCount);
+  const std::span<const int> applied(factors, std::size_t(appliedCount));
   for (int m = 0; m < 3; ++m)
     if (wasPending[m] && !multi[m] && miamiMults[m]) miamiMults[m]->color = {1, 1, 1, 0.39215687f};
 
@@ -130,7 +130,7 @@ void MachineScript::EvaluateAndPay() {
       object().startSequence(playerscript->BalanceUpdate(win));
       object().startSequence(playerscript->ExpUpdate(exp_win));
     }
-    if (last_win_text) last_win_text->text = std::to_string(win);
+    if (last_win_text) last_win_text->setNumber(win);
     if (slotmaths::isBigWin(win, stake)) {
       winToShow = win;
       stakeToShow = stake;

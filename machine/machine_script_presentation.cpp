@@ -3,7 +3,11 @@
 // free-spin meter's destination and the new-level window. A player's click
 // may skip the count or the line display; with no click every step keeps its
 // time.
+#include <algorithm>
+#include <array>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "machine/machine_script.h"
 #include "platform/scene.h"
@@ -56,7 +60,7 @@ Sequence MachineScript::BigWinAnimation(uint64_t win, uint64_t stake) {
   auto step = [&] {
     count += stake / 10;
     for (platform::UIText* t : big_win_counter)
-      if (t) t->text = std::to_string(count);
+      if (t) t->setNumber(count);
   };
   // A count that never grows (a stake below 10) must not hold the window forever.
   const bool counts = stake / 10 > 0;
@@ -126,7 +130,18 @@ Sequence MachineScript::Backlight_Manager() {
   linesShowing_ = true;
   while (!newSpin() && !skipLines_) {
     // Copy: the list is emptied by the next spin while a line is still lit.
-    const std::vector<Win> wins = wins_in_this_spin;
+    // One spin's wins (a line wins once at most) fit in the sequence's own
+    // frame; only a longer list is copied to the heap.
+    std::array<Win, kLines> spinWins;
+    std::vector<Win> longerList;
+    std::span<const Win> wins;
+    if (wins_in_this_spin.size() <= spinWins.size()) {
+      std::copy(wins_in_this_spin.begin(), wins_in_this_spin.end(), spinWins.begin());
+      wins = std::span<const Win>(spinWins.data(), wins_in_this_spin.size());
+    } else {
+      longerList = wins_in_this_spin;
+      wins = longerList;
+    }
     bool ended = false;
     for (const Win& w : wins) {
       if (roller_spinning[0] || skipLines_) {
@@ -150,14 +165,16 @@ Sequence MachineScript::Backlight(int32_t l, int32_t x, int32_t n) {
   SpriteRenderer* lineR = lineRenderer(l);
   if (lineR) lineR->color = tint[color_number];
   ++color_number;
-  std::vector<SpriteRenderer*> cells;
+  std::array<SpriteRenderer*, kReels> lit{};
+  std::size_t litCount = 0;
   for (int i = 0; i < n; ++i) {
     int r = x + i;
     if (r >= kReels) break;
     int index = line[l][r] + r * 3;
     if (index < int(backlight.size()) && backlight[index]) backlight[index]->setActive(true);
-    if (SpriteRenderer* c = cellRenderer(index)) cells.push_back(c);
+    if (SpriteRenderer* c = cellRenderer(index); c && litCount < lit.size()) lit[litCount++] = c;
   }
+  const std::span<SpriteRenderer* const> cells(lit.data(), litCount);
   if (color_number == int(tint.size())) color_number = 0;
   while (alpha < 0.04f) {
     if (!slots_go_up && !skipLines_) {

@@ -1,12 +1,15 @@
 // Audio: clips of PCM samples, sources that play them, and the output they
 // play through. Each source is one voice: a new play restarts it; different
-// sources mix. The headless output keeps a record of what played and when.
+// sources mix. The headless output keeps a record of what played and when:
+// how often each clip played, and the most recent plays in order.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
@@ -32,6 +35,8 @@ class AudioOutput {
 };
 
 // Plays nothing; remembers each play with the frame and time it happened.
+// A headless run may go on for days, so the record is bounded: every clip's
+// count is kept, but of the plays themselves only the most recent.
 class RecordingAudioOutput : public AudioOutput {
  public:
   struct Played {
@@ -41,23 +46,33 @@ class RecordingAudioOutput : public AudioOutput {
     std::string clip;
     float volume;
   };
+  // At least this many of the latest plays stay in played() (at most twice
+  // as many: the oldest half is dropped at once when the record is full).
+  static constexpr std::size_t kRecentPlays = 512;
   // `clock` gives (frame, time) for the record; null records zeros.
   using Clock = std::function<std::pair<uint64_t, double>()>;
   explicit RecordingAudioOutput(Clock clock = nullptr) : clock_(std::move(clock)) {}
 
   uint32_t newVoice() override { return nextVoice_++; }
-  void play(uint32_t voice, const AudioClipPtr& clip, float volume) override {
-    auto [frame, time] = clock_ ? clock_() : std::pair<uint64_t, double>{0, 0.0};
-    played_.push_back({frame, time, voice, clip ? clip->name : std::string(), volume});
-  }
+  void play(uint32_t voice, const AudioClipPtr& clip, float volume) override;
+  // The latest plays, oldest first: every play since the start (or the last
+  // clear) until 2 x kRecentPlays are on record, when the oldest are dropped
+  // down to kRecentPlays.
   const std::vector<Played>& played() const { return played_; }
-  void clear() { played_.clear(); }
+  // How often a clip of that name played since the start (or the last clear),
+  // whether or not those plays are still in played().
+  uint64_t count(std::string_view clip) const;
+  // Plays since the start (or the last clear).
+  uint64_t total() const { return total_; }
+  void clear();
   void setClock(Clock c) { clock_ = std::move(c); }
 
  private:
   Clock clock_;
   uint32_t nextVoice_ = 0;
   std::vector<Played> played_;
+  std::map<std::string, uint64_t, std::less<>> counts_;
+  uint64_t total_ = 0;
 };
 
 // An audio source on a scene object: one clip, one volume, one voice.

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -69,6 +71,14 @@ class UIText : public ComponentOf<UIText> {
   // Draws the text smaller when it would be wider than the rect, instead of
   // running past it (counts that can grow to many digits).
   bool shrinkToFit = false;
+
+  // Shows `value` in decimal. Written into the text's own storage, so a count
+  // or a balance changing every step of an animation does not go to the heap.
+  void setNumber(uint64_t value) {
+    char digits[20];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.assign(digits, std::size_t(end - digits));
+  }
 };
 
 // A button bound to an operation. When not interactable it is dimmed and deaf.

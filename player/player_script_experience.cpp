@@ -52,7 +52,7 @@ platform::Sequence PlayerScript::ExpUpdate(float gathered_exp) {
 
 platform::Sequence PlayerScript::LevelUpdate() {
   ++level;
-  if (level_text) level_text->text = std::to_string(level);
+  if (level_text) level_text->setNumber(level);
   NewLevelWindow(level);
   Save();
   co_await platform::NextFrame{};
@@ -63,7 +63,7 @@ void PlayerScript::NewLevelWindow(uint32_t level) {
   // player is paid once, for the highest level reached.
   reward_for_new_level = uint64_t(level) * kRewardPerLevel;
   if (new_level_text) new_level_text->text = "LEVEL " + std::to_string(level);
-  if (new_level_reward) new_level_reward->text = std::to_string(reward_for_new_level);
+  if (new_level_reward) new_level_reward->setNumber(reward_for_new_level);
   newLevelToShow = true;
 }
 

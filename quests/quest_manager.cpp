@@ -14,6 +14,12 @@ namespace {
 
 constexpr double kNotificationSeconds = 3.5;
 
+// Gives a label room for `size` characters, so that copying any shorter text
+// into it later does not go to the heap.
+void makeRoom(platform::UIText* label, std::size_t size) {
+  if (label) label->text.reserve(size);
+}
+
 }  // namespace
 
 QuestManager::QuestManager() : quest(kSlots, nullptr), current_quest_types(kSlots) {}
@@ -21,6 +27,23 @@ QuestManager::QuestManager() : quest(kSlots, nullptr), current_quest_types(kSlot
 void QuestManager::onFirstEnable() {
   quest_types.clear();
   for (const QuestType& t : catalogue) quest_types.push_back(t.key);
+  // A slot's quest is replaced every few minutes, even with nobody playing:
+  // the texts it copies get room for the catalogue's longest at once.
+  std::size_t key = 0, description = 0;
+  for (const QuestType& t : catalogue) {
+    key = std::max(key, t.key.size());
+    description = std::max(description, t.description.size());
+  }
+  next_quest_type.reserve(key);
+  for (std::string& held : current_quest_types) held.reserve(key);
+  for (int i = 0; i < kSlots; ++i)
+    if (Quest* slot = slotAt(i)) {
+      slot->current_quest.reserve(key);
+      slot->quest_title.reserve(key);
+      slot->describtion.reserve(description);
+      makeRoom(slot->quest_name_UI, key);
+      makeRoom(slot->quest_descr_UI, description);
+    }
   for (int i = 0; i < kSlots; ++i) {
     if (Quest* slot = slotAt(i); slot && n < int32_t(quest_types.size())) {
       slot->NewQuest(quest_types[n]);
@@ -42,10 +65,13 @@ void QuestManager::NewQuestType() {
     // A catalogue no bigger than the slots could leave nothing to draw; the
     // shipped one has nineteen keys for three slots.
     if (std::all_of(quest_types.begin(), quest_types.end(), held)) return;
-    std::string candidate;
+    // Drawn by reference: the keys are longer than a string holds without
+    // the heap, and a copy per draw would allocate.
+    const std::string* drawn;
     do {
-      candidate = quest_types[scene().random().range(0, int32_t(quest_types.size()))];
-    } while (held(candidate));
+      drawn = &quest_types[std::size_t(scene().random().range(0, int32_t(quest_types.size())))];
+    } while (held(*drawn));
+    const std::string& candidate = *drawn;
     next_quest_type = candidate;
     current_quest_types[i] = candidate;
     Quest* slot = slotAt(i);

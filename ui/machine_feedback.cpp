@@ -47,7 +47,10 @@ void MachineFeedback::trackFreeSpins() {
   if (total_ && started_ && free == 0 && idle) {
     uint64_t won = ps && ps->cash > cashAtStart_ ? ps->cash - cashAtStart_ : 0;
     if (totalLabel) {
-      totalLabel->text = "FREE SPINS WON " + std::to_string(won);
+      // Built in the label's own storage: the text is longer than a string
+      // holds without the heap.
+      totalLabel->text.assign("FREE SPINS WON ");
+      totalLabel->text += std::to_string(won);
       totalLabel->object().setActive(true);
     }
     totalUntil_ = now + totalSeconds;
@@ -64,7 +67,14 @@ void MachineFeedback::trackFreeSpins() {
       meterValid_ = true;
       meterPlayed_ = freeSpinsPlayed();
       meterTotal_ = total_;
-      meterWant_ = total_ ? "FREE SPINS\n" + std::to_string(meterPlayed_) + "/" + std::to_string(total_) : "FREE\nSPINS";
+      if (total_) {
+        meterWant_.assign("FREE SPINS\n");
+        meterWant_ += std::to_string(meterPlayed_);
+        meterWant_ += '/';
+        meterWant_ += std::to_string(total_);
+      } else {
+        meterWant_.assign("FREE\nSPINS");
+      }
     }
     if (meterTitle->text != meterWant_) meterTitle->text = meterWant_;
   }

@@ -21,7 +21,7 @@ void Autoplay::spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) {
 
 void Autoplay::reelStopped(int reel, int index) { writer_.reelStopped(reel, index); }
 
-void Autoplay::spinEvaluated(uint64_t win, const std::vector<int>& factors) { writer_.spinEvaluated(win, factors); }
+void Autoplay::spinEvaluated(uint64_t win, std::span<const int> factors) { writer_.spinEvaluated(win, factors); }
 
 bool Autoplay::idle() const {
   const PlayerScript& ps = *game_.player;
@@ -58,7 +58,6 @@ void Autoplay::claimQuests() {
 }
 
 bool Autoplay::beforeFrame() {
-  game_.scene->audioRecord().clear();  // a long run keeps no record of its sounds
   if (writer_.evaluated() < target_) {
     if (idle() && machine_.getFreeSpins() == 0 && !canAfford()) {
       outOfCash_ = true;

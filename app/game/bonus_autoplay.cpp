@@ -80,7 +80,6 @@ void BonusAutoplay::pointer(bool down) {
 }
 
 bool BonusAutoplay::beforeFrame() {
-  game_.scene->audioRecord().clear();  // a long run keeps no record of its sounds
   platform::SceneObject& screen = game_.navigation->child(std::size_t(screenOf(which_)));
   if (!screen.activeInHierarchy()) {
     if (!opened_) game_.sceneScript->OpenScene(screenOf(which_));

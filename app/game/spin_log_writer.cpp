@@ -48,7 +48,7 @@ void SpinLogWriter::reelStopped(int reel, int index) {
   if (reel >= 0 && reel < 5) stops_[reel] = index;
 }
 
-void SpinLogWriter::spinEvaluated(uint64_t win, const std::vector<int>& factors) {
+void SpinLogWriter::spinEvaluated(uint64_t win, std::span<const int> factors) {
   ++evaluated_;
   if (!log_) return;
   slotmaths::SpinRecord r;

@@ -30,7 +30,7 @@ class SpinLogWriter : public SpinObserver {
   // SpinObserver
   void spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) override;
   void reelStopped(int reel, int index) override;
-  void spinEvaluated(uint64_t win, const std::vector<int>& factors) override;
+  void spinEvaluated(uint64_t win, std::span<const int> factors) override;
 
  private:
   void writeHeader(uint64_t seed, const MachineData& data, uint64_t cash);

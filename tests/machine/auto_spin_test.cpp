@@ -15,7 +15,7 @@ struct CountSpins : SpinObserver {
   int accepted = 0, evaluated = 0;
   void spinAccepted(uint64_t, bool, uint64_t) override { ++accepted; }
   void reelStopped(int, int) override {}
-  void spinEvaluated(uint64_t, const std::vector<int>&) override { ++evaluated; }
+  void spinEvaluated(uint64_t, std::span<const int>) override { ++evaluated; }
 };
 
 GameData paying(float pay, const std::vector<std::string>& strip = {}) {

@@ -31,7 +31,7 @@ struct Timeline : SpinObserver {
     stopped.push_back(now());
     stopOrder.push_back(reel);
   }
-  void spinEvaluated(uint64_t, const std::vector<int>&) override { evaluated.push_back(now()); }
+  void spinEvaluated(uint64_t, std::span<const int>) override { evaluated.push_back(now()); }
 };
 
 bool idleAndFree(MachineScript& m) { return m.spin_button->interactable && m.backToMenu->interactable; }
@@ -195,7 +195,7 @@ TEST(SpinCycle, FreeSpinsStartByThemselvesAndTakeNoStake) {
         taken.push_back(before - player->cash);
       }
       void reelStopped(int, int) override {}
-      void spinEvaluated(uint64_t, const std::vector<int>&) override {}
+      void spinEvaluated(uint64_t, std::span<const int>) override {}
     } spins;
     spins.player = &f.player();
     m.setObserver(&spins);
@@ -234,7 +234,7 @@ TEST(SpinCycle, BigWinDuringFreeSpinsLeavesTheNextSpinsStopsAlone) {
     }
     void reelStopped(int, int) override { ticks.back().push_back(scene->loop().fixedTickCount() - acceptedAt); }
     // Every free spin counts as a big win, as a lucky run of them would.
-    void spinEvaluated(uint64_t, const std::vector<int>&) override { machine->newBigWinToShow = true; }
+    void spinEvaluated(uint64_t, std::span<const int>) override { machine->newBigWinToShow = true; }
   } stops;
   stops.machine = &m;
   stops.scene = f.scene.get();

@@ -63,6 +63,16 @@ class UITest : public ::testing::Test {
   std::vector<std::string> clicks;
 };
 
+TEST(UIText, SetNumberWritesTheDecimalDigits) {
+  UIText label;
+  label.text = "a longer text than any number, left from before";
+  for (uint64_t v : {uint64_t{0}, uint64_t{7}, uint64_t{1000000000000000}, std::numeric_limits<uint64_t>::max(),
+                     uint64_t{42}}) {
+    label.setNumber(v);
+    EXPECT_EQ(label.text, std::to_string(v));
+  }
+}
+
 TEST_F(UITest, AnchoredPositionsPlaceTheRectInItsParent) {
   struct Case {
     const char* name;

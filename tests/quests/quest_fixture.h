@@ -55,11 +55,7 @@ class QuestFixture {
   void runSlotTo(int i, float seconds, double step = 0.25) {
     while (slot(i).timer < seconds) scene.loop().runFrame(step);
   }
-  int played(const std::string& name) {
-    int n = 0;
-    for (const auto& p : scene.audioRecord().played()) n += p.clip == name;
-    return n;
-  }
+  int played(const std::string& name) { return int(scene.audioRecord().count(name)); }
   // The quest lines of the log, of one kind ("handed_out", "claimed", ...) or all.
   std::vector<nlohmann::json> logLines(const std::string& kind = "") const {
     std::vector<nlohmann::json> out;

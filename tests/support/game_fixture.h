@@ -68,12 +68,7 @@ struct GameFixture {
     if (game.sceneScript->last_scene_number != n) game.sceneScript->OpenScene(n);
     return runUntil([&] { return game.navigation->child(std::size_t(n)).activeSelf(); }, 600);
   }
-  int countPlayed(const std::string& name) const {
-    int n = 0;
-    for (const auto& p : scene->audioRecord().played())
-      if (p.clip == name) ++n;
-    return n;
-  }
+  int countPlayed(const std::string& name) const { return int(scene->audioRecord().count(name)); }
 };
 
 }  // namespace testing_support

@@ -59,7 +59,7 @@ void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game
     auto& amount = worldText(sector.object(), "Wheel Sector " + std::to_string(i) + " Amount", onWheel(kAmountRadius, bisector),
                              "0", 0.5f, rgb(0xffffff), 5);
     (void)amount;
-    auto& face = sprite(sector.object(), "Wheel Sector " + std::to_string(i) + " Face", onWheel(2.45f, bisector), {2.3f, 3.1f},
+    auto& face = sprite(sector.object(), "Wheel Sector " + std::to_string(i) + " Face", onWheel(2.35f, bisector), {2.3f, 2.9f},
                         box("wheel face " + std::to_string(i % 2), rgb(faces[i % 2]), 0.3f), 1);
     (void)face;
   }
@@ -72,7 +72,7 @@ void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game
   sprite(screen, "Wheel Pointer", {kWheelX, kWheelY + kRadius + 0.25f, 0}, {0.9f, 0.9f}, glyph("wheel pointer", "🔻"), 8);
 
   label(screen, "Title", kTop, {620, -175}, {700, 90}, "WHEEL", 64, rgb(0xffffff), true);
-  lw.SpinButton = &button(screen, "Wheel Spin", kCentre, {620, -200}, {420, 160},
+  lw.SpinButton = &button(screen, "Wheel Spin", kCentre, {620, -200}, {380, 150},
                           badge("wheel spin", "SPIN", rgb(0x1fb954), rgb(0xffffff), 0.35f), [&lw] { lw.SpinWheel(); });
   image(screen, "Wheel Ticket Icon", kCentre, {520, 20}, {110, 110}, glyph("wheel ticket", "🎟️"));
   label(screen, "Wheel Ticket Caption", kCentre, {620, 110}, {420, 50}, "TICKETS", 36, rgb(0xd6e8ff), true);
