@@ -44,7 +44,8 @@ int spinLogFailed(const std::string& file, int err) {
 
 // The window's sounds are synthesised once the first frame is on screen, one
 // per frame (a few milliseconds each, within a frame's spare time), so the
-// window does not wait for them. A sound asked for before its turn is silent.
+// window does not wait for them. A sound asked for before its turn is made
+// there and then (AudioManager::makeClip).
 class SoundsAfterFirstFrame : public platform::FrameHooks {
  public:
   SoundsAfterFirstFrame(platform::FrameHooks& inner, AudioManager& audio) : inner_(inner), audio_(audio) {}
@@ -54,12 +55,7 @@ class SoundsAfterFirstFrame : public platform::FrameHooks {
       firstFrameDone_ = true;
       return;
     }
-    if (next_ >= audio_.sounds.size()) return;
-    Sound& sound = audio_.sounds[next_++];
-    if (platform::AudioClipPtr clip = synthesiseSound(sound.name)) {
-      sound.clip = clip;
-      if (sound.source) sound.source->clip = clip;
-    }
+    if (next_ < audio_.sounds.size()) audio_.prepare(next_++);
   }
   void draw(platform::Scene& scene) override { inner_.draw(scene); }
 
@@ -273,6 +269,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     run.hooks = hooks.get();
     std::optional<SoundsAfterFirstFrame> sounds;
     if (soundsLater && game.audio) {
+      game.audio->makeClip = synthesiseSound;
       sounds.emplace(hooks ? *hooks : static_cast<platform::FrameHooks&>(backend), *game.audio);
       run.hooks = &*sounds;
     }
