@@ -63,7 +63,8 @@ void MachineScript::lockButtons(bool spin, bool navigation, bool stakes, bool in
 }
 
 void MachineScript::fixedTick() {
-  object().startSequence(Check_Button_Click());
+  object().callAfter(
+      0.03, [](void* self) { static_cast<MachineScript*>(self)->Check_Button_Click(); }, this);
 
   auto windowUp = [this] {
     return (big_win_window && big_win_window->activeInHierarchy()) ||
@@ -110,11 +111,15 @@ void MachineScript::fixedTick() {
   }
 }
 
-Sequence MachineScript::Check_Button_Click() {
-  // Started on every fixed tick and almost always refused: the frame kept
-  // across the waits holds nothing, and the steps are plain functions.
-  co_await WaitSeconds(0.03);
-  if (!AcceptSpinRequest()) co_return;
+void MachineScript::Check_Button_Click() {
+  // Called for every fixed tick and almost always refused, so it is a timed
+  // call rather than a sequence. The wait that follows an accepted request
+  // is begun here, at the point of the frame pass where the request check's
+  // own sequence would have begun it, so the resume order is the same.
+  if (AcceptSpinRequest()) object().startSequence(StartReelsAfterWindUp());
+}
+
+Sequence MachineScript::StartReelsAfterWindUp() {
   co_await WaitSeconds(0.55);
   StartReels();
 }

@@ -106,9 +106,8 @@ SequenceScheduler::~SequenceScheduler() {
     if (s.live && s.coroutine) s.coroutine.destroy();
 }
 
-SequenceHandle SequenceScheduler::start(SceneObject* owner, Sequence sequence) {
-  Sequence::Handle h = sequence.release();
-  assert(h && "starting an empty sequence");
+// Takes a free slot (or a new one) for a sequence or call of `owner`.
+uint32_t SequenceScheduler::acquire(SceneObject* owner) {
   uint32_t slot;
   if (!free_.empty()) {
     slot = free_.back();
@@ -118,17 +117,38 @@ SequenceHandle SequenceScheduler::start(SceneObject* owner, Sequence sequence) {
     slots_.emplace_back();
   }
   Slot& s = slots_[slot];
-  s.coroutine = h;
   s.owner = owner;
   s.parent = UINT32_MAX;
   s.wait = Wait::None;
   s.live = true;
   s.stopRequested = false;
+  ++live_;
+  return slot;
+}
+
+SequenceHandle SequenceScheduler::start(SceneObject* owner, Sequence sequence) {
+  Sequence::Handle h = sequence.release();
+  assert(h && "starting an empty sequence");
+  uint32_t slot = acquire(owner);
+  Slot& s = slots_[slot];
+  s.coroutine = h;
   h.promise().scheduler = this;
   h.promise().slot = slot;
-  ++live_;
   SequenceHandle handle{slot, s.generation, this};
   resume(slot);
+  return handle;
+}
+
+SequenceHandle SequenceScheduler::callAfter(SceneObject* owner, double seconds, void (*fn)(void*), void* context) {
+  assert(fn && "a timed call needs a function");
+  uint32_t slot = acquire(owner);
+  Slot& s = slots_[slot];
+  s.call = fn;
+  s.callContext = context;
+  // What start() and the sequence's first WaitSeconds would do.
+  s.condition = nullptr;
+  SequenceHandle handle{slot, s.generation, this};
+  waitSeconds(slot, seconds);
   return handle;
 }
 
@@ -144,11 +164,14 @@ void SequenceScheduler::resume(uint32_t slot) {
   s.condition = nullptr;
   s.resuming = true;
   Sequence::Handle h = s.coroutine;
-  h.resume();
+  if (h)
+    h.resume();
+  else
+    s.call(s.callContext);  // a timed call: over once it has run
   // `slots_` may have grown while the sequence ran; look the slot up again.
   Slot& after = slots_[slot];
   after.resuming = false;
-  if (h.done() || after.stopRequested) finish(slot);
+  if (!h || h.done() || after.stopRequested) finish(slot);
 }
 
 // Frees the slot and wakes a parent that waited for this sequence.
@@ -167,6 +190,7 @@ void SequenceScheduler::release(uint32_t slot) {
   Slot& s = slots_[slot];
   Sequence::Handle h = s.coroutine;
   s.coroutine = {};
+  s.call = nullptr;
   s.live = false;
   s.wait = Wait::None;
   s.condition = nullptr;
