@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/game/app_options.h"
@@ -25,6 +26,8 @@
 #include "platform/sdl/sdl_backend.h"
 #include "player/game_settings.h"
 #include "player/player_script.h"
+#include "ui/audio_manager.h"
+#include "ui/sound_synth.h"
 
 namespace {
 
@@ -38,6 +41,30 @@ int spinLogFailed(const std::string& file, int err) {
                err ? std::strerror(err) : "write error");
   return 1;
 }
+
+// The window's sounds are synthesised once the first frame is on screen, one
+// per frame (a few milliseconds each, within a frame's spare time), so the
+// window does not wait for them. A sound asked for before its turn is made
+// there and then (AudioManager::makeClip).
+class SoundsAfterFirstFrame : public platform::FrameHooks {
+ public:
+  SoundsAfterFirstFrame(platform::FrameHooks& inner, AudioManager& audio) : inner_(inner), audio_(audio) {}
+  void readInput(platform::Input& input) override {
+    inner_.readInput(input);
+    if (!firstFrameDone_) {
+      firstFrameDone_ = true;
+      return;
+    }
+    if (next_ < audio_.sounds.size()) audio_.prepare(next_++);
+  }
+  void draw(platform::Scene& scene) override { inner_.draw(scene); }
+
+ private:
+  platform::FrameHooks& inner_;
+  AudioManager& audio_;
+  bool firstFrameDone_ = false;
+  std::size_t next_ = 0;
+};
 
 // The wallet as it stands, for the head of a recording.
 WalletData walletOf(const PlayerScript& ps) {
@@ -115,7 +142,10 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   sceneOptions.mute = options.mute;
   GameLog gameLog;
   sceneOptions.log = &gameLog;
-  sceneOptions.playsSound = !options.headless && !options.mute;
+  // A window that plays sound makes its sounds after the first frame (see
+  // SoundsAfterFirstFrame); the scene starts with their names.
+  const bool soundsLater = !options.headless && !options.mute;
+  sceneOptions.playsSound = false;
   GameScene game = buildGameScene(scene, data, sceneOptions);
   MachineScript* machine = game.current();
   if (replay) {
@@ -237,6 +267,12 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     if (const auto& w = game.settings->values().window) backend.place({w->x, w->y, w->w, w->h});
     std::unique_ptr<platform::FrameHooks> hooks = inputHooks(&backend);
     run.hooks = hooks.get();
+    std::optional<SoundsAfterFirstFrame> sounds;
+    if (soundsLater && game.audio) {
+      game.audio->makeClip = synthesiseSound;
+      sounds.emplace(hooks ? *hooks : static_cast<platform::FrameHooks&>(backend), *game.audio);
+      run.hooks = &*sounds;
+    }
     result = platform::runWindowed(scene, backend, run);
     platform::SdlBackend::Placement p = backend.placement();
     game.settings->setWindow({p.x, p.y, p.w, p.h});

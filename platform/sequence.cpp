@@ -221,7 +221,7 @@ void SequenceScheduler::stopIf(const std::function<bool(const SceneObject*)>& pr
       if (s.resuming) {
         s.stopRequested = true;
       } else {
-        if (s.parent != UINT32_MAX) orphans.push_back({s.parent, s.parentGeneration});
+        if (s.parent != UINT32_MAX) orphans.push_back({s.parent, s.parentGeneration, -std::numeric_limits<double>::infinity()});
         release(i);
       }
     }

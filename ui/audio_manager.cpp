@@ -27,9 +27,21 @@ void AudioManager::setMaster(float master) {
     if (s.source) s.source->volume = s.volume * master_;
 }
 
+void AudioManager::prepare(std::size_t i) {
+  if (!makeClip || i >= sounds.size()) return;
+  Sound& s = sounds[i];
+  if (s.clip && !s.clip->samples.empty()) return;
+  if (platform::AudioClipPtr made = makeClip(s.name)) {
+    s.clip = made;
+    if (s.source) s.source->clip = made;
+  }
+}
+
 void AudioManager::Play(const std::string& name) {
-  for (Sound& s : sounds) {
+  for (std::size_t i = 0; i < sounds.size(); ++i) {
+    Sound& s = sounds[i];
     if (s.name != name) continue;
+    prepare(i);
     // One voice per name: a replay in the same frame restarts it, so it sounds once.
     if (s.source) s.source->play();
     return;

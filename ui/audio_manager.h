@@ -4,6 +4,7 @@
 // Depends on platform/audio.h.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ class AudioManager : public platform::ComponentOf<AudioManager> {
   float master() const { return master_; }
   // Starts the first entry named exactly `name` from the beginning; an unknown name plays nothing.
   void Play(const std::string& name);
+
+  // Makes a sound's samples. Set where the table starts with names only (a
+  // window makes its sounds after its first frame): a sound then gets its
+  // samples when `prepare` reaches it or when it is first played, whichever
+  // comes first, so nothing asked for is ever silent.
+  std::function<platform::AudioClipPtr(const std::string&)> makeClip;
+  // Gives entry `i` its samples now if it has none and `makeClip` is set.
+  void prepare(std::size_t i);
 
  private:
   float master_ = 1.0f;

@@ -16,6 +16,10 @@
 #include <optional>
 #include <vector>
 
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
 #include "platform/scene.h"
 #include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/sdl_draw_list.h"
@@ -40,6 +44,20 @@ PictureLook makeLook(PictureLook::Kind kind, const char* text, Color fill, float
   l.fill = fill;
   l.corner = corner;
   return l;
+}
+
+// False when the machine shows no graphics device at all (no DRM node, no
+// NVIDIA or WSL device), as a server or Xvfb box: any OpenGL there is drawn
+// by the processor, and finding that out by starting OpenGL costs about a
+// hundred milliseconds of start-up. Elsewhere true: the renderer is asked.
+bool mayHaveGraphicsDevice() {
+#ifdef __linux__
+  for (const char* node : {"/dev/dri", "/dev/nvidia0", "/dev/nvidiactl", "/dev/dxg"})
+    if (access(node, F_OK) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
 }
 
 // True for an OpenGL renderer whose driver rasterises on the processor
@@ -122,22 +140,31 @@ std::string SdlBackend::open(const std::string& title, int width, int height) {
     return why;
   }
   SDL_SetWindowMinimumSize(window_, 320, 180);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   // OpenGL drawn by the processor (no graphics card, as under Xvfb) costs
   // about twice SDL's own software renderer for the same frames; unless the
   // player picked a driver, take the software one there.
-  if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && glDrawnByProcessor(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // straight to the window, no texture upload
-    renderer_ = nullptr;
+  const bool driverPicked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (driverPicked || mayHaveGraphicsDevice()) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ && !driverPicked && glDrawnByProcessor(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
   }
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // straight to the window, no texture upload
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     std::string why = std::string("cannot create a renderer: ") + SDL_GetError();
     close();
     return why;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // The software renderer draws into the window's own pixels, which stay
+  // as drawn between presents: a frame may be drawn only where it changed.
+  SDL_RendererInfo info;
+  partialRedraw_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
   windowDirty_ = true;
   shown_->clear();
   painter_ = std::make_unique<SdlPainter>(renderer_);
@@ -145,20 +172,24 @@ std::string SdlBackend::open(const std::string& title, int width, int height) {
     close();
     return why;
   }
-  if (sound_) {
-    // No sound is not fatal: the game plays on silently.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::fprintf(stderr, "reelside: no sound: %s\n", SDL_GetError());
-    } else {
-      audio_ = std::make_unique<SdlAudioOutput>();
-      if (std::string why = audio_->open(); !why.empty()) {
-        std::fprintf(stderr, "reelside: no sound: %s\n", why.c_str());
-        audio_.reset();
-      }
-    }
-  }
+  // The sound device opens as the second frame begins, the first one shown:
+  // starting it costs start-up time, and closing it again costs a run that
+  // ends after one frame. The output takes its voices in the meantime.
+  if (sound_) audio_ = std::make_unique<SdlAudioOutput>();
+  audioPending_ = sound_;
+  presented_ = false;
   closed_ = false;
   return {};
+}
+
+void SdlBackend::openAudio() {
+  audioPending_ = false;
+  if (!audio_) return;
+  // No sound is not fatal: the game plays on silently (the output stays, closed).
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    std::fprintf(stderr, "reelside: no sound: %s\n", SDL_GetError());
+  else if (std::string why = audio_->open(); !why.empty())
+    std::fprintf(stderr, "reelside: no sound: %s\n", why.c_str());
 }
 
 std::string SdlBackend::setIcon(const std::string& pngPath) {
@@ -197,6 +228,7 @@ void SdlBackend::place(const Placement& p) {
 
 void SdlBackend::close() {
   audio_.reset();
+  audioPending_ = false;
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
@@ -209,7 +241,7 @@ void SdlBackend::close() {
   }
 }
 
-AudioOutput* SdlBackend::audio() { return audio_ && audio_->isOpen() ? audio_.get() : nullptr; }
+AudioOutput* SdlBackend::audio() { return audio_.get(); }
 
 double SdlBackend::nowSeconds() const {
   using namespace std::chrono;
@@ -231,6 +263,8 @@ Vec2 SdlBackend::toCanvas(float windowX, float windowY) const {
 
 void SdlBackend::readInput(Input& input) {
   if (!window_) return;
+  // The second frame begins: the first is on screen.
+  if (audioPending_ && presented_) openAudio();
   auto pointer = [&](InputEvent::Kind kind, float x, float y) { input.push({kind, toCanvas(x, y), {x, y}}); };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -323,6 +357,11 @@ void SdlBackend::draw(Scene& scene) {
   }
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  // A window of another size (fullscreen switched in this very frame, say)
+  // has new pixels, whatever its events say yet.
+  if (ow != shownW_ || oh != shownH_) windowDirty_ = true;
+  shownW_ = ow;
+  shownH_ = oh;
   view_ = letterbox(ow, oh);
   pixelsPerUnit_ = view_.h / kWorldUnitsTall;
   // The frame is written down first and drawn only if it differs from the
@@ -337,16 +376,39 @@ void SdlBackend::draw(Scene& scene) {
   ++stats_.frames;
   drawn_ = false;
   if (!windowDirty_ && list_->sameAs(*shown_)) return;
-  render(*list_);
+  list_->measure(*painter_);
+  render(*list_, windowDirty_ || !partialRedraw_ ? nullptr : shown_.get());
   list_->swap(*shown_);
 }
 
-void SdlBackend::render(const SdlDrawList& list) {
+void SdlBackend::render(const SdlDrawList& list, const SdlDrawList* onScreen) {
   painter_->beginFrame();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  list.replay(renderer_, *painter_);
+  bool whole = true;
+  if (onScreen) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    std::vector<SDL_Rect> areas = list.changedSince(*onScreen, {0, 0, ow, oh});
+    long long changed = 0;
+    for (const SDL_Rect& a : areas) changed += (long long)a.w * a.h;
+    // Most of the window changed: one whole redraw costs no more.
+    whole = changed * 10 > (long long)ow * oh * 7;
+    if (!whole)
+      for (const SDL_Rect& a : areas) {
+        // Each area as the whole frame draws it: black, then the list cut to it.
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &a);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        list.replay(renderer_, *painter_, &a);
+      }
+  }
+  if (whole) {
+    SDL_RenderClear(renderer_);
+    list.replay(renderer_, *painter_);
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   windowDirty_ = false;
   drawn_ = true;
@@ -522,6 +584,7 @@ void SdlBackend::drawAdvertCard(Scene& scene) {
 void SdlBackend::present() {
   if (renderer_ && drawn_) SDL_RenderPresent(renderer_);
   drawn_ = false;
+  presented_ = true;
 }
 
 std::string SdlBackend::saveScreenshot(const std::string& path) {

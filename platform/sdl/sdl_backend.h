@@ -29,7 +29,9 @@ struct Rect;
 
 class SdlBackend : public Backend {
  public:
-  // `sound` false opens no sound device (audio() is then null).
+  // `sound` false opens no sound device (audio() is then null). With sound,
+  // audio() is the output from open() on; its device opens as the frame after
+  // the first presented one begins, and a device that cannot open leaves it silent.
   explicit SdlBackend(bool sound = true);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
@@ -78,15 +80,20 @@ class SdlBackend : public Backend {
   void drawCanvas(SceneObject& canvasObject);
   void drawUiObject(SceneObject& o, float kx, float ky);
   void drawAdvertCard(Scene& scene);
-  // Clears the window and draws `list` into it.
-  void render(const SdlDrawList& list);
+  // Draws `list` into the window: all of it, or with `onScreen` (the list
+  // whose picture the window holds) only where the two differ.
+  void render(const SdlDrawList& list, const SdlDrawList* onScreen = nullptr);
   void clipTo(const Rect* screenRect);
+  // Starts the sound device for audio_ (once, after the first frame).
+  void openAudio();
   ScreenQuad canvasQuad(const Rect& r, Vec2 pivot, float angle, float kx, float ky) const;
   Vec2 toCanvas(float windowX, float windowY) const;
 
   bool sound_;
   bool sdlUp_ = false;
   bool closed_ = false;
+  bool audioPending_ = false;  // the sound device waits for the first present
+  bool presented_ = false;     // a frame has been presented since open()
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlPainter> painter_;
@@ -99,6 +106,8 @@ class SdlBackend : public Backend {
   std::unique_ptr<SdlDrawList> shown_;  // the frame last drawn
   bool drawn_ = false;                  // this frame was drawn and awaits its present
   bool windowDirty_ = true;             // the window's picture must be drawn whatever the list says
+  bool partialRedraw_ = false;          // the window keeps its pixels between frames
+  int shownW_ = 0, shownH_ = 0;         // the output size of the last frame
   DrawStats stats_;
   std::string advertCountdown_;
   int advertSecondsShown_ = -1;

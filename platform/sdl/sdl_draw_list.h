@@ -5,10 +5,14 @@
 // changes (a transform, a picture, a colour, a text, an active flag, a mask)
 // shows up here without the scene having to report it.
 //
+// A changed frame can be drawn again only where it changed: measured, the
+// list tells where it draws other pixels than the one on screen, and a replay
+// within those areas leaves every other pixel as it was.
+//
 // The list keeps pointers to pictures' looks and to texts owned by the scene;
-// it is replayed within the frame it was recorded in. Texts are compared by a
-// hash of their contents. Recording allocates nothing once the list has grown
-// to the scene's size. Internal to the SDL backend.
+// it is replayed and measured within the frame it was recorded in. Texts and
+// looks are compared by a hash of their contents. Recording allocates nothing
+// once the list has grown to the scene's size. Internal to the SDL backend.
 #pragma once
 
 #include <SDL.h>
@@ -35,10 +39,17 @@ class SdlDrawList {
   void text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color,
             const ScreenQuad& box, float fitWidth = 0);
 
-  // Draws the list with `painter` on `renderer`.
-  void replay(SDL_Renderer* renderer, SdlPainter& painter) const;
+  // Draws the list with `painter` on `renderer`; with `area` (the list
+  // measured), only inside it (the list's own clips are cut to it).
+  void replay(SDL_Renderer* renderer, SdlPainter& painter, const SDL_Rect* area = nullptr) const;
   // True when both lists would draw the same picture.
   bool sameAs(const SdlDrawList& other) const;
+  // Works out where each command can draw; needs the frame's texts and looks.
+  void measure(SdlPainter& painter);
+  // Areas outside which this list draws the same pixels as `shown` (both
+  // measured), clipped to `screen`; none when the pictures are the same. At
+  // most `most` areas: more are joined into their bounds.
+  std::vector<SDL_Rect> changedSince(const SdlDrawList& shown, const SDL_Rect& screen, std::size_t most = 6) const;
   std::size_t size() const { return commands_.size(); }
   void swap(SdlDrawList& other) noexcept { commands_.swap(other.commands_); }
 
@@ -56,6 +67,8 @@ class SdlDrawList {
     const PictureLook* look = nullptr;
     const std::string* text = nullptr;
     uint64_t textHash = 0;  // the text's contents: the same string may say something else next frame
+    uint64_t lookHash = 0;  // the look's contents: a look's address may be taken by another one
+    SDL_Rect bounds{};      // where it can draw, once measured
 
     bool operator==(const Command& o) const;
   };

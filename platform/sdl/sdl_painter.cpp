@@ -1,6 +1,6 @@
 // Shapes are drawn by coverage from a signed distance, which gives smooth
-// edges at any size class; the texture is then scaled down at most twofold
-// (linear filtering), so edges stay crisp on screen.
+// edges at any size class; the picture is then scaled down at most twofold,
+// so edges stay crisp on screen.
 #include "platform/sdl/sdl_painter.h"
 
 #include <algorithm>
@@ -18,16 +18,17 @@ constexpr int kMinSizeClass = 3, kMaxSizeClass = 11;
 constexpr float kAspectStep = 0.04f;
 // Font sizes (points) that text is rendered at before scaling.
 constexpr int kFontSizes[] = {8, 10, 12, 14, 17, 20, 24, 28, 34, 40, 48, 57, 68, 81, 96, 114, 136, 162, 192};
-// Unused textures are dropped after this many frames.
+// Unused pictures are dropped after this many frames.
 constexpr uint64_t kKeepFrames = 120;
+// Unused sized textures sooner: a look whose size or colour changes every
+// frame leaves one behind per frame, and remaking one is a single scaling.
+constexpr uint64_t kKeepSizedFrames = 30;
 // The emoji font is a bitmap font: glyphs come out near this size whatever is asked.
 constexpr int kEmojiSize = 109;
 
-struct Mod {
-  Uint8 r, g, b, a;
-};
-
 Uint8 byteOf(float v) { return v >= 1.0f ? 255 : v > 0.0f ? Uint8(std::lround(v * 255.0f)) : 0; }
+
+using Mod = SdlPainter::Mod;
 
 // False when the colour draws nothing (alpha 0 or below, or not a number).
 bool modOf(Color c, Mod& m) {
@@ -71,27 +72,37 @@ Uint32 firstCodePoint(const std::string& s) {
 
 }  // namespace
 
+std::size_t SdlPainter::SizedKeyHash::operator()(const SizedKey& k) const {
+  uint64_t h = k.id * 0x9E3779B97F4A7C15ull;
+  h ^= (uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h)) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+  h ^= uint64_t(k.rgba) + 0x8CB92BA72F3D8DD7ull + (h << 6) + (h >> 2);
+  return std::size_t(h);
+}
+
 SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {
   // SDL's software renderer blends a linearly scaled copy through a slow
-  // stretch; nearest sampling looks the same here (textures are made at or
-  // above the size they are drawn, at most twice it) for half a frame's cost.
+  // stretch; nearest sampling looks the same here (pictures are made at or
+  // above the size they are drawn, at most twice it).
   SDL_RendererInfo info;
-  bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, software ? "nearest" : "linear");
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-  if (s) {
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-    white_ = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    if (white_) SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, software_ ? "nearest" : "linear");
+  // Textures in the window's own order of colours blend into it by SDL's
+  // quickest copy.
+  if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+    Uint32 f = SDL_GetWindowPixelFormat(window);
+    if (f == SDL_PIXELFORMAT_BGR888 || f == SDL_PIXELFORMAT_ABGR8888) textureFormat_ = SDL_PIXELFORMAT_ABGR8888;
   }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+  white_ = made(s);
 }
 
 SdlPainter::~SdlPainter() {
   for (auto* cache : {&lines_, &glyphs_})
-    for (auto& [k, c] : *cache) SDL_DestroyTexture(c.texture);
-  for (auto& [k, c] : shapes_) SDL_DestroyTexture(c.texture);
-  if (white_) SDL_DestroyTexture(white_);
+    for (auto& [k, c] : *cache) SDL_FreeSurface(c.surface);
+  for (auto& [k, c] : shapes_) SDL_FreeSurface(c.surface);
+  for (auto& [k, c] : sized_) SDL_DestroyTexture(c.texture);
+  SDL_FreeSurface(white_.surface);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
   if (emoji_) TTF_CloseFont(emoji_);
 }
@@ -121,38 +132,110 @@ TTF_Font* SdlPainter::font(bool bold, int size) {
 void SdlPainter::beginFrame() {
   ++frame_;
   if (frame_ % kKeepFrames == 0) {
-    drop(shapes_);
-    drop(lines_);
+    drop(shapes_, kKeepFrames);
+    drop(lines_, kKeepFrames);
   }
+  if (frame_ % kKeepSizedFrames == 0) drop(sized_, kKeepSizedFrames);
+  SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
 }
 
+namespace {
+void release(SDL_Surface* s) { SDL_FreeSurface(s); }
+void release(SDL_Texture* t) { SDL_DestroyTexture(t); }
+}  // namespace
+
 template <class Cache>
-void SdlPainter::drop(Cache& cache) {
+void SdlPainter::drop(Cache& cache, uint64_t keepFrames) {
   std::erase_if(cache, [&](auto& kv) {
-    if (kv.second.lastUsed + kKeepFrames >= frame_) return false;
-    SDL_DestroyTexture(kv.second.texture);
+    if (kv.second.lastUsed + keepFrames >= frame_) return false;
+    if constexpr (requires { kv.second.surface; })
+      release(kv.second.surface);
+    else
+      release(kv.second.texture);
     return true;
   });
 }
 
-void SdlPainter::blit(SDL_Texture* t, const ScreenQuad& q, Color color) {
-  Mod m;
-  if (!t || !modOf(color, m) || q.rect.w <= 0 || q.rect.h <= 0) return;
-  SDL_SetTextureColorMod(t, m.r, m.g, m.b);
-  SDL_SetTextureAlphaMod(t, m.a);
-  // Most of a frame is upright and unflipped; SDL's software renderer takes a
-  // much quicker path for a plain copy than for a turned one.
-  if (q.angle == 0 && q.flip == SDL_FLIP_NONE)
-    SDL_RenderCopyF(renderer_, t, nullptr, &q.rect);
-  else
-    SDL_RenderCopyExF(renderer_, t, nullptr, &q.rect, q.angle, &q.centre, q.flip);
+SdlPainter::Cached SdlPainter::made(SDL_Surface* s) {
+  Cached c;
+  c.surface = s;
+  c.w = s ? s->w : 0;
+  c.h = s ? s->h : 0;
+  c.id = nextId_++;
+  c.lastUsed = frame_;
+  return c;
 }
 
-void SdlPainter::blit(const Cached& c, const ScreenQuad& q, Color color) { blit(c.texture, q, color); }
+SDL_Texture* SdlPainter::sized(const Cached& c, int w, int h, Mod m) {
+  SizedKey key{c.id, w, h, Uint32(m.r) << 24 | Uint32(m.g) << 16 | Uint32(m.b) << 8 | m.a};
+  auto it = sized_.find(key);
+  if (it != sized_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, textureFormat_);
+  if (!s) return nullptr;
+  // A straight copy, scaled by nearest sampling and tinted on the way.
+  SDL_SetSurfaceBlendMode(c.surface, SDL_BLENDMODE_NONE);
+  SDL_SetSurfaceColorMod(c.surface, m.r, m.g, m.b);
+  SDL_SetSurfaceAlphaMod(c.surface, m.a);
+  SDL_Texture* t = nullptr;
+  if (SDL_BlitScaled(c.surface, nullptr, s, nullptr) == 0) t = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  sized_[key] = {t, frame_};
+  return t;
+}
+
+void SdlPainter::blit(const Cached& c, const ScreenQuad& q, Color color) {
+  Mod m;
+  if (!c.surface || c.w <= 0 || c.h <= 0 || !modOf(color, m) || !(q.rect.w > 0) || !(q.rect.h > 0)) return;
+  // A picture drawn far larger than the window (zoomed in) is not kept at
+  // that size: the renderer scales the picture as made for each draw.
+  const float window = float(std::max(outputW_, 1)) * float(std::max(outputH_, 1));
+  const bool huge = q.rect.w * q.rect.h > 4 * window || q.rect.w > 8192 || q.rect.h > 8192;
+  if (!software_ || huge) {
+    // A graphics card scales and tints for nothing: one texture per picture.
+    SDL_Texture* t = sized(c, c.w, c.h, {255, 255, 255, 255});
+    if (!t) return;
+    SDL_SetTextureColorMod(t, m.r, m.g, m.b);
+    SDL_SetTextureAlphaMod(t, m.a);
+    if (q.angle == 0 && q.flip == SDL_FLIP_NONE)
+      SDL_RenderCopyF(renderer_, t, nullptr, &q.rect);
+    else
+      SDL_RenderCopyExF(renderer_, t, nullptr, &q.rect, q.angle, &q.centre, q.flip);
+    return;
+  }
+  if (q.angle == 0 && q.flip == SDL_FLIP_NONE) {
+    // The pixels the software renderer fills for this rectangle: its corner
+    // and its size cut to whole pixels. Nothing is made for a picture that
+    // falls outside the window or the clip.
+    SDL_Rect dst{int(q.rect.x), int(q.rect.y), int(q.rect.w), int(q.rect.h)};
+    SDL_Rect window{0, 0, outputW_, outputH_}, seen;
+    if (dst.w <= 0 || dst.h <= 0 || !SDL_IntersectRect(&dst, &window, &seen)) return;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+      SDL_Rect clip;
+      SDL_RenderGetClipRect(renderer_, &clip);
+      if (!SDL_IntersectRect(&seen, &clip, &seen)) return;
+    }
+    // The tint's alpha is in the texture too: a copy with no modulation
+    // takes SDL's vector blend.
+    if (SDL_Texture* t = sized(c, dst.w, dst.h, m)) SDL_RenderCopy(renderer_, t, nullptr, &dst);
+    return;
+  }
+  // Turned or flipped: the software renderer turns a copy of the sized picture.
+  int w = std::max(1, int(std::lround(q.rect.w))), h = std::max(1, int(std::lround(q.rect.h)));
+  SDL_Texture* t = sized(c, w, h, m);
+  if (!t) return;
+  SDL_RenderCopyExF(renderer_, t, nullptr, &q.rect, q.angle, &q.centre, q.flip);
+}
 
 void SdlPainter::fill(const ScreenQuad& quad, Color color) {
   Mod m;
-  if (quad.angle != 0 || !modOf(color, m)) {
+  // Turned, or (in the software renderer) see-through: SDL blends a copy of
+  // a texture far quicker than it blends a rectangle of one colour.
+  if (quad.angle != 0 || !modOf(color, m) || (software_ && m.a != 255)) {
     blit(white_, quad, color);
     return;
   }
@@ -243,13 +326,7 @@ const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, fl
     }
   }
   SDL_UnlockSurface(s);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  Cached& c = shapes_[key];
-  c = {t, tw, th, 0, false, frame_};
-  return &c;
+  return &(shapes_[key] = made(s));
 }
 
 const SdlPainter::Cached* SdlPainter::glyph(const std::string& text) {
@@ -266,14 +343,7 @@ const SdlPainter::Cached* SdlPainter::glyph(const std::string& text) {
   // A symbol the emoji font lacks is drawn as bold letters in the ink colour.
   if (!s && !text.empty())
     if (TTF_Font* f = font(true, 96)) s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
-  Cached c;
-  if (s) {
-    c.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    c.w = s->w;
-    c.h = s->h;
-    SDL_FreeSurface(s);
-    if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-  }
+  Cached c = made(s);
   c.coloured = coloured;
   return &(glyphs_[text] = c);  // a failure is remembered too: no retry every frame
 }
@@ -301,22 +371,22 @@ const SdlPainter::Cached* SdlPainter::line(const std::string& text, float lineHe
   if (!f) return nullptr;
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return nullptr;
-  Cached c;
-  c.texture = SDL_CreateTextureFromSurface(renderer_, s);
-  c.w = s->w;
-  c.h = s->h;
+  Cached c = made(s);
   c.lineSkip = float(TTF_FontLineSkip(f));
-  c.lastUsed = frame_;
-  SDL_FreeSurface(s);
-  if (!c.texture) return nullptr;
-  SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
   return &(lines_[key] = c);
 }
 
 void SdlPainter::text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color,
                       const ScreenQuad& box, float fitWidth) {
   Mod m;
-  if (text.empty() || !(lineHeight > 0.5f) || !modOf(color, m)) return;
+  if (!modOf(color, m)) return;
+  layOut(text, lineHeight, bold, align, box, fitWidth, [&](const Cached& c, const ScreenQuad& q) { blit(c, q, color); });
+}
+
+template <class Each>
+void SdlPainter::layOut(const std::string& text, float lineHeight, bool bold, TextAlign align, const ScreenQuad& box,
+                        float fitWidth, Each each) {
+  if (text.empty() || !(lineHeight > 0.5f)) return;
   std::vector<std::string> lines = splitLines(text);
   if (fitWidth > 0) {
     float widest = 0;
@@ -336,8 +406,74 @@ void SdlPainter::text(const std::string& text, float lineHeight, bool bold, Text
               : align == TextAlign::Right ? box.rect.x + box.rect.w - w
                                           : box.rect.x + (box.rect.w - w) / 2;
     float y = top + lineHeight * float(i) + (lineHeight - h) / 2;
-    blit(*c, box.part({x, y, w, h}), color);
+    each(*c, box.part({x, y, w, h}));
   }
+}
+
+SDL_Rect SdlPainter::bounds(const ScreenQuad& q) {
+  const SDL_FRect& r = q.rect;
+  if (!(r.w > 0) || !(r.h > 0) || !std::isfinite(r.x + r.y + r.w + r.h)) return {};
+  float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+  if (q.angle != 0) {
+    // The corners turned about the pivot, either way round (the bounds then
+    // hold whichever way the renderer turns).
+    if (!std::isfinite(q.angle)) return {};
+    const float px = r.x + q.centre.x, py = r.y + q.centre.y;
+    const double a = q.angle * M_PI / 180;
+    const float c = float(std::cos(a)), s = float(std::sin(a));
+    const float cx[] = {r.x, r.x + r.w, r.x, r.x + r.w}, cy[] = {r.y, r.y, r.y + r.h, r.y + r.h};
+    x0 = y0 = 1e30f;
+    x1 = y1 = -1e30f;
+    for (int i = 0; i < 4; ++i)
+      for (float turn : {s, -s}) {
+        float dx = cx[i] - px, dy = cy[i] - py;
+        float x = px + dx * c - dy * turn, y = py + dx * turn + dy * c;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  }
+  // A few pixels over: whole-pixel cuts and turned edges stay inside.
+  constexpr float kLimit = 1 << 24;
+  x0 = std::clamp(std::floor(x0) - 3, -kLimit, kLimit);
+  y0 = std::clamp(std::floor(y0) - 3, -kLimit, kLimit);
+  x1 = std::clamp(std::ceil(x1) + 3, -kLimit, kLimit);
+  y1 = std::clamp(std::ceil(y1) + 3, -kLimit, kLimit);
+  return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+}
+
+SDL_Rect SdlPainter::textBounds(const std::string& text, float lineHeight, bool bold, TextAlign align,
+                                const ScreenQuad& box, float fitWidth) {
+  SDL_Rect all{};
+  layOut(text, lineHeight, bold, align, box, fitWidth, [&](const Cached&, const ScreenQuad& q) {
+    SDL_Rect r = bounds(q);
+    if (SDL_RectEmpty(&all))
+      all = r;
+    else if (!SDL_RectEmpty(&r))
+      SDL_UnionRect(&all, &r, &all);
+  });
+  return all;
+}
+
+SDL_Rect SdlPainter::pictureBounds(const PictureLook& look, const ScreenQuad& quad) {
+  SDL_Rect r = bounds(quad);
+  if (look.kind == PictureLook::Kind::Badge) {
+    // The badge's letters fit inside its box; their bounds are added all the same.
+    SDL_Rect letters = textBounds(look.text, badgeLineHeight(look, quad), true, TextAlign::Center, quad,
+                                  quad.rect.w * 0.88f);
+    if (SDL_RectEmpty(&r))
+      r = letters;
+    else if (!SDL_RectEmpty(&letters))
+      SDL_UnionRect(&r, &letters, &r);
+  }
+  return r;
+}
+
+float SdlPainter::badgeLineHeight(const PictureLook& look, const ScreenQuad& quad) {
+  // Lines share the height: a badge of several lines stays inside its box.
+  const auto lines = float(std::count(look.text.begin(), look.text.end(), '\n') + 1);
+  return quad.rect.h * std::min(0.62f, 0.84f / lines);
 }
 
 void SdlPainter::drawGlyph(const PictureLook& look, const ScreenQuad& quad, Color tint) {
@@ -346,7 +482,7 @@ void SdlPainter::drawGlyph(const PictureLook& look, const ScreenQuad& quad, Colo
     if (const Cached* box = shape(look, quad.rect.w, quad.rect.h)) blit(*box, quad, times(look.fill, tint));
   }
   const Cached* g = glyph(look.text);
-  if (!g || !g->texture || g->w <= 0 || g->h <= 0) return;
+  if (!g || !g->surface || g->w <= 0 || g->h <= 0) return;
   // Keep the glyph's own shape: fit it inside the rectangle, centred.
   float k = std::min(quad.rect.w / g->w, quad.rect.h / g->h);
   float w = g->w * k, h = g->h * k;
@@ -363,10 +499,8 @@ void SdlPainter::picture(const PictureLook& look, const ScreenQuad& quad, Color 
       return;
     case PictureLook::Kind::Badge: {
       if (const Cached* box = shape(look, quad.rect.w, quad.rect.h)) blit(*box, quad, times(look.fill, tint));
-      // Lines share the height: a badge of several lines stays inside its box.
-      const auto lines = float(std::count(look.text.begin(), look.text.end(), '\n') + 1);
-      text(look.text, quad.rect.h * std::min(0.62f, 0.84f / lines), true, TextAlign::Center,
-           times(look.ink, tint), quad, quad.rect.w * 0.88f);
+      text(look.text, badgeLineHeight(look, quad), true, TextAlign::Center, times(look.ink, tint), quad,
+           quad.rect.w * 0.88f);
       return;
     }
     case PictureLook::Kind::Box:

@@ -1,10 +1,13 @@
 // SdlPainter: draws pictures, filled rectangles and text with an SDL
-// renderer. Every look is made into a texture once and then scaled, turned
-// and tinted per draw: shapes (rounded boxes, frames, rings, discs and paths)
-// are generated at a power-of-two size class and an aspect bucket, emoji come
-// from the colour emoji font, text lines from DejaVu at a font-size bucket.
-// Textures that go unused for a while are dropped, so counting labels do not
-// pile up textures. Internal to the SDL backend.
+// renderer. Every look is made into a picture once: shapes (rounded boxes,
+// frames, rings, discs and paths) are generated at a power-of-two size class
+// and an aspect bucket, emoji come from the colour emoji font, text lines
+// from DejaVu at a font-size bucket. A picture is then scaled to the pixel
+// size it is drawn at and tinted once, and that texture is kept: a frame is
+// unscaled copies, which SDL's software renderer blends many times faster
+// than a scaled and tinted one. Pictures and textures that go unused for a
+// while are dropped, so counting labels do not pile them up. Internal to the
+// SDL backend.
 #pragma once
 
 #include <SDL.h>
@@ -66,37 +69,79 @@ class SdlPainter {
   void text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color,
             const ScreenQuad& box, float fitWidth = 0);
 
-  // Number of cached textures (for checks of the dropping).
-  std::size_t cachedTextures() const { return shapes_.size() + lines_.size() + glyphs_.size(); }
+  // Where drawing `quad` can touch the screen, in whole pixels (empty for an
+  // empty quad).
+  static SDL_Rect bounds(const ScreenQuad& quad);
+  // Where text() and picture() with these arguments can draw (makes the text
+  // lines if they are not made yet).
+  SDL_Rect textBounds(const std::string& text, float lineHeight, bool bold, TextAlign align, const ScreenQuad& box,
+                      float fitWidth = 0);
+  SDL_Rect pictureBounds(const PictureLook& look, const ScreenQuad& quad);
+
+  // A colour as the renderer takes it.
+  struct Mod {
+    Uint8 r, g, b, a;
+  };
+
+  // Number of cached pictures and textures (for checks of the dropping).
+  std::size_t cachedTextures() const { return shapes_.size() + lines_.size() + glyphs_.size() + sized_.size(); }
 
  private:
   struct Cached {
-    SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;  // the picture as made, white where the tint colours it
     int w = 0, h = 0;
-    float lineSkip = 0;     // text lines: the font's line step in texture pixels
+    float lineSkip = 0;     // text lines: the font's line step in picture pixels
     bool coloured = false;  // glyphs: true for real emoji (not tinted by ink)
+    uint64_t id = 0;        // names the picture in sized_ (never reused)
+    uint64_t lastUsed = 0;
+  };
+  // A picture at one pixel size and tint.
+  struct SizedKey {
+    uint64_t id;
+    int w, h;
+    uint32_t rgba;
+    bool operator==(const SizedKey&) const = default;
+  };
+  struct SizedKeyHash {
+    std::size_t operator()(const SizedKey& k) const;
+  };
+  struct Sized {
+    SDL_Texture* texture = nullptr;
     uint64_t lastUsed = 0;
   };
   void blit(const Cached& c, const ScreenQuad& q, Color color);
-  void blit(SDL_Texture* t, const ScreenQuad& q, Color color);
+  // `c`'s picture scaled to `w` x `h` and tinted by `m`; null if it cannot be made.
+  SDL_Texture* sized(const Cached& c, int w, int h, Mod m);
+  // Takes `s` (may be null) as a new picture.
+  Cached made(SDL_Surface* s);
   const Cached* shape(const PictureLook& look, float w, float h);
   const Cached* glyph(const std::string& text);
   const Cached* line(const std::string& text, float lineHeight, bool bold);
   TTF_Font* font(bool bold, int size);
   void drawGlyph(const PictureLook& look, const ScreenQuad& quad, Color tint);
+  // Lays `text` out as text() draws it: `each(line, quad)` for every line shown.
+  template <class Each>
+  void layOut(const std::string& text, float lineHeight, bool bold, TextAlign align, const ScreenQuad& box,
+              float fitWidth, Each each);
+  static float badgeLineHeight(const PictureLook& look, const ScreenQuad& quad);
   // Destroys the textures of `cache` that went unused for a while.
   template <class Cache>
-  void drop(Cache& cache);
+  void drop(Cache& cache, uint64_t keepFrames);
 
   SDL_Renderer* renderer_;
-  SDL_Texture* white_ = nullptr;
+  Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;  // the window's order of colours, with alpha
+  Cached white_;
   TTF_Font* emoji_ = nullptr;
   std::map<std::pair<bool, int>, TTF_Font*> fonts_;
   float lineSkipPerPoint_[2] = {1.17f, 1.17f};  // regular, bold
   std::unordered_map<uint64_t, Cached> shapes_;
   std::unordered_map<std::string, Cached> lines_;
   std::unordered_map<std::string, Cached> glyphs_;
+  std::unordered_map<SizedKey, Sized, SizedKeyHash> sized_;
   uint64_t frame_ = 0;
+  uint64_t nextId_ = 1;
+  bool software_ = false;             // SDL's software renderer draws
+  int outputW_ = 0, outputH_ = 0;     // the window's pixels this frame
 };
 
 }  // namespace platform

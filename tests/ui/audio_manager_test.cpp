@@ -176,3 +176,32 @@ TEST_F(AudioManagerTest, ACopyPlaysOnItsOwnObjectsVoices) {
 }
 
 }  // namespace
+
+// A table that starts with names only (a window makes its sounds after its
+// first frame): a sound played before its turn is made when played, and
+// each sound is made once whichever way it is reached first.
+TEST_F(AudioManagerTest, NamesOnlySoundsAreMadeWhenFirstPlayedOrPrepared) {
+  for (const char* name : {"Click", "Blob"}) {
+    auto stub = std::make_shared<AudioClip>();
+    stub->name = name;
+    manager.sounds.push_back({name, stub, nullptr, 1.0f});
+  }
+  std::vector<std::string> made;
+  manager.makeClip = [&made](const std::string& name) {
+    made.push_back(name);
+    return clipNamed(name);
+  };
+  Caller& caller = obj.addComponent<Caller>();
+  caller.action = [this] { manager.Play("Blob"); };
+  driver.runFrames(3);
+  ASSERT_EQ(made, std::vector<std::string>{"Blob"});
+  EXPECT_FALSE(manager.sounds[1].clip->samples.empty());
+  EXPECT_EQ(manager.sounds[1].source->clip, manager.sounds[1].clip);  // what was played is the made sound
+  ASSERT_EQ(scene.audioRecord().played().size(), 1u);
+
+  for (std::size_t i = 0; i < manager.sounds.size(); ++i) manager.prepare(i);
+  EXPECT_EQ(made, (std::vector<std::string>{"Blob", "Click"}));  // Blob is not made twice
+  EXPECT_EQ(manager.sounds[0].source->clip, manager.sounds[0].clip);
+  manager.prepare(7);  // past the table: nothing
+  EXPECT_EQ(made.size(), 2u);
+}
