@@ -1,5 +1,5 @@
 // The machine controller's creation, first-enabled step and spin cycle: the
-// request check started on every fixed tick, the wind-up, the stop timers,
+// request check called after every fixed tick, the wind-up, the stop timers,
 // the reels' scrolling and stopping, and the idle block that frees the
 // buttons and opens the big-win and new-level windows.
 #include "machine/machine_script.h"

@@ -13,8 +13,9 @@ namespace platform {
 
 namespace {
 
-// Coroutine frames are recycled by size class: the machine starts a request
-// check every fixed tick, and that must not go through malloc each time.
+// Coroutine frames are recycled by size class: a spin starts dozens of
+// sequences (the strips' wind-up and settle, the stop timers, the win
+// presentation), and those must not go through malloc each time.
 class FramePool {
  public:
   static constexpr std::size_t kGranule = 64;
