@@ -195,11 +195,19 @@ int32_t MachineScript::OtherRollers(int32_t, float, int32_t) {
   return reelRandom().range(0, int32_t(sprite_element.size()));
 }
 
+namespace {
+
+// Out of line, so that the lookup that nearly always hits stays small enough
+// to be inlined into the reels' step.
+[[gnu::noinline]] SlotScript* findSlot(const SceneObject& strip) { return strip.getComponent<SlotScript>(); }
+
+}  // namespace
+
 SlotScript* MachineScript::slot(int childNumber) {
   SlotScript*& s = slots_.at(std::size_t(childNumber));
   // A copied machine starts with the original's pointers: look again.
   if (!s || s->object().parent() != &object()) [[unlikely]]
-    s = strip(childNumber).getComponent<SlotScript>();
+    s = findSlot(strip(childNumber));
   return s;
 }
 
