@@ -1,5 +1,5 @@
 // Engine core benchmarks: a busy frame of the frame loop, and the cost of one
-// sequence from start to end (the machine starts one every fixed tick).
+// sequence from start to end (a spin starts dozens).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,5 +1,5 @@
 // The machine controller's creation, first-enabled step and spin cycle: the
-// request check started on every fixed tick, the wind-up, the stop timers,
+// request check called after every fixed tick, the wind-up, the stop timers,
 // the reels' scrolling and stopping, and the idle block that frees the
 // buttons and opens the big-win and new-level windows.
 #include "machine/machine_script.h"
@@ -63,7 +63,8 @@ void MachineScript::lockButtons(bool spin, bool navigation, bool stakes, bool in
 }
 
 void MachineScript::fixedTick() {
-  object().startSequence(Check_Button_Click());
+  object().callAfter(
+      0.03, [](void* self) { static_cast<MachineScript*>(self)->Check_Button_Click(); }, this);
 
   auto windowUp = [this] {
     return (big_win_window && big_win_window->activeInHierarchy()) ||
@@ -110,11 +111,15 @@ void MachineScript::fixedTick() {
   }
 }
 
-Sequence MachineScript::Check_Button_Click() {
-  // Started on every fixed tick and almost always refused: the frame kept
-  // across the waits holds nothing, and the steps are plain functions.
-  co_await WaitSeconds(0.03);
-  if (!AcceptSpinRequest()) co_return;
+void MachineScript::Check_Button_Click() {
+  // Called for every fixed tick and almost always refused, so it is a timed
+  // call rather than a sequence. The wait that follows an accepted request
+  // is begun here, at the point of the frame pass where the request check's
+  // own sequence would have begun it, so the resume order is the same.
+  if (AcceptSpinRequest()) object().startSequence(StartReelsAfterWindUp());
+}
+
+Sequence MachineScript::StartReelsAfterWindUp() {
   co_await WaitSeconds(0.55);
   StartReels();
 }
@@ -190,11 +195,19 @@ int32_t MachineScript::OtherRollers(int32_t, float, int32_t) {
   return reelRandom().range(0, int32_t(sprite_element.size()));
 }
 
+namespace {
+
+// Out of line, so that the lookup that nearly always hits stays small enough
+// to be inlined into the reels' step.
+[[gnu::noinline]] SlotScript* findSlot(const SceneObject& strip) { return strip.getComponent<SlotScript>(); }
+
+}  // namespace
+
 SlotScript* MachineScript::slot(int childNumber) {
   SlotScript*& s = slots_.at(std::size_t(childNumber));
   // A copied machine starts with the original's pointers: look again.
   if (!s || s->object().parent() != &object()) [[unlikely]]
-    s = strip(childNumber).getComponent<SlotScript>();
+    s = findSlot(strip(childNumber));
   return s;
 }
 

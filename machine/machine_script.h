@@ -151,13 +151,17 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // ---- spin cycle ----
   // The spin button calls this with true.
   void clickButton(bool on_off) { buttonClicked = on_off; }
-  // Sequence: the request check started on every fixed tick.
-  platform::Sequence Check_Button_Click();
-  // Its steps: 0.03 s after the tick, the check and, for an accepted
-  // request, the stake and the wind-up (true); 0.55 s later, the reels set
-  // spinning with their stop timers.
+  // The request check, called 0.03 s after every fixed tick (a timed call
+  // on the machine, resumed where a sequence waiting as long would be):
+  // for an accepted request it starts the sequence that sets the reels
+  // spinning 0.55 s later.
+  void Check_Button_Click();
+  // Its steps: the check and, for an accepted request, the stake and the
+  // wind-up (true); then the reels set spinning with their stop timers.
   bool AcceptSpinRequest();
   void StartReels();
+  // Sequence: StartReels after 0.55 s.
+  platform::Sequence StartReelsAfterWindUp();
   // Sequence: marks reel i due to stop after stop_time seconds, unless
   // another spin has been accepted meanwhile.
   platform::Sequence Delay(float stop_time, int32_t i);

@@ -120,7 +120,9 @@ Sequence SlotScript::Dopasowanie(Vec3 Pozycja, int32_t i, bool dol) {
     if (SceneObject* c = companion()) move(*c);
     move(object());
   };
-  auto frameStep = [&] { return speed * scene().loop().deltaTime() * 60.0f; };
+  // The loop is looked up once: the settle asks for the frame's length on every step.
+  const platform::FrameLoop& loop = scene().loop();
+  auto frameStep = [&] { return speed * loop.deltaTime() * 60.0f; };
   if (!dol) {
     Pozycja = Pozycja + Vec3{0, 0.5f, 0};
     speed = 0.05f;

@@ -241,6 +241,11 @@ SequenceHandle SceneObject::startSequence(Sequence s) {
   return scene_->sequences().start(this, std::move(s));
 }
 
+SequenceHandle SceneObject::callAfter(double seconds, void (*fn)(void*), void* context) {
+  if (!activeInHierarchy()) return {};
+  return scene_->sequences().callAfter(this, seconds, fn, context);
+}
+
 void SceneObject::stopSequence(const SequenceHandle& h) { scene_->sequences().stop(h); }
 
 }  // namespace platform

@@ -140,6 +140,10 @@ class SceneObject {
   // ---- sequences ----
   SequenceHandle startSequence(Sequence s);
   void stopSequence(const SequenceHandle& h);
+  // Runs `fn(context)` once, `seconds` from now, where a sequence started
+  // here that only waited that long would be resumed (see
+  // SequenceScheduler::callAfter); none while this object is inactive.
+  SequenceHandle callAfter(double seconds, void (*fn)(void*), void* context);
 
  private:
   friend class Scene;

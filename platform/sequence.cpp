@@ -13,8 +13,9 @@ namespace platform {
 
 namespace {
 
-// Coroutine frames are recycled by size class: the machine starts a request
-// check every fixed tick, and that must not go through malloc each time.
+// Coroutine frames are recycled by size class: a spin starts dozens of
+// sequences (the strips' wind-up and settle, the stop timers, the win
+// presentation), and those must not go through malloc each time.
 class FramePool {
  public:
   static constexpr std::size_t kGranule = 64;
@@ -106,9 +107,8 @@ SequenceScheduler::~SequenceScheduler() {
     if (s.live && s.coroutine) s.coroutine.destroy();
 }
 
-SequenceHandle SequenceScheduler::start(SceneObject* owner, Sequence sequence) {
-  Sequence::Handle h = sequence.release();
-  assert(h && "starting an empty sequence");
+// Takes a free slot (or a new one) for a sequence or call of `owner`.
+uint32_t SequenceScheduler::acquire(SceneObject* owner) {
   uint32_t slot;
   if (!free_.empty()) {
     slot = free_.back();
@@ -118,17 +118,38 @@ SequenceHandle SequenceScheduler::start(SceneObject* owner, Sequence sequence) {
     slots_.emplace_back();
   }
   Slot& s = slots_[slot];
-  s.coroutine = h;
   s.owner = owner;
   s.parent = UINT32_MAX;
   s.wait = Wait::None;
   s.live = true;
   s.stopRequested = false;
+  ++live_;
+  return slot;
+}
+
+SequenceHandle SequenceScheduler::start(SceneObject* owner, Sequence sequence) {
+  Sequence::Handle h = sequence.release();
+  assert(h && "starting an empty sequence");
+  uint32_t slot = acquire(owner);
+  Slot& s = slots_[slot];
+  s.coroutine = h;
   h.promise().scheduler = this;
   h.promise().slot = slot;
-  ++live_;
   SequenceHandle handle{slot, s.generation, this};
   resume(slot);
+  return handle;
+}
+
+SequenceHandle SequenceScheduler::callAfter(SceneObject* owner, double seconds, void (*fn)(void*), void* context) {
+  assert(fn && "a timed call needs a function");
+  uint32_t slot = acquire(owner);
+  Slot& s = slots_[slot];
+  s.call = fn;
+  s.callContext = context;
+  // What start() and the sequence's first WaitSeconds would do.
+  s.condition = nullptr;
+  SequenceHandle handle{slot, s.generation, this};
+  waitSeconds(slot, seconds);
   return handle;
 }
 
@@ -144,11 +165,14 @@ void SequenceScheduler::resume(uint32_t slot) {
   s.condition = nullptr;
   s.resuming = true;
   Sequence::Handle h = s.coroutine;
-  h.resume();
+  if (h)
+    h.resume();
+  else
+    s.call(s.callContext);  // a timed call: over once it has run
   // `slots_` may have grown while the sequence ran; look the slot up again.
   Slot& after = slots_[slot];
   after.resuming = false;
-  if (h.done() || after.stopRequested) finish(slot);
+  if (!h || h.done() || after.stopRequested) finish(slot);
 }
 
 // Frees the slot and wakes a parent that waited for this sequence.
@@ -167,6 +191,7 @@ void SequenceScheduler::release(uint32_t slot) {
   Slot& s = slots_[slot];
   Sequence::Handle h = s.coroutine;
   s.coroutine = {};
+  s.call = nullptr;
   s.live = false;
   s.wait = Wait::None;
   s.condition = nullptr;

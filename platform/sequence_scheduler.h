@@ -26,6 +26,11 @@ class SequenceScheduler {
   // Runs the sequence at once up to its first wait. Returns its handle (which
   // already reports "ended" if it finished without waiting).
   SequenceHandle start(SceneObject* owner, Sequence sequence);
+  // A timed call: `fn(context)` runs once, in the frame pass and at the place
+  // in the resume order where a sequence started now that did nothing but
+  // wait `seconds` would be resumed; it is owned, stopped and counted like
+  // such a sequence. Costs no coroutine frame.
+  SequenceHandle callAfter(SceneObject* owner, double seconds, void (*fn)(void*), void* context);
   // Stops the sequence and frees its frame. No effect on an ended one.
   void stop(const SequenceHandle& handle);
   // Stops every live sequence whose owner satisfies the predicate.
@@ -56,6 +61,8 @@ class SequenceScheduler {
   enum class Wait : uint8_t { None, Frame, Seconds, Condition, FixedTick, EndOfFrame, Child };
   struct Slot {
     Sequence::Handle coroutine{};
+    void (*call)(void*) = nullptr;  // a timed call's function, when coroutine is empty
+    void* callContext = nullptr;
     SceneObject* owner = nullptr;
     uint32_t generation = 1;
     uint32_t parent = UINT32_MAX;  // slot of a sequence waiting for this one
@@ -76,6 +83,7 @@ class SequenceScheduler {
     double resumeAt;
   };
 
+  uint32_t acquire(SceneObject* owner);
   void resume(uint32_t slot);
   void finish(uint32_t slot);
   void release(uint32_t slot);

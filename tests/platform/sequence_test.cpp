@@ -426,6 +426,131 @@ Sequence noteFrame(void** out, bool waitAFrame) {
   if (waitAFrame) co_await NextFrame{};
 }
 
+// ---- timed calls ----
+
+struct CallNote {
+  Scene* scene;
+  Log* log;
+  std::string tag;
+};
+void logCall(void* note) {
+  auto* n = static_cast<CallNote*>(note);
+  n->log->push_back(at(*n->scene, n->tag));
+}
+
+Sequence waitsThenLogs(Scene* scene, Log* log, std::string tag, double seconds) {
+  co_await WaitSeconds(seconds);
+  log->push_back(at(*scene, tag));
+}
+
+// From a fixed or a frame tick, starts sequence "a", a timed call "b" and
+// sequence "c", all waiting `seconds`, on the tick of `tick`.
+struct StartsCallBetweenSequences : ComponentOf<StartsCallBetweenSequences> {
+  Log* log = nullptr;
+  bool fromFixedTick = false;
+  uint64_t tick = 0;
+  double seconds = 0;
+  CallNote note{};
+  void startAll() {
+    note = {&scene(), log, "b"};
+    startSequence(waitsThenLogs(&scene(), log, "a", seconds));
+    object().callAfter(seconds, logCall, &note);
+    startSequence(waitsThenLogs(&scene(), log, "c", seconds));
+  }
+  void fixedTick() override {
+    if (fromFixedTick && scene().loop().fixedTickCount() == tick) startAll();
+  }
+  void frameTick() override {
+    if (!fromFixedTick && scene().loop().frameCount() == tick) startAll();
+  }
+};
+
+TEST_F(SequenceTest, ATimedCallRunsWhereASequenceWaitingAsLongWouldResume) {
+  // The frames follow WaitStartedInAFixedTickCountsFromTheFixedTime and
+  // EachWaitResumesInItsFrameAndPhase: the call keeps its place between the
+  // two sequences, in their frame, whatever clock the wait counts from.
+  struct Case {
+    const char* name;
+    bool fromFixedTick;
+    uint64_t tick;
+    double seconds;
+    uint64_t frame;
+  };
+  const Case cases[] = {{"fixed tick 1, 0.03 s", true, 1, 0.03, 3},
+                        {"fixed tick 2, 0.03 s", true, 2, 0.03, 5},
+                        {"fixed tick 3, no wait: this frame's pass", true, 3, 0, 4},
+                        {"frame 2, 0.05 s", false, 2, 0.05, 5},
+                        {"frame 2, no wait: the next frame's pass", false, 2, 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    Log l;
+    auto& starter = s.createObject("machine").addComponent<StartsCallBetweenSequences>();
+    starter.log = &l;
+    starter.fromFixedTick = c.fromFixedTick;
+    starter.tick = c.tick;
+    starter.seconds = c.seconds;
+    SceneDriver(s).runFrames(10);
+    const std::string f = std::to_string(c.frame) + ":";
+    EXPECT_EQ(l, (Log{f + "a", f + "b", f + "c"}));
+    EXPECT_EQ(s.sequences().liveCount(), 0u);
+  }
+}
+
+struct CallCounter {
+  int runs = 0;
+};
+void countRun(void* counter) { ++static_cast<CallCounter*>(counter)->runs; }
+
+TEST_F(SequenceTest, ATimedCallIsOwnedStoppedAndCountedLikeASequence) {
+  CallCounter counter;
+  SceneObject& child = owner.addChild("child");
+  SequenceHandle due = owner.callAfter(0.05, countRun, &counter);
+  SequenceHandle byHandle = owner.callAfter(0.05, countRun, &counter);
+  SequenceHandle byParent = child.callAfter(0.05, countRun, &counter);
+  EXPECT_TRUE(due.running());
+  EXPECT_EQ(scene.sequences().liveCount(), 3u);
+  scene.sequences().stop(byHandle);
+  owner.setActive(false);  // stops the owner's and the child's
+  owner.setActive(true);
+  EXPECT_FALSE(byParent.running());
+  EXPECT_FALSE(due.running());
+  EXPECT_EQ(scene.sequences().liveCount(), 0u);
+
+  SequenceHandle kept = owner.callAfter(0.05, countRun, &counter);
+  // Likely to reuse a stopped call's slot: the stale handles stay ended.
+  EXPECT_FALSE(byHandle.running());
+  EXPECT_TRUE(kept.running());
+  driver.runFrames(10);
+  EXPECT_EQ(counter.runs, 1);
+  EXPECT_FALSE(kept.running());
+  EXPECT_EQ(scene.sequences().liveCount(), 0u);
+
+  owner.setActive(false);
+  EXPECT_FALSE(owner.callAfter(0.05, countRun, &counter).valid());
+}
+
+// A call that starts a sequence from the frame pass: the sequence runs at
+// once, and its wait is begun in the pass, as if the call had been a
+// sequence going on to wait.
+struct StartsFromCall {
+  Scene* scene;
+  SceneObject* owner;
+  Log* log;
+};
+void startFromCall(void* p) {
+  auto* s = static_cast<StartsFromCall*>(p);
+  s->log->push_back(at(*s->scene, "call"));
+  s->owner->startSequence(waitsThenLogs(s->scene, s->log, "then", 0));
+}
+
+TEST_F(SequenceTest, ASequenceStartedByATimedCallWaitsForTheNextPass) {
+  StartsFromCall p{&scene, &owner, &log};
+  owner.callAfter(0.05, startFromCall, &p);
+  driver.runFrames(10);
+  EXPECT_EQ(log, (Log{"3:call", "4:then"}));
+}
+
 TEST_F(SequenceTest, AMillionFinishedSequencesLeaveNothingLiveAndReuseFrames) {
   std::unordered_set<void*> frames;
   void* address = nullptr;
