@@ -131,16 +131,20 @@ AVX2_INLINE __m256i rotl(__m256i x, int k) {
 }
 
 // xoshiro256** on four streams, one to a 64-bit lane: no 64-bit multiply is
-// needed, x * 5 = (x << 2) + x and x * 9 = (x << 3) + x.
+// needed, x * 5 = 4x + x and x * 9 = 8x + x, the doublings by adds (this
+// processor has more units that add than shift, and the rotations and the
+// stops' shifts keep the shifting ones busy).
 struct Streams {
   __m256i s0, s1, s2, s3;
 };
 
 AVX2_INLINE __m256i next(Streams& s) {
   const __m256i s1 = s.s1;
-  const __m256i times5 = _mm256_add_epi64(_mm256_slli_epi64(s1, 2), s1);
+  const __m256i twice = _mm256_add_epi64(s1, s1);
+  const __m256i times5 = _mm256_add_epi64(_mm256_add_epi64(twice, twice), s1);
   const __m256i r = rotl(times5, 7);
-  const __m256i result = _mm256_add_epi64(_mm256_slli_epi64(r, 3), r);
+  const __m256i r2 = _mm256_add_epi64(r, r), r4 = _mm256_add_epi64(r2, r2);
+  const __m256i result = _mm256_add_epi64(_mm256_add_epi64(r4, r4), r);
   const __m256i t = _mm256_slli_epi64(s1, 17);
   s.s2 = _mm256_xor_si256(s.s2, s.s0);
   s.s3 = _mm256_xor_si256(s.s3, s.s1);
