@@ -12,6 +12,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_ && objec
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  live_ = on && object_ && object_->activeInHierarchy();
   // A component left on the ticker lists while disabled is passed over
   // there, and ticks again once enabled: only one missing from them needs
   // the lists built again.

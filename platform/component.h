@@ -62,12 +62,17 @@ class Component {
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class FrameLoop;
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
   bool activated_ = false;  // onActivate ran and onDeactivate has not
   bool listed_ = false;     // on the scene's ticker lists as last built
+  // enabled_ and the object active in the hierarchy, kept in step with both
+  // at every change: the frame loop's one test per ticker, with no walk to
+  // the object.
+  bool live_ = false;
 
  protected:
   // Which ticks the class overrides; the frame loop calls only those.

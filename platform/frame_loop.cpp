@@ -34,7 +34,7 @@ void FrameLoop::runFrame(double elapsed) {
 
   scene_.runFirstEnables();
   for (Component* c : scene_.tickers(false))
-    if (c->enabled() && c->object().activeInHierarchy()) c->frameTick();
+    if (c->live_) c->frameTick();
 
   scene_.sequences().resumeFrameWaiters();
   if (hooks_) hooks_->draw(scene_);
@@ -47,7 +47,7 @@ void FrameLoop::fixedTick() {
   ++fixedTicks_;
   inFixedTick_ = true;
   for (Component* c : scene_.tickers(true))
-    if (c->enabled() && c->object().activeInHierarchy()) c->fixedTick();
+    if (c->live_) c->fixedTick();
   scene_.sequences().resumeFixedTickWaiters();
   inFixedTick_ = false;
 }

@@ -46,11 +46,13 @@ void SceneObject::refreshActiveInHierarchy() {
   bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;  // the subtree below follows this one
   activeInHierarchy_ = now;
+  refreshComponentsLive();
   for (auto& child : children_) child->refreshActiveInHierarchy();
 }
 
 void SceneObject::refreshAllActiveInHierarchy() {
   activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+  refreshComponentsLive();
   for (auto& child : children_) child->refreshAllActiveInHierarchy();
 }
 
@@ -124,6 +126,7 @@ void SceneObject::stopSubtreeSequences() {
 void SceneObject::attach(std::unique_ptr<Component> c) {
   scene_->markStructureChanged();
   c->object_ = this;
+  c->live_ = c->enabled_ && activeInHierarchy_;
   components_.push_back(std::move(c));
   if (scene_->started() && activeInHierarchy()) wake();
 }
@@ -138,6 +141,7 @@ void SceneObject::copyInto(SceneObject& target) const {
     std::unique_ptr<Component> copy = c->clone();
     copy->object_ = &target;
     copy->created_ = copy->started_ = copy->activated_ = copy->listed_ = false;
+    copy->live_ = false;  // set once the copy is hung in (refreshAllActiveInHierarchy)
     target.components_.push_back(std::move(copy));
   }
   for (auto& child : children_) child->copyInto(target.addChild(child->name_));

@@ -184,6 +184,10 @@ class SceneObject {
   // their parents), the second for a copy just hung in, which is set afresh.
   void refreshActiveInHierarchy();
   void refreshAllActiveInHierarchy();
+  // Sets each component's live_ from its enabled flag and activeInHierarchy_.
+  void refreshComponentsLive() {
+    for (auto& c : components_) c->live_ = c->enabled_ && activeInHierarchy_;
+  }
 
   Scene* scene_;
   std::string name_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -261,5 +262,81 @@ TEST(FrameLoop, AComponentDisabledAndEnabledAgainTicksInItsPlace) {
     Ticks expected{"a:frame", "b:frame", "c:frame"};
     if (rebuiltWhileOff) expected.push_back("d:frame");
     EXPECT_EQ(frameTicks(), expected);
+  }
+}
+
+namespace {
+
+// Runs `act` from its frame tick, so that a change lands mid-walk.
+struct MidWalk : ComponentOf<MidWalk> {
+  std::function<void()> act;
+  void frameTick() override {
+    if (act) act();
+  }
+};
+
+}  // namespace
+
+TEST(FrameLoop, ChangesMadeDuringTheFrameTicksAreSeenByTheTicksStillToCome) {
+  // The first component changes a later one ("c", under "group") in its own
+  // frame tick; the later ones tick, or not, by their state when reached.
+  struct Case {
+    const char* name;
+    std::function<void(Recorder& c, SceneObject& group)> before;  // between the two frames
+    std::function<void(Recorder& c, SceneObject& group)> during;
+    std::vector<std::string> ticks;
+  };
+  using Ticks = std::vector<std::string>;
+  const Case cases[] = {
+      {"disabled", nullptr, [](Recorder& c, SceneObject&) { c.setEnabled(false); }, Ticks{"b:frame", "d:frame"}},
+      {"parent hidden", nullptr, [](Recorder&, SceneObject& g) { g.setActive(false); }, Ticks{"b:frame", "d:frame"}},
+      {"parent hidden and shown again", nullptr,
+       [](Recorder&, SceneObject& g) {
+         g.setActive(false);
+         g.setActive(true);
+       },
+       Ticks{"b:frame", "c:frame", "d:frame"}},
+      {"enabled again while still listed", [](Recorder& c, SceneObject&) { c.setEnabled(false); },
+       [](Recorder& c, SceneObject&) { c.setEnabled(true); }, Ticks{"b:frame", "c:frame", "d:frame"}},
+      {"shown after the lists dropped it", [](Recorder&, SceneObject& g) { g.setActive(false); },
+       [](Recorder&, SceneObject& g) { g.setActive(true); }, Ticks{"b:frame", "d:frame"}},
+      {"disabled then its parent hidden and shown", nullptr,
+       [](Recorder& c, SceneObject& g) {
+         c.setEnabled(false);
+         g.setActive(false);
+         g.setActive(true);
+       },
+       Ticks{"b:frame", "d:frame"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Scene scene;
+    std::vector<std::string> log;
+    auto& first = scene.createObject("a").addComponent<MidWalk>();
+    auto recorder = [&](SceneObject& o, const char* tag) -> Recorder& {
+      auto& r = o.addComponent<Recorder>();
+      r.log = &log;
+      r.tag = tag;
+      return r;
+    };
+    recorder(scene.createObject("b"), "b");
+    SceneObject& group = scene.createObject("group");
+    Recorder& c = recorder(group.addChild("c"), "c");
+    recorder(scene.createObject("d"), "d");
+    scene.loop().runSimulatedFrame();
+    if (k.before) k.before(c, group);
+    first.act = [&] { k.during(c, group); };
+    log.clear();
+    scene.loop().runSimulatedFrame();
+    Ticks frames;
+    for (const auto& e : log)
+      if (e.ends_with(":frame")) frames.push_back(e);
+    EXPECT_EQ(frames, k.ticks);
+    // From the next frame on, the lists follow the new state.
+    first.act = nullptr;
+    log.clear();
+    scene.loop().runSimulatedFrame();
+    bool cTicks = std::find(log.begin(), log.end(), "c:frame") != log.end();
+    EXPECT_EQ(cTicks, c.isActiveAndEnabled());
   }
 }
