@@ -100,7 +100,8 @@ void WaitForSequence(const SequenceHandle& child, Sequence::Handle parent) {
 // keeps a wait of exactly three frames from slipping to a fourth by rounding.
 constexpr double kTimeSlack = 1e-7;
 
-SequenceScheduler::SequenceScheduler(std::function<double()> now) : now_(std::move(now)) {}
+SequenceScheduler::SequenceScheduler(double (*now)(const void*), const void* context)
+    : now_(now), nowContext_(context) {}
 
 SequenceScheduler::~SequenceScheduler() {
   for (auto& s : slots_)
@@ -147,7 +148,7 @@ SequenceHandle SequenceScheduler::callAfter(SceneObject* owner, double seconds, 
   s.call = fn;
   s.callContext = context;
   // What start() and the sequence's first WaitSeconds would do.
-  s.condition = nullptr;
+  if (s.condition) s.condition = nullptr;
   SequenceHandle handle{slot, s.generation, this};
   waitSeconds(slot, seconds);
   return handle;
@@ -162,7 +163,7 @@ bool SequenceScheduler::running(const SequenceHandle& handle) const {
 void SequenceScheduler::resume(uint32_t slot) {
   Slot& s = slots_[slot];
   s.wait = Wait::None;
-  s.condition = nullptr;
+  if (s.condition) s.condition = nullptr;  // only a condition wait holds one
   s.resuming = true;
   Sequence::Handle h = s.coroutine;
   if (h)
@@ -194,7 +195,7 @@ void SequenceScheduler::release(uint32_t slot) {
   s.call = nullptr;
   s.live = false;
   s.wait = Wait::None;
-  s.condition = nullptr;
+  if (s.condition) s.condition = nullptr;
   s.owner = nullptr;
   s.parent = UINT32_MAX;
   ++s.generation;
@@ -248,7 +249,7 @@ void SequenceScheduler::push(std::vector<Entry>& list, uint32_t slot, Wait kind)
 
 void SequenceScheduler::waitNextFrame(uint32_t slot) { push(frameWaiters_, slot, Wait::Frame); }
 void SequenceScheduler::waitSeconds(uint32_t slot, double seconds) {
-  slots_[slot].resumeAt = now_() + seconds;
+  slots_[slot].resumeAt = now() + seconds;
   push(frameWaiters_, slot, Wait::Seconds);
 }
 void SequenceScheduler::waitFixedTick(uint32_t slot) { push(fixedWaiters_, slot, Wait::FixedTick); }
@@ -346,7 +347,7 @@ void SequenceScheduler::resumeFixedTickWaiters() { resumeList(fixedWaiters_, fix
 void SequenceScheduler::resumeFrameWaiters() {
   ++passes_;
   updateOpen_ = false;
-  resumeFrameList(now_());
+  resumeFrameList(now());
 }
 void SequenceScheduler::resumeEndOfFrameWaiters() { resumeList(endWaiters_, endSpare_, Wait::EndOfFrame); }
 

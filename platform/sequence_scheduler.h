@@ -17,8 +17,9 @@ class SceneObject;
 
 class SequenceScheduler {
  public:
-  // `now` returns the clock that timed waits are measured against.
-  explicit SequenceScheduler(std::function<double()> now);
+  // `now(context)` returns the clock that timed waits are measured against
+  // (a plain call: it is asked at every timed wait and every frame pass).
+  SequenceScheduler(double (*now)(const void* context), const void* context);
   ~SequenceScheduler();
   SequenceScheduler(const SequenceScheduler&) = delete;
   SequenceScheduler& operator=(const SequenceScheduler&) = delete;
@@ -92,7 +93,9 @@ class SequenceScheduler {
   void resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind);
   void resumeFrameList(double now);
 
-  std::function<double()> now_;
+  double now() const { return now_(nowContext_); }
+  double (*now_)(const void*);
+  const void* nowContext_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   std::vector<Entry> frameWaiters_, frameSpare_;
