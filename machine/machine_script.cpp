@@ -70,7 +70,18 @@ void MachineScript::fixedTick() {
     return (big_win_window && big_win_window->activeInHierarchy()) ||
            (playerscript && playerscript->new_level_window && playerscript->new_level_window->activeInHierarchy());
   };
-  if (windowUp()) lockButtons(true, true, true, false);
+  // Every button is locked at most once a tick while nothing frees one: a
+  // spinning reel locks them all, and a reel's step (its stop, the
+  // evaluation, what they start) never frees a button, so locking again for
+  // the next reel would write the values they hold. Only the idle block
+  // below frees buttons; after it the next reel locks afresh.
+  bool locked = false;
+  auto lockAll = [&] {
+    if (locked) return;
+    lockButtons(true, true, true, false);
+    locked = true;
+  };
+  if (windowUp()) lockAll();
 
   // The free-spin meter's mask slides towards its destination, 0.05 a tick.
   if (FreeSpinMask) {
@@ -87,11 +98,12 @@ void MachineScript::fixedTick() {
 
   for (int r = 0; r < kReels; ++r) {
     if (roller_spinning[r] && !isSpinning) {
-      lockButtons(true, true, true, false);
+      lockAll();
       buttonClicked = false;
       Spinning(r);
     }
     if (!roller_spinning[4] && !isSpinning && !windowUp()) {
+      locked = false;
       roller_spinning[r] = false;
       roller_checking[r] = false;
       if (newBigWinToShow) {

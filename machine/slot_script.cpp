@@ -110,38 +110,41 @@ void SlotScript::Match(int32_t x, int32_t index_of_element) {
 Sequence SlotScript::Dopasowanie(Vec3 Pozycja, int32_t i, bool dol) {
   Vec3 target = Pozycja - Vec3{0, 0.5f, 0};
   float speed = 0.07f;
-  // Each strip's world position is taken once a step, for its height and
-  // its x alike.
-  auto stepBy = [&](float dy) {
-    auto move = [dy](SceneObject& o) {
-      Vec3 p = o.position();
-      o.setPosition({p.x, p.y + dy, 0});
-    };
-    if (SceneObject* c = companion()) move(*c);
-    move(object());
-  };
-  // The loop is looked up once: the settle asks for the frame's length on every step.
+  // The strip, its companion and the frame loop are found once: the settle
+  // steps on every frame. The strip's world position is taken once a step,
+  // for the test and the move alike: the companion, a sibling, moves in
+  // between and leaves it where it was.
+  SceneObject& self = object();
+  SceneObject* const other = companion();
   const platform::FrameLoop& loop = scene().loop();
   auto frameStep = [&] { return speed * loop.deltaTime() * 60.0f; };
+  auto stepBy = [other, &self](Vec3 p, float dy) {
+    if (other) {
+      Vec3 q = other->position();
+      other->setPosition({q.x, q.y + dy, 0});
+    }
+    self.setPosition({p.x, p.y + dy, 0});
+  };
+  Vec3 p;
   if (!dol) {
     Pozycja = Pozycja + Vec3{0, 0.5f, 0};
     speed = 0.05f;
   } else {
-    while (object().position().y > target.y) {
+    while ((p = self.position()).y > target.y) {
       if (i == 4) machinescript->isSpinning = true;
-      stepBy(-frameStep());
+      stepBy(p, -frameStep());
       speed *= 0.98f;
       co_await platform::WaitSeconds(0.01);
     }
     if (i == 4) machinescript->isSpinning = false;
     speed = 0.05f;
   }
-  while (object().position().y < Pozycja.y) {
-    stepBy(frameStep());
+  while ((p = self.position()).y < Pozycja.y) {
+    stepBy(p, frameStep());
     if (i == 4) machinescript->isSpinning = true;
     if (speed > 0.005f) speed *= 0.9f;
     co_await platform::WaitSeconds(0.01);
   }
   if (i == 4) machinescript->isSpinning = false;
-  object().setPosition(Pozycja);
+  self.setPosition(Pozycja);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "app/game/autoplay.h"
 #include "platform/world_renderers.h"
 #include "support/game_fixture.h"
 
@@ -113,4 +116,50 @@ TEST(SlotScript, SingleSymbolStripFillsTheColumn) {
   MachineScript& m = f.machine();
   m.strip(1).getComponent<SlotScript>()->StopSlot(0, 0);
   for (int row = 0; row < 3; ++row) EXPECT_EQ(m.cell(0, row), "seven");
+}
+
+namespace {
+
+// Every symbol's world position after every frame of a few autoplayed spins
+// (the wind-up, the scroll with its wraps, the stops and the settles), as
+// one FNV-1a hash of the floats' bits: a change in the reels' arithmetic,
+// down to the last bit or the sign of a zero, moves it.
+uint64_t reelMotionHash(const std::string& machine, int spins) {
+  GameFixture f(machine, 11);
+  f.frame();
+  f.player().cash = 100000000;
+  Autoplay play(f.game, f.machine(), nullptr);
+  play.setTarget(spins);
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int k = 0; k < 4; ++k) h = (h ^ ((bits >> (8 * k)) & 0xff)) * 1099511628211ull;
+  };
+  for (int frames = 0; !play.beforeFrame() && frames < 20000; ++frames) {
+    f.frame();
+    for (int c = 1; c <= 2 * MachineScript::kReels; ++c)
+      for (const platform::SceneObject* o : f.machine().strip(c).getComponent<SlotScript>()->symbolObjects()) {
+        platform::Vec3 p = o->position();
+        mix(p.x);
+        mix(p.y);
+        mix(p.z);
+      }
+  }
+  EXPECT_EQ(play.evaluated(), spins) << machine;
+  return h;
+}
+
+}  // namespace
+
+TEST(SlotScript, ReelMotionIsBitForBitTheSame) {
+  // Recorded from the reels' step as it was written first (each strip's
+  // world position read and written through the scene on every step).
+  struct Case {
+    const char* machine;
+    uint64_t hash;
+  };
+  for (const Case& c : {Case{"classic", 5222984940235016558ull}, Case{"miami", 5259002363149006326ull},
+                        Case{"soccer", 3537941582251715697ull}})
+    EXPECT_EQ(reelMotionHash(c.machine, 3), c.hash) << c.machine;
 }
