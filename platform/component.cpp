@@ -5,8 +5,6 @@
 
 namespace platform {
 
-Scene& Component::scene() const { return object_->scene(); }
-
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
 void Component::setEnabled(bool on) {

@@ -28,7 +28,7 @@ class Component {
   virtual ~Component() = default;
 
   SceneObject& object() const { return *object_; }
-  Scene& scene() const;
+  Scene& scene() const { return *scene_; }
 
   bool enabled() const { return enabled_; }
   // Enabling an active object's component runs onActivate (and onCreate the
@@ -64,6 +64,7 @@ class Component {
   friend class Scene;
   friend class FrameLoop;
   SceneObject* object_ = nullptr;
+  Scene* scene_ = nullptr;  // the object's, kept here: scene() is asked every tick
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -126,6 +126,7 @@ void SceneObject::stopSubtreeSequences() {
 void SceneObject::attach(std::unique_ptr<Component> c) {
   scene_->markStructureChanged();
   c->object_ = this;
+  c->scene_ = scene_;
   c->live_ = c->enabled_ && activeInHierarchy_;
   components_.push_back(std::move(c));
   if (scene_->started() && activeInHierarchy()) wake();
@@ -140,6 +141,7 @@ void SceneObject::copyInto(SceneObject& target) const {
   for (auto& c : components_) {
     std::unique_ptr<Component> copy = c->clone();
     copy->object_ = &target;
+    copy->scene_ = target.scene_;
     copy->created_ = copy->started_ = copy->activated_ = copy->listed_ = false;
     copy->live_ = false;  // set once the copy is hung in (refreshAllActiveInHierarchy)
     target.components_.push_back(std::move(copy));
