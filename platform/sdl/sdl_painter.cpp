@@ -443,16 +443,23 @@ SDL_Rect SdlPainter::bounds(const ScreenQuad& q) {
   return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
 }
 
+namespace {
+
+// Grows `into` to cover `r` too; an empty rectangle adds nothing.
+void unite(SDL_Rect& into, const SDL_Rect& r) {
+  if (SDL_RectEmpty(&into))
+    into = r;
+  else if (!SDL_RectEmpty(&r))
+    SDL_UnionRect(&into, &r, &into);
+}
+
+}  // namespace
+
 SDL_Rect SdlPainter::textBounds(const std::string& text, float lineHeight, bool bold, TextAlign align,
                                 const ScreenQuad& box, float fitWidth) {
   SDL_Rect all{};
-  layOut(text, lineHeight, bold, align, box, fitWidth, [&](const Cached&, const ScreenQuad& q) {
-    SDL_Rect r = bounds(q);
-    if (SDL_RectEmpty(&all))
-      all = r;
-    else if (!SDL_RectEmpty(&r))
-      SDL_UnionRect(&all, &r, &all);
-  });
+  layOut(text, lineHeight, bold, align, box, fitWidth,
+         [&](const Cached&, const ScreenQuad& q) { unite(all, bounds(q)); });
   return all;
 }
 
@@ -460,12 +467,7 @@ SDL_Rect SdlPainter::pictureBounds(const PictureLook& look, const ScreenQuad& qu
   SDL_Rect r = bounds(quad);
   if (look.kind == PictureLook::Kind::Badge) {
     // The badge's letters fit inside its box; their bounds are added all the same.
-    SDL_Rect letters = textBounds(look.text, badgeLineHeight(look, quad), true, TextAlign::Center, quad,
-                                  quad.rect.w * 0.88f);
-    if (SDL_RectEmpty(&r))
-      r = letters;
-    else if (!SDL_RectEmpty(&letters))
-      SDL_UnionRect(&r, &letters, &r);
+    unite(r, textBounds(look.text, badgeLineHeight(look, quad), true, TextAlign::Center, quad, quad.rect.w * 0.88f));
   }
   return r;
 }
