@@ -96,13 +96,17 @@ void MachineScript::fixedTick() {
 
   if (roller_spinning[0]) slots_go_up = false;
 
+  // Nothing moves the machine or its parents between the reels' steps of a
+  // tick, so the chain above the strips is read once for all of them.
+  std::optional<StripChain> up;
   for (int r = 0; r < kReels; ++r) {
     if (roller_spinning[r] && !isSpinning) {
       lockAll();
       buttonClicked = false;
-      Spinning(r);
+      Spinning(r, up);
     }
     if (!roller_spinning[4] && !isSpinning && !windowUp()) {
+      up.reset();  // the windows opened here may move anything
       locked = false;
       roller_spinning[r] = false;
       roller_checking[r] = false;
@@ -223,11 +227,13 @@ SlotScript* MachineScript::slot(int childNumber) {
   return s;
 }
 
-void MachineScript::Spinning(int32_t r) {
+void MachineScript::Spinning(int32_t r, std::optional<StripChain>& up) {
   SlotScript* a = slot(2 * r + 1);
   SlotScript* b = slot(2 * r + 2);
   assert(a && b && "a reel needs its lead and companion strips");
-  a->MoveSlot();
+  // Both strips are the machine's children: one chain above them.
+  if (!up) up.emplace(a->object());
+  a->MoveSlot(*up);
   if (roller_checking[r] && (r == 0 || !roller_spinning[r - 1])) {
     int32_t index = OtherRollers(r, luck, 0);
     a->StopSlot(index, r);
@@ -237,6 +243,7 @@ void MachineScript::Spinning(int32_t r) {
       BonusScan();
       if (r == 4) EvaluateAndPay();
     }
+    up.emplace(b->object());  // the stop, its settle and the evaluation ran in between
   }
-  b->MoveSlot();
+  b->MoveSlot(*up);
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ class PlayerScript;
 class SocialScript;
 class PopUp_Script;
 class SlotScript;
+class StripChain;
 
 // Observes the machine's evaluations (the headless spin log). Not part of the
 // game's rules; null in the window.
@@ -165,8 +167,10 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // Sequence: marks reel i due to stop after stop_time seconds, unless
   // another spin has been accepted meanwhile.
   platform::Sequence Delay(float stop_time, int32_t i);
-  // One scrolling reel's work on one fixed tick.
-  void Spinning(int32_t i);
+  // One scrolling reel's work on one fixed tick. `up` is the chain above the
+  // strips, read on the first reel's step of the tick and again after
+  // anything that could have moved it; empty when it must be read.
+  void Spinning(int32_t i, std::optional<StripChain>& up);
   // The uniform draw of a reel's stop index, 0 to N-1; the arguments are ignored.
   int32_t OtherRollers(int32_t i, float luck, int32_t first_elements_name);
 

@@ -2,6 +2,8 @@
 // placement and the wind-up and settle motions.
 #include "machine/slot_script.h"
 
+#include <cstring>
+
 #include "machine/machine_script.h"
 #include "platform/scene.h"
 #include "platform/world_renderers.h"
@@ -21,7 +23,64 @@ float drawnHeight(const SceneObject& o) {
 // The drawn height times the vertical scale: the symbol's height on the strip.
 float scaledHeight(const SceneObject& o) { return drawnHeight(o) * o.localScale().y; }
 
+// All three +0: the level adds nothing but turns -0 into +0.
+bool neutralOffset(const Vec3& p) {
+  uint32_t b[3];
+  std::memcpy(b, &p, sizeof b);
+  return (b[0] | b[1] | b[2]) == 0;
+}
+
+// A level exactly at rest, bit for bit (no -0 anywhere): what nearly every
+// grouping level above a strip is, told in a few loads.
+bool atRest(const SceneObject& o) {
+  Vec3 p = o.localPosition(), s = o.localScale();
+  platform::Quat r = o.localRotation();
+  uint32_t a[3], q[4], k[3];
+  std::memcpy(a, &p, sizeof a);
+  std::memcpy(q, &r, sizeof q);
+  std::memcpy(k, &s, sizeof k);
+  constexpr uint32_t kOne = 0x3f800000u;
+  return (a[0] | a[1] | a[2] | q[0] | q[1] | q[2] | (q[3] ^ kOne) | (k[0] ^ kOne) | (k[1] ^ kOne) | (k[2] ^ kOne)) == 0;
+}
+
+// Out of line: the scene's walk for a strip that is turned or scaled.
+[[gnu::noinline]] float worldY(const SceneObject& o) { return o.position().y; }
+
 }  // namespace
+
+void StripChain::read(const SceneObject& strip) {
+  parent_ = strip.parent();
+  plain_ = true;
+  neutral_ = false;
+  count_ = 0;
+  const SceneObject* o = parent_;
+  // The usual case first: every level at rest, one +0 on the way up.
+  while (o && atRest(*o)) o = o->parent();
+  if (!o) {
+    if (parent_) {
+      offsets_[count_++] = {0, 0, 0};
+      neutral_ = true;
+    }
+    return;
+  }
+  bool neutralRun = false;  // the last offset kept is a neutral level's +0
+  for (o = parent_; o; o = o->parent()) {
+    if (!plain(*o) || count_ == kLevels) {
+      plain_ = false;
+      return;
+    }
+    Vec3 p = o->localPosition();
+    bool neutral = neutralOffset(p);
+    if (neutral && neutralRun) continue;  // adding +0 twice is adding it once
+    offsets_[count_++] = {p.x, p.y, p.z};
+    neutralRun = neutral;
+  }
+}
+
+Vec3 StripChain::throughScene(Vec3 local) const { return parent_ ? parent_->transformPoint(local) : local; }
+Vec3 StripChain::backThroughScene(Vec3 world) const {
+  return parent_ ? parent_->inverseTransformPoint(world) : world;
+}
 
 float SlotScript::symbolHeight() const {
   if (elements.empty()) return 0.0f;
@@ -64,16 +123,42 @@ void SlotScript::onFirstEnable() {
   }
 }
 
-void SlotScript::MoveSlot() {
+void SlotScript::MoveSlot() { MoveSlot(StripChain(object())); }
+
+namespace {
+
+// The chain above a strip when every level is neutral: taken once a tick,
+// so the reels' step is a handful of additions.
+struct NeutralChain {
+  static Vec3 toWorld(Vec3 local) { return Vec3{} + local; }
+  static Vec3 toLocal(Vec3 world) { return world; }
+};
+
+}  // namespace
+
+void SlotScript::MoveSlot(const StripChain& up) {
+  if (up.neutral())
+    scroll(NeutralChain{});
+  else
+    scroll(up);
+}
+
+template <class Up>
+void SlotScript::scroll(const Up& up) {
+  // The steps of reading the world position, writing it back moved and
+  // reading the last symbol's, as the additions the scene would make.
   if (elements.empty()) return;
-  Vec3 p = object().position();
-  object().setPosition({p.x, p.y - machinescript->spin_speed, 0});
+  SceneObject& self = object();
+  Vec3 p = up.toWorld(self.localPosition());
+  Vec3 local = up.toLocal({p.x, p.y - machinescript->spin_speed, 0});
+  self.setLocalPosition(local);
   const SceneObject& last = *elements.back();
-  float top = last.position().y + (renderers.back() ? renderers.back()->size.y : 0.0f) / 2;
+  float lastY = StripChain::plain(self) ? up.toWorld(local + last.localPosition()).y : worldY(last);
+  float top = lastY + (renderers.back() ? renderers.back()->size.y : 0.0f) / 2;
   if (top < machinescript->bottom_edge) {
     float n = float(elements.size());
-    p = object().position();
-    object().setPosition({p.x, p.y + 2 * n * symbolHeight(), 0});
+    p = up.toWorld(local);
+    self.setLocalPosition(up.toLocal({p.x, p.y + 2 * n * symbolHeight(), 0}));
   }
 }
 

@@ -110,6 +110,84 @@ TEST(SlotScript, ScrollingWrapsAboveThePartner) {
   EXPECT_LT(lowest + (n - 0.5f) * h, m.bottom_edge + m.spin_speed + 1e-3f);
 }
 
+namespace {
+
+uint32_t floatBits(float v) {
+  uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// The reels' step as the scene does it: the strip's world position read and
+// written back, the last symbol's read, through the scene's own transforms.
+void moveThroughScene(const MachineScript& m, platform::SceneObject& strip, const SlotScript& s) {
+  platform::Vec3 p = strip.position();
+  strip.setPosition({p.x, p.y - m.spin_speed, 0});
+  const platform::SceneObject& last = *s.symbolObjects().back();
+  float top = last.position().y + last.getComponent<platform::SpriteRenderer>()->size.y / 2;
+  if (top < m.bottom_edge) {
+    p = strip.position();
+    strip.setPosition({p.x, p.y + 2 * float(s.symbolObjects().size()) * s.symbolHeight(), 0});
+  }
+}
+
+}  // namespace
+
+TEST(SlotScript, StepMatchesTheScenesTransformsUnderAnyParents) {
+  // The step works on the chain above the strip; whatever the machine hangs
+  // under, it must leave the strip where the scene's own world transforms
+  // would, to the bit, wraps included.
+  using platform::Quat;
+  using platform::Vec3;
+  struct Case {
+    const char* name;
+    Vec3 screenAt{}, machineAt{};
+    Quat screenTurn{};
+    Vec3 machineScale{1, 1, 1}, stripScale{1, 1, 1};
+  };
+  const Case cases[] = {
+      {"at rest"},
+      {"screen moved", {0.37f, -1.25f, 0.5f}},
+      {"machine at -0", {}, {-0.0f, 0, -0.0f}},
+      {"two levels moved", {0.1f, 0.3f, 0}, {-2.75f, 0.013f, 0}},
+      {"screen turned", {}, {}, Quat::euler({0, 0, 30})},
+      {"screen turned by -0", {0.2f, 0, 0}, {}, Quat{-0.0f, 0, -0.0f, 1}},
+      {"machine scaled", {}, {0.5f, 0, 0}, {}, {1, 2, 1}},
+      {"strip scaled", {}, {}, {}, {1, 1, 1}, {1, 1.5f, 1}},
+  };
+  for (const Case& c : cases) {
+    GameFixture f;
+    f.frames(1);
+    MachineScript& m = f.machine();
+    platform::SceneObject& machine = m.object();
+    platform::SceneObject& screen = *machine.parent();
+    screen.setLocalPosition(c.screenAt);
+    screen.setLocalRotation(c.screenTurn);
+    machine.setLocalPosition(c.machineAt);
+    machine.setLocalScale(c.machineScale);
+    platform::SceneObject& strip = m.strip(1);
+    strip.setLocalScale(c.stripScale);
+    auto* lead = strip.getComponent<SlotScript>();
+    int wraps = 0;
+    for (int i = 0; i < 2500; ++i) {
+      const Vec3 before = strip.localPosition();
+      moveThroughScene(m, strip, *lead);
+      const Vec3 want = strip.localPosition();
+      strip.setLocalPosition(before);
+      if (i % 2)
+        lead->MoveSlot();
+      else
+        lead->MoveSlot(StripChain(strip));
+      const Vec3 got = strip.localPosition();
+      ASSERT_EQ(floatBits(got.x), floatBits(want.x)) << c.name << " step " << i;
+      ASSERT_EQ(floatBits(got.y), floatBits(want.y)) << c.name << " step " << i;
+      ASSERT_EQ(floatBits(got.z), floatBits(want.z)) << c.name << " step " << i;
+      if (got.y > before.y) ++wraps;
+    }
+    EXPECT_GE(wraps, 1) << c.name;
+  }
+}
+
 TEST(SlotScript, SingleSymbolStripFillsTheColumn) {
   GameFixture f(withStrip({"seven"}));
   f.frames(1);
