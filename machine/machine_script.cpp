@@ -63,8 +63,22 @@ void MachineScript::lockButtons(bool spin, bool navigation, bool stakes, bool in
 }
 
 void MachineScript::fixedTick() {
-  object().callAfter(
-      0.03, [](void* self) { static_cast<MachineScript*>(self)->Check_Button_Click(); }, this);
+  // The request check, 0.03 s from now. While the reels run it is refused
+  // with nothing to do (reel 4 still spins), and the last reel stops only in
+  // a fixed tick after its stop timer, so a check due before that timer
+  // wakes would find it spinning: those are not made. A refused check
+  // changes nothing that the others see, and leaving it out moves no other
+  // sequence in the resume order. (It would clear a request made meanwhile
+  // by a player short of cash; while the reels run no request is made: the
+  // spin button is locked and the autoplays wait for the reels, and the
+  // next tick clears one all the same.)
+  constexpr double kCheckDelay = 0.03;
+  const double now = scene().loop().time();
+  const bool refusedAnyway =
+      roller_spinning[4] && !roller_checking[4] && lastStopWake_ > now + kCheckDelay + kStopMargin;
+  if (!refusedAnyway)
+    object().callAfter(
+        kCheckDelay, [](void* self) { static_cast<MachineScript*>(self)->Check_Button_Click(); }, this);
 
   auto windowUp = [this] {
     return (big_win_window && big_win_window->activeInHierarchy()) ||
@@ -189,9 +203,13 @@ void MachineScript::StartReels() {
   play("Woosh2");
   play("Spinning");
   wins_in_this_spin.clear();
+  const double now = scene().loop().time();
   for (int r = 0; r < kReels; ++r) {
     roller_spinning[r] = true;
-    object().startSequence(Delay(float(r) * stopStepSeconds + firstStopSeconds, r));
+    const float stopTime = float(r) * stopStepSeconds + firstStopSeconds;
+    // The clock the timer is measured on: it wakes at now + stopTime.
+    if (r == kReels - 1) lastStopWake_ = now + double(stopTime);
+    object().startSequence(Delay(stopTime, r));
   }
   if (freeSpins >= 1) --freeSpins;
 }

@@ -269,4 +269,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   bool linesShowing_ = false;
   // Counts accepted spins, so a stop timer acts only on the spin that set it.
   uint64_t spinNumber_ = 0;
+  // When the last reel's stop timer wakes (the scene clock), and the room
+  // kept from it when telling whether a request check comes before it: far
+  // above the timers' slack and the clock's rounding, below a fixed step.
+  double lastStopWake_ = 0;
+  static constexpr double kStopMargin = 0.005;
 };
