@@ -112,15 +112,15 @@ void MachineScript::fixedTick() {
 
   // Nothing moves the machine or its parents between the reels' steps of a
   // tick, so the chain above the strips is read once for all of them.
-  std::optional<StripChain> up;
+  chainFresh_ = false;
   for (int r = 0; r < kReels; ++r) {
     if (roller_spinning[r] && !isSpinning) {
       lockAll();
       buttonClicked = false;
-      Spinning(r, up);
+      Spinning(r);
     }
     if (!roller_spinning[4] && !isSpinning && !windowUp()) {
-      up.reset();  // the windows opened here may move anything
+      chainFresh_ = false;  // the windows opened here may move anything
       locked = false;
       roller_spinning[r] = false;
       roller_checking[r] = false;
@@ -245,13 +245,22 @@ SlotScript* MachineScript::slot(int childNumber) {
   return s;
 }
 
-void MachineScript::Spinning(int32_t r, std::optional<StripChain>& up) {
+void MachineScript::Spinning(int32_t r) {
   SlotScript* a = slot(2 * r + 1);
   SlotScript* b = slot(2 * r + 2);
   assert(a && b && "a reel needs its lead and companion strips");
   // Both strips are the machine's children: one chain above them.
-  if (!up) up.emplace(a->object());
-  a->MoveSlot(*up);
+  auto upToDate = [this](const SceneObject& strip) -> const StripChain& {
+    if (!chainFresh_) {
+      if (chain_)
+        chain_->read(strip);
+      else
+        chain_.emplace(strip);
+      chainFresh_ = true;
+    }
+    return *chain_;
+  };
+  a->MoveSlot(upToDate(a->object()));
   if (roller_checking[r] && (r == 0 || !roller_spinning[r - 1])) {
     int32_t index = OtherRollers(r, luck, 0);
     a->StopSlot(index, r);
@@ -261,7 +270,7 @@ void MachineScript::Spinning(int32_t r, std::optional<StripChain>& up) {
       BonusScan();
       if (r == 4) EvaluateAndPay();
     }
-    up.emplace(b->object());  // the stop, its settle and the evaluation ran in between
+    chainFresh_ = false;  // the stop, its settle and the evaluation ran in between
   }
-  b->MoveSlot(*up);
+  b->MoveSlot(upToDate(b->object()));
 }

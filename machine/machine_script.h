@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "machine/maths/spin_rules.h"
+#include "machine/slot_script.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/picture.h"
@@ -32,8 +33,6 @@ class AudioManager;
 class PlayerScript;
 class SocialScript;
 class PopUp_Script;
-class SlotScript;
-class StripChain;
 
 // Observes the machine's evaluations (the headless spin log). Not part of the
 // game's rules; null in the window.
@@ -167,10 +166,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // Sequence: marks reel i due to stop after stop_time seconds, unless
   // another spin has been accepted meanwhile.
   platform::Sequence Delay(float stop_time, int32_t i);
-  // One scrolling reel's work on one fixed tick. `up` is the chain above the
-  // strips, read on the first reel's step of the tick and again after
-  // anything that could have moved it; empty when it must be read.
-  void Spinning(int32_t i, std::optional<StripChain>& up);
+  // One scrolling reel's work on one fixed tick.
+  void Spinning(int32_t i);
   // The uniform draw of a reel's stop index, 0 to N-1; the arguments are ignored.
   int32_t OtherRollers(int32_t i, float luck, int32_t first_elements_name);
 
@@ -273,5 +270,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // kept from it when telling whether a request check comes before it: far
   // above the timers' slack and the clock's rounding, below a fixed step.
   double lastStopWake_ = 0;
+  // The chain above the strips, read on the first reel's step of a tick and
+  // again after anything that could have moved it (chainFresh_ false).
+  std::optional<StripChain> chain_;
+  bool chainFresh_ = false;
   static constexpr double kStopMargin = 0.005;
 };

@@ -33,14 +33,19 @@ bool neutralOffset(const Vec3& p) {
 // A level exactly at rest, bit for bit (no -0 anywhere): what nearly every
 // grouping level above a strip is, told in a few loads.
 bool atRest(const SceneObject& o) {
-  Vec3 p = o.localPosition(), s = o.localScale();
-  platform::Quat r = o.localRotation();
-  uint32_t a[3], q[4], k[3];
-  std::memcpy(a, &p, sizeof a);
-  std::memcpy(q, &r, sizeof q);
-  std::memcpy(k, &s, sizeof k);
-  constexpr uint32_t kOne = 0x3f800000u;
-  return (a[0] | a[1] | a[2] | q[0] | q[1] | q[2] | (q[3] ^ kOne) | (k[0] ^ kOne) | (k[1] ^ kOne) | (k[2] ^ kOne)) == 0;
+  const Vec3 p = o.localPosition(), s = o.localScale();
+  const platform::Quat r = o.localRotation();
+  static_assert(sizeof p == 12 && sizeof r == 16);
+  uint64_t pxy, rxy, rzw, sxy;
+  uint32_t pz, sz;
+  std::memcpy(&pxy, &p, 8);
+  std::memcpy(&pz, reinterpret_cast<const char*>(&p) + 8, 4);
+  std::memcpy(&rxy, &r, 8);
+  std::memcpy(&rzw, reinterpret_cast<const char*>(&r) + 8, 8);
+  std::memcpy(&sxy, &s, 8);
+  std::memcpy(&sz, reinterpret_cast<const char*>(&s) + 8, 4);
+  // w and the scale 1, the rest +0.
+  return (pxy | pz | rxy | (rzw ^ 0x3f80000000000000ull) | (sxy ^ 0x3f8000003f800000ull) | (sz ^ 0x3f800000u)) == 0;
 }
 
 // Out of line: the scene's walk for a strip that is turned or scaled.
@@ -49,17 +54,28 @@ bool atRest(const SceneObject& o) {
 }  // namespace
 
 void StripChain::read(const SceneObject& strip) {
+  // Objects never change parents: read again for the same strip's parent,
+  // the levels found at rest last time are only asked again.
+  if (neutral_ && restDepth_ > 0 && parent_ == strip.parent()) {
+    int i = 0;
+    while (i < restDepth_ && atRest(*levels_[i])) ++i;
+    if (i == restDepth_) return;
+  }
   parent_ = strip.parent();
   plain_ = true;
   neutral_ = false;
+  restDepth_ = 0;
   count_ = 0;
-  const SceneObject* o = parent_;
   // The usual case first: every level at rest, one +0 on the way up.
-  while (o && atRest(*o)) o = o->parent();
+  const SceneObject* o = parent_;
+  int depth = 0;
+  for (; o && atRest(*o); o = o->parent(), ++depth)
+    if (depth < kRestLevels) levels_[depth] = o;
   if (!o) {
     if (parent_) {
       offsets_[count_++] = {0, 0, 0};
       neutral_ = true;
+      restDepth_ = depth <= kRestLevels ? depth : 0;
     }
     return;
   }

@@ -67,6 +67,11 @@ class StripChain {
   platform::Vec3 throughScene(platform::Vec3 local) const;
   platform::Vec3 backThroughScene(platform::Vec3 world) const;
   static constexpr int kLevels = 6;
+  static constexpr int kRestLevels = 8;
+  // The levels found at rest by the last read, nearest first (none kept for
+  // a deeper chain).
+  std::array<const platform::SceneObject*, kRestLevels> levels_;
+  int restDepth_ = 0;
   const platform::SceneObject* parent_ = nullptr;
   bool plain_ = false;
   bool neutral_ = false;  // a parent, every level neutral: one +0 on the way up
