@@ -255,7 +255,16 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
       platform::SpriteRenderer* renderer = nullptr;
     };
     std::vector<Found> found;
-    platform::SpriteRenderer* of(const std::vector<platform::SceneObject*>& objs, int i);
+    // The line fade asks for every cell on every fixed tick: a hit (the
+    // same object as when found, with a renderer) is answered here.
+    platform::SpriteRenderer* of(const std::vector<platform::SceneObject*>& objs, int i) {
+      if (found.size() == objs.size() && std::size_t(i) < found.size()) {
+        const Found& f = found[std::size_t(i)];
+        if (f.renderer && f.object == objs[std::size_t(i)]) return f.renderer;
+      }
+      return lookUp(objs, i);
+    }
+    platform::SpriteRenderer* lookUp(const std::vector<platform::SceneObject*>& objs, int i);
   };
   mutable RendererCache lineRenderers_, cellRenderers_;
 
