@@ -74,8 +74,8 @@ void MachineScript::fixedTick() {
   // next tick clears one all the same.)
   constexpr double kCheckDelay = 0.03;
   const double now = scene().loop().time();
-  const bool refusedAnyway =
-      roller_spinning[4] && !roller_checking[4] && lastStopWake_ > now + kCheckDelay + kStopMargin;
+  const bool refusedAnyway = !checkEveryTick_ && roller_spinning[4] && !roller_checking[4] &&
+                             lastStopWake_ > now + kCheckDelay + kStopMargin;
   if (!refusedAnyway)
     object().callAfter(
         kCheckDelay, [](void* self) { static_cast<MachineScript*>(self)->Check_Button_Click(); }, this);

@@ -225,6 +225,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   void setAdCounterForTest(int32_t n) { adCounter = n; }
   void setStakeForTest(uint64_t s) { stake = s; }
   void setObserver(SpinObserver* o) { observer_ = o; }
+  // Makes the request check after every fixed tick, the ones known to be
+  // refused included (a reference for tests that nothing hangs on them).
+  void setCheckEveryTickForTest(bool on) { checkEveryTick_ = on; }
 
   // The bonus scan and the payline evaluation with payout (run by Spinning
   // on the last reel's stop; public so tests can evaluate a prepared grid).
@@ -284,4 +287,5 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   std::optional<StripChain> chain_;
   bool chainFresh_ = false;
   static constexpr double kStopMargin = 0.005;
+  bool checkEveryTick_ = false;
 };

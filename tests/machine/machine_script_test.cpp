@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sstream>
 #include <vector>
 
+#include "app/game/autoplay.h"
+#include "machine/slot_script.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameFixture;
@@ -251,5 +255,76 @@ TEST(SpinCycle, BigWinDuringFreeSpinsLeavesTheNextSpinsStopsAlone) {
     // The same 0.7 s between stops as in the first spin, which nothing came before.
     for (int r = 1; r < 5; ++r) EXPECT_EQ(t[r] - t[r - 1], stops.ticks[0][r] - stops.ticks[0][r - 1]) << "reel " << r;
     EXPECT_NEAR(double(t[0]), double(stops.ticks[0][0]), 1.0) << "reel 0 stops on its own timer";
+  }
+}
+
+namespace {
+
+// A few autoplayed spins, with requests pressed now and then, traced frame
+// by frame: the machine's flags, the cash and every strip's position.
+struct PlayTrace {
+  std::string log;
+  uint64_t hash = 1469598103934665603ull;
+  int spins = 0;
+};
+
+PlayTrace playAndTrace(bool checkEveryTick, double frameSeconds, float firstStop, float stopStep) {
+  GameFixture f("miami", 11);
+  f.frame();
+  MachineScript& m = f.machine();
+  m.setCheckEveryTickForTest(checkEveryTick);
+  m.firstStopSeconds = firstStop;
+  m.stopStepSeconds = stopStep;
+  f.player().cash = 100000000;
+  std::ostringstream log;
+  Autoplay play(f.game, m, &log);
+  play.setTarget(4);
+  PlayTrace t;
+  auto mix = [&t](uint32_t v) {
+    for (int k = 0; k < 4; ++k) t.hash = (t.hash ^ ((v >> (8 * k)) & 0xff)) * 1099511628211ull;
+  };
+  auto mixFloat = [&mix](float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    mix(bits);
+  };
+  for (int frame = 0; !play.beforeFrame() && frame < 20000; ++frame) {
+    // A request between the autoplay's, on frames that fall in every phase.
+    if (frame % 7 == 3) m.clickButton(true);
+    f.scene->loop().runFrame(frameSeconds);
+    mix(uint32_t(m.slots_go_up) | uint32_t(m.isSpinning) << 1 | uint32_t(m.buttonClicked) << 2 |
+        uint32_t(m.spin_button->interactable) << 3);
+    for (bool r : m.roller_spinning) mix(uint32_t(r));
+    mix(uint32_t(f.player().cash));
+    for (int c = 1; c <= 2 * MachineScript::kReels; ++c) {
+      platform::Vec3 p = m.strip(c).localPosition();
+      mixFloat(p.x);
+      mixFloat(p.y);
+    }
+  }
+  t.log = log.str();
+  t.spins = play.evaluated();
+  return t;
+}
+
+}  // namespace
+
+TEST(MachineScript, RequestChecksLeftOutWhileTheReelsRunChangeNothing) {
+  // The checks made while the last reel cannot stop before them are left
+  // out; with every one made instead, each frame must look the same, at any
+  // frame rate and with stop timers short enough to fall next to a check.
+  struct Case {
+    const char* name;
+    double frameSeconds;
+    float firstStop, stopStep;
+  };
+  for (const Case& c : {Case{"60 fps", 1.0 / 60, 1.0f, 0.7f}, Case{"144 fps", 1.0 / 144, 1.0f, 0.7f},
+                        Case{"25 fps", 1.0 / 25, 1.0f, 0.7f}, Case{"quick stops", 1.0 / 60, 0.05f, 0.01f},
+                        Case{"stops at once", 1.0 / 60, 0.0f, 0.0f}, Case{"stops a check apart", 1.0 / 50, 0.03f, 0.03f}}) {
+    const PlayTrace fewer = playAndTrace(false, c.frameSeconds, c.firstStop, c.stopStep);
+    const PlayTrace every = playAndTrace(true, c.frameSeconds, c.firstStop, c.stopStep);
+    EXPECT_EQ(fewer.spins, 4) << c.name;
+    EXPECT_EQ(fewer.hash, every.hash) << c.name;
+    EXPECT_EQ(fewer.log, every.log) << c.name;
   }
 }
