@@ -110,9 +110,6 @@ void MachineScript::fixedTick() {
 
   if (roller_spinning[0]) slots_go_up = false;
 
-  // Nothing moves the machine or its parents between the reels' steps of a
-  // tick, so the chain above the strips is read once for all of them.
-  chainFresh_ = false;
   for (int r = 0; r < kReels; ++r) {
     if (roller_spinning[r] && !isSpinning) {
       lockAll();
@@ -120,7 +117,6 @@ void MachineScript::fixedTick() {
       Spinning(r);
     }
     if (!roller_spinning[4] && !isSpinning && !windowUp()) {
-      chainFresh_ = false;  // the windows opened here may move anything
       locked = false;
       roller_spinning[r] = false;
       roller_checking[r] = false;
@@ -249,18 +245,7 @@ void MachineScript::Spinning(int32_t r) {
   SlotScript* a = slot(2 * r + 1);
   SlotScript* b = slot(2 * r + 2);
   assert(a && b && "a reel needs its lead and companion strips");
-  // Both strips are the machine's children: one chain above them.
-  auto upToDate = [this](const SceneObject& strip) -> const StripChain& {
-    if (!chainFresh_) {
-      if (chain_)
-        chain_->read(strip);
-      else
-        chain_.emplace(strip);
-      chainFresh_ = true;
-    }
-    return *chain_;
-  };
-  a->MoveSlot(upToDate(a->object()));
+  a->MoveSlot();
   if (roller_checking[r] && (r == 0 || !roller_spinning[r - 1])) {
     int32_t index = OtherRollers(r, luck, 0);
     a->StopSlot(index, r);
@@ -270,7 +255,6 @@ void MachineScript::Spinning(int32_t r) {
       BonusScan();
       if (r == 4) EvaluateAndPay();
     }
-    chainFresh_ = false;  // the stop, its settle and the evaluation ran in between
   }
-  b->MoveSlot(upToDate(b->object()));
+  b->MoveSlot();
 }

@@ -12,13 +12,11 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "machine/maths/spin_rules.h"
-#include "machine/slot_script.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/picture.h"
@@ -33,6 +31,7 @@ class AudioManager;
 class PlayerScript;
 class SocialScript;
 class PopUp_Script;
+class SlotScript;
 
 // Observes the machine's evaluations (the headless spin log). Not part of the
 // game's rules; null in the window.
@@ -282,10 +281,6 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // kept from it when telling whether a request check comes before it: far
   // above the timers' slack and the clock's rounding, below a fixed step.
   double lastStopWake_ = 0;
-  // The chain above the strips, read on the first reel's step of a tick and
-  // again after anything that could have moved it (chainFresh_ false).
-  std::optional<StripChain> chain_;
-  bool chainFresh_ = false;
   static constexpr double kStopMargin = 0.005;
   bool checkEveryTick_ = false;
 };

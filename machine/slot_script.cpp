@@ -2,8 +2,6 @@
 // placement and the wind-up and settle motions.
 #include "machine/slot_script.h"
 
-#include <cstring>
-
 #include "machine/machine_script.h"
 #include "platform/scene.h"
 #include "platform/world_renderers.h"
@@ -23,80 +21,7 @@ float drawnHeight(const SceneObject& o) {
 // The drawn height times the vertical scale: the symbol's height on the strip.
 float scaledHeight(const SceneObject& o) { return drawnHeight(o) * o.localScale().y; }
 
-// All three +0: the level adds nothing but turns -0 into +0.
-bool neutralOffset(const Vec3& p) {
-  uint32_t b[3];
-  std::memcpy(b, &p, sizeof b);
-  return (b[0] | b[1] | b[2]) == 0;
-}
-
-// A level exactly at rest, bit for bit (no -0 anywhere): what nearly every
-// grouping level above a strip is, told in a few loads.
-bool atRest(const SceneObject& o) {
-  const Vec3 p = o.localPosition(), s = o.localScale();
-  const platform::Quat r = o.localRotation();
-  static_assert(sizeof p == 12 && sizeof r == 16);
-  uint64_t pxy, rxy, rzw, sxy;
-  uint32_t pz, sz;
-  std::memcpy(&pxy, &p, 8);
-  std::memcpy(&pz, reinterpret_cast<const char*>(&p) + 8, 4);
-  std::memcpy(&rxy, &r, 8);
-  std::memcpy(&rzw, reinterpret_cast<const char*>(&r) + 8, 8);
-  std::memcpy(&sxy, &s, 8);
-  std::memcpy(&sz, reinterpret_cast<const char*>(&s) + 8, 4);
-  // w and the scale 1, the rest +0.
-  return (pxy | pz | rxy | (rzw ^ 0x3f80000000000000ull) | (sxy ^ 0x3f8000003f800000ull) | (sz ^ 0x3f800000u)) == 0;
-}
-
-// Out of line: the scene's walk for a strip that is turned or scaled.
-[[gnu::noinline]] float worldY(const SceneObject& o) { return o.position().y; }
-
 }  // namespace
-
-void StripChain::read(const SceneObject& strip) {
-  // Objects never change parents: read again for the same strip's parent,
-  // the levels found at rest last time are only asked again.
-  if (neutral_ && restDepth_ > 0 && parent_ == strip.parent()) {
-    int i = 0;
-    while (i < restDepth_ && atRest(*levels_[i])) ++i;
-    if (i == restDepth_) return;
-  }
-  parent_ = strip.parent();
-  plain_ = true;
-  neutral_ = false;
-  restDepth_ = 0;
-  count_ = 0;
-  // The usual case first: every level at rest, one +0 on the way up.
-  const SceneObject* o = parent_;
-  int depth = 0;
-  for (; o && atRest(*o); o = o->parent(), ++depth)
-    if (depth < kRestLevels) levels_[depth] = o;
-  if (!o) {
-    if (parent_) {
-      offsets_[count_++] = {0, 0, 0};
-      neutral_ = true;
-      restDepth_ = depth <= kRestLevels ? depth : 0;
-    }
-    return;
-  }
-  bool neutralRun = false;  // the last offset kept is a neutral level's +0
-  for (o = parent_; o; o = o->parent()) {
-    if (!plain(*o) || count_ == kLevels) {
-      plain_ = false;
-      return;
-    }
-    Vec3 p = o->localPosition();
-    bool neutral = neutralOffset(p);
-    if (neutral && neutralRun) continue;  // adding +0 twice is adding it once
-    offsets_[count_++] = {p.x, p.y, p.z};
-    neutralRun = neutral;
-  }
-}
-
-Vec3 StripChain::throughScene(Vec3 local) const { return parent_ ? parent_->transformPoint(local) : local; }
-Vec3 StripChain::backThroughScene(Vec3 world) const {
-  return parent_ ? parent_->inverseTransformPoint(world) : world;
-}
 
 float SlotScript::symbolHeight() const {
   if (elements.empty()) return 0.0f;
@@ -139,42 +64,34 @@ void SlotScript::onFirstEnable() {
   }
 }
 
-void SlotScript::MoveSlot() { MoveSlot(StripChain(object())); }
-
-namespace {
-
-// The chain above a strip when every level is neutral: taken once a tick,
-// so the reels' step is a handful of additions.
-struct NeutralChain {
-  static Vec3 toWorld(Vec3 local) { return Vec3{} + local; }
-  static Vec3 toLocal(Vec3 world) { return world; }
-};
-
-}  // namespace
-
-void SlotScript::MoveSlot(const StripChain& up) {
-  if (up.neutral())
-    scroll(NeutralChain{});
-  else
-    scroll(up);
-}
-
-template <class Up>
-void SlotScript::scroll(const Up& up) {
-  // The steps of reading the world position, writing it back moved and
-  // reading the last symbol's, as the additions the scene would make.
+void SlotScript::MoveSlot() {
   if (elements.empty()) return;
   SceneObject& self = object();
-  Vec3 p = up.toWorld(self.localPosition());
-  Vec3 local = up.toLocal({p.x, p.y - machinescript->spin_speed, 0});
-  self.setLocalPosition(local);
-  const SceneObject& last = *elements.back();
-  float lastY = StripChain::plain(self) ? up.toWorld(local + last.localPosition()).y : worldY(last);
-  float top = lastY + (renderers.back() ? renderers.back()->size.y : 0.0f) / 2;
-  if (top < machinescript->bottom_edge) {
-    float n = float(elements.size());
-    p = up.toWorld(local);
-    self.setLocalPosition(up.toLocal({p.x, p.y + 2 * n * symbolHeight(), 0}));
+  if (!self.parentsNeutral() || !self.isPlain()) [[unlikely]]
+    return moveThroughScene();
+  // The game's case: every level above is neutral, so the strip's world
+  // position is +0 plus its local one and a world position written is kept
+  // as the local one; the last symbol's world height is the strip's plus its
+  // own (the +0 on top changes no comparison). The floats of the scene's
+  // steps (moveThroughScene), to the bit, in a few additions.
+  const Vec3 l = self.localPosition();
+  Vec3 moved{0.0f + l.x, (0.0f + l.y) - machinescript->spin_speed, 0};
+  const float h = renderers.back() ? renderers.back()->size.y : 0.0f;
+  if ((moved.y + elements.back()->localPosition().y) + h / 2 < machinescript->bottom_edge)
+    moved.y = (0.0f + moved.y) + 2 * float(elements.size()) * symbolHeight();
+  self.setLocalPosition(moved);
+}
+
+void SlotScript::moveThroughScene() {
+  // Something above is moved, turned or scaled, or the strip itself is
+  // turned or scaled: the step through the scene's world transforms.
+  SceneObject& self = object();
+  Vec3 p = self.position();
+  self.setPosition({p.x, p.y - machinescript->spin_speed, 0});
+  const float h = renderers.back() ? renderers.back()->size.y : 0.0f;
+  if (elements.back()->position().y + h / 2 < machinescript->bottom_edge) {
+    p = self.position();
+    self.setPosition({p.x, p.y + 2 * float(elements.size()) * symbolHeight(), 0});
   }
 }
 

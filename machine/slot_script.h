@@ -5,9 +5,7 @@
 // with a bounce, and writes its reel's column of the result grid.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "platform/component.h"
@@ -20,68 +18,6 @@ class SpriteRenderer;
 }
 class MachineScript;
 class AudioManager;
-
-// The transform above a strip: its parent's and each further ancestor's
-// offset, nearest first, when no level there is turned or scaled (as in the
-// game). A world position is then the local one plus each offset in turn, and
-// a local position the world one less each offset, farthest first: the very
-// additions SceneObject::transformPoint and inverseTransformPoint make (a run
-// of neutral levels adds +0 once, and taking +0 away changes nothing), so the
-// results agree to the bit, at a few additions instead of the scene's walk.
-// With a turned or scaled level, or a deeper chain, the scene's own
-// transforms are used. Read again whenever something above may have moved.
-class StripChain {
- public:
-  explicit StripChain(const platform::SceneObject& strip) { read(strip); }
-  void read(const platform::SceneObject& strip);
-  // Every level above neutral (the game's case): a world position is the
-  // local one plus +0, a local position the world one.
-  bool neutral() const { return neutral_; }
-  // The parent's transformPoint and inverseTransformPoint.
-  platform::Vec3 toWorld(platform::Vec3 local) const {
-    if (!plain_) [[unlikely]]
-      return throughScene(local);
-    for (int i = 0; i < count_; ++i) local = offsets_[i].vec() + local;
-    return local;
-  }
-  platform::Vec3 toLocal(platform::Vec3 world) const {
-    if (!plain_) [[unlikely]]
-      return backThroughScene(world);
-    for (int i = count_; i-- > 0;) world = world - offsets_[i].vec();
-    return world;
-  }
-  // No turn and scale 1: the level adds its local position. The scene's own
-  // test (a turn's -0 counts as 0), made on the floats' bits.
-  static bool plain(const platform::SceneObject& o) {
-    platform::Quat r = o.localRotation();
-    platform::Vec3 s = o.localScale();
-    static_assert(sizeof r == 16 && sizeof s == 12);
-    uint32_t q[4], k[3];
-    std::memcpy(q, &r, sizeof q);
-    std::memcpy(k, &s, sizeof k);
-    constexpr uint32_t kOne = 0x3f800000u, kNoSign = 0x7fffffffu;
-    return (((q[0] | q[1] | q[2]) & kNoSign) | (q[3] ^ kOne) | (k[0] ^ kOne) | (k[1] ^ kOne) | (k[2] ^ kOne)) == 0;
-  }
-
- private:
-  platform::Vec3 throughScene(platform::Vec3 local) const;
-  platform::Vec3 backThroughScene(platform::Vec3 world) const;
-  static constexpr int kLevels = 6;
-  static constexpr int kRestLevels = 8;
-  // The levels found at rest by the last read, nearest first (none kept for
-  // a deeper chain).
-  std::array<const platform::SceneObject*, kRestLevels> levels_;
-  int restDepth_ = 0;
-  const platform::SceneObject* parent_ = nullptr;
-  bool plain_ = false;
-  bool neutral_ = false;  // a parent, every level neutral: one +0 on the way up
-  int count_ = 0;
-  struct Offset {  // left unset past count_
-    float x, y, z;
-    platform::Vec3 vec() const { return {x, y, z}; }
-  };
-  std::array<Offset, kLevels> offsets_;
-};
 
 class SlotScript : public platform::ComponentOf<SlotScript> {
  public:
@@ -102,10 +38,8 @@ class SlotScript : public platform::ComponentOf<SlotScript> {
   // Builds the strip from the machine's template and pictures.
   void onFirstEnable() override;
   // Scrolls one step down, wrapping to the top once the whole strip is below
-  // the machine's bottom edge. `up` is the chain above this strip, read
-  // since anything above last moved.
+  // the machine's bottom edge.
   void MoveSlot();
-  void MoveSlot(const StripChain& up);
   // Stops with symbol `index_of_element` in the middle row, places the
   // companion, starts the settle and writes column `i` of the result grid.
   // Always returns false.
@@ -122,8 +56,9 @@ class SlotScript : public platform::ComponentOf<SlotScript> {
   float symbolHeight() const;
 
  private:
-  template <class Up>
-  void scroll(const Up& up);
+  // MoveSlot through the scene's world transforms (out of line: the game's
+  // strips take the short way).
+  [[gnu::noinline]] void moveThroughScene();
   platform::SceneObject* companion() const;
   mutable platform::SceneObject* companion_ = nullptr;
   mutable const platform::SceneObject* companionOf_ = nullptr;

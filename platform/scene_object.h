@@ -99,6 +99,18 @@ class SceneObject {
       o = o->parent_->firstMoving(passed);
     }
   }
+  // No turn and scale 1 (a turn's -0 counts as none): this level adds its
+  // local position to a point and does nothing else to it.
+  bool isPlain() const { return plain_; }
+  // A parent, and every level from it up neutral (position +0, no turn,
+  // scale 1): position() is then Vec3{} + localPosition(), to the bit, and
+  // setPosition(w) keeps w as it stands. Told by the shortcut the world
+  // transforms keep, so asking costs a compare or two, and the answer is
+  // always that of the moment: any write that changes it moves the epoch.
+  bool parentsNeutral() const {
+    bool passed = false;
+    return parent_ && !parent_->firstMoving(passed);
+  }
   // World point to this object's local space (a zero scale maps to 0).
   Vec3 inverseTransformPoint(Vec3 world) const {
     // Taking +0 away changes nothing, so neutral levels are skipped outright.

@@ -134,9 +134,10 @@ void moveThroughScene(const MachineScript& m, platform::SceneObject& strip, cons
 }  // namespace
 
 TEST(SlotScript, StepMatchesTheScenesTransformsUnderAnyParents) {
-  // The step works on the chain above the strip; whatever the machine hangs
-  // under, it must leave the strip where the scene's own world transforms
-  // would, to the bit, wraps included.
+  // The step takes a short way while every level above the strip is at
+  // rest; whatever the machine hangs under, and whenever that changes, it
+  // must leave the strip where the scene's own world transforms would, to
+  // the bit, wraps included.
   using platform::Quat;
   using platform::Vec3;
   struct Case {
@@ -144,16 +145,23 @@ TEST(SlotScript, StepMatchesTheScenesTransformsUnderAnyParents) {
     Vec3 screenAt{}, machineAt{};
     Quat screenTurn{};
     Vec3 machineScale{1, 1, 1}, stripScale{1, 1, 1};
+    Vec3 stripAt{1, 0, 0};  // x 1: the strip where the machine built it
+    // Where the screen is moved to for steps 1000 to 1999 (x 1: stays).
+    Vec3 screenMeanwhile{1, 0, 0};
   };
   const Case cases[] = {
-      {"at rest"},
-      {"screen moved", {0.37f, -1.25f, 0.5f}},
-      {"machine at -0", {}, {-0.0f, 0, -0.0f}},
-      {"two levels moved", {0.1f, 0.3f, 0}, {-2.75f, 0.013f, 0}},
-      {"screen turned", {}, {}, Quat::euler({0, 0, 30})},
-      {"screen turned by -0", {0.2f, 0, 0}, {}, Quat{-0.0f, 0, -0.0f, 1}},
-      {"machine scaled", {}, {0.5f, 0, 0}, {}, {1, 2, 1}},
-      {"strip scaled", {}, {}, {}, {1, 1, 1}, {1, 1.5f, 1}},
+      {.name = "at rest"},
+      {.name = "screen moved", .screenAt = {0.37f, -1.25f, 0.5f}},
+      {.name = "machine at -0", .machineAt = {-0.0f, 0, -0.0f}},
+      {.name = "two levels moved", .screenAt = {0.1f, 0.3f, 0}, .machineAt = {-2.75f, 0.013f, 0}},
+      {.name = "screen turned", .screenTurn = Quat::euler({0, 0, 30})},
+      {.name = "screen turned by -0", .screenAt = {0.2f, 0, 0}, .screenTurn = Quat{-0.0f, 0, -0.0f, 1}},
+      {.name = "machine scaled", .machineAt = {0.5f, 0, 0}, .machineScale = {1, 2, 1}},
+      {.name = "strip scaled", .stripScale = {1, 1.5f, 1}},
+      {.name = "strip at -0", .stripAt = {-0.0f, -0.0f, -0.0f}},
+      {.name = "screen moved for a while", .screenMeanwhile = {0.25f, -0.5f, 0}},
+      {.name = "screen at -0 for a while", .screenMeanwhile = {-0.0f, 0, 0}},
+      {.name = "screen back at rest for a while", .screenAt = {0, 0.75f, 0}, .screenMeanwhile = {}},
   };
   for (const Case& c : cases) {
     GameFixture f;
@@ -167,17 +175,17 @@ TEST(SlotScript, StepMatchesTheScenesTransformsUnderAnyParents) {
     machine.setLocalScale(c.machineScale);
     platform::SceneObject& strip = m.strip(1);
     strip.setLocalScale(c.stripScale);
+    if (c.stripAt.x != 1) strip.setLocalPosition(c.stripAt);
     auto* lead = strip.getComponent<SlotScript>();
     int wraps = 0;
-    for (int i = 0; i < 2500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
+      if (c.screenMeanwhile.x != 1 && (i == 1000 || i == 2000))
+        screen.setLocalPosition(i == 1000 ? c.screenMeanwhile : c.screenAt);
       const Vec3 before = strip.localPosition();
       moveThroughScene(m, strip, *lead);
       const Vec3 want = strip.localPosition();
       strip.setLocalPosition(before);
-      if (i % 2)
-        lead->MoveSlot();
-      else
-        lead->MoveSlot(StripChain(strip));
+      lead->MoveSlot();
       const Vec3 got = strip.localPosition();
       ASSERT_EQ(floatBits(got.x), floatBits(want.x)) << c.name << " step " << i;
       ASSERT_EQ(floatBits(got.y), floatBits(want.y)) << c.name << " step " << i;
