@@ -131,12 +131,29 @@ Sequence SlotScript::Dopasowanie(Vec3 Pozycja, int32_t i, bool dol) {
   // The strip, its companion and the frame loop are found once: the settle
   // steps on every frame. The strip's world position is taken once a step,
   // for the test and the move alike: the companion, a sibling, moves in
-  // between and leaves it where it was.
+  // between and leaves it where it was. Anything may have run between two
+  // steps, so each step asks afresh whether every level above the strips
+  // (the companion's too: the same levels) is neutral; while it is, a world
+  // position is +0 plus the local one and one written is kept as it stands,
+  // the scene's own floats without its walk.
   SceneObject& self = object();
   SceneObject* const other = companion();
   const platform::FrameLoop& loop = scene().loop();
   auto frameStep = [&] { return speed * loop.deltaTime() * 60.0f; };
-  auto stepBy = [other, &self](Vec3 p, float dy) {
+  bool neutralUp = false;
+  auto where = [&self, &neutralUp] {
+    neutralUp = self.parentsNeutral();
+    return neutralUp ? Vec3{} + self.localPosition() : self.position();
+  };
+  auto stepBy = [other, &self, &neutralUp](Vec3 p, float dy) {
+    if (neutralUp) [[likely]] {
+      if (other) {
+        Vec3 q = Vec3{} + other->localPosition();
+        other->setLocalPosition({q.x, q.y + dy, 0});
+      }
+      self.setLocalPosition({p.x, p.y + dy, 0});
+      return;
+    }
     if (other) {
       Vec3 q = other->position();
       other->setPosition({q.x, q.y + dy, 0});
@@ -148,7 +165,7 @@ Sequence SlotScript::Dopasowanie(Vec3 Pozycja, int32_t i, bool dol) {
     Pozycja = Pozycja + Vec3{0, 0.5f, 0};
     speed = 0.05f;
   } else {
-    while ((p = self.position()).y > target.y) {
+    while ((p = where()).y > target.y) {
       if (i == 4) machinescript->isSpinning = true;
       stepBy(p, -frameStep());
       speed *= 0.98f;
@@ -157,7 +174,7 @@ Sequence SlotScript::Dopasowanie(Vec3 Pozycja, int32_t i, bool dol) {
     if (i == 4) machinescript->isSpinning = false;
     speed = 0.05f;
   }
-  while ((p = self.position()).y < Pozycja.y) {
+  while ((p = where()).y < Pozycja.y) {
     stepBy(p, frameStep());
     if (i == 4) machinescript->isSpinning = true;
     if (speed > 0.005f) speed *= 0.9f;
