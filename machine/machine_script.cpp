@@ -97,44 +97,67 @@ void MachineScript::fixedTick() {
   };
   if (windowUp()) lockAll();
 
-  // The free-spin meter's mask slides towards its destination, 0.05 a tick.
+  // The free-spin meter's mask slides towards its destination, 0.05 a tick
+  // (read and written as the scene would: +0 plus its local position while
+  // every level above it is neutral).
   if (FreeSpinMask) {
-    platform::Vec3 p = FreeSpinMask->position();
+    const bool neutralUp = FreeSpinMask->parentsNeutral();
+    platform::Vec3 p = neutralUp ? platform::Vec3{} + FreeSpinMask->localPosition() : FreeSpinMask->position();
     if (p.y != FreeSpinMaskMoveDestination) {
       float d = FreeSpinMaskMoveDestination - p.y;
       if (d > 0.05f) d = 0.05f;
       if (d < -0.05f) d = -0.05f;
-      FreeSpinMask->setPosition({p.x, p.y + d, p.z});
+      if (neutralUp)
+        FreeSpinMask->setLocalPosition({p.x, p.y + d, p.z});
+      else
+        FreeSpinMask->setPosition({p.x, p.y + d, p.z});
     }
   }
 
   if (roller_spinning[0]) slots_go_up = false;
 
-  for (int r = 0; r < kReels; ++r) {
-    if (roller_spinning[r] && !isSpinning) {
+  // Each reel's step, then the idle block for it. While a settle holds
+  // isSpinning neither runs, and nothing here clears it: the rest of the
+  // tick is left out once it is set.
+  for (int r = 0; r < kReels && !isSpinning; ++r) {
+    if (roller_spinning[r]) {
       lockAll();
       buttonClicked = false;
       Spinning(r);
+      if (isSpinning) break;
     }
-    if (!roller_spinning[4] && !isSpinning && !windowUp()) {
+    if (!roller_spinning[4] && !windowUp()) {
       locked = false;
-      roller_spinning[r] = false;
-      roller_checking[r] = false;
-      if (newBigWinToShow) {
-        ShowBigWin();
-      } else if (!playerscript || !playerscript->expBarMoving || freeSpins >= 1) {
-        lockButtons(true, false, true, true);
-      }
-      if (freeSpins == 0 && !slots_go_up && playerscript && playerscript->gotAllExp) {
-        if (playerscript->newLevelToShow) ShowNewLevel();
-        lockButtons(false, true, true, true);
-      }
-      if (playerscript) {
-        if (playerscript->turnOff) BacklightOff();
-        playerscript->turnOff = false;
-      }
+      IdleStep(r);
     }
   }
+}
+
+bool MachineScript::IdleStep(int r) {
+  roller_spinning[r] = false;
+  roller_checking[r] = false;
+  bool plain = true;
+  if (newBigWinToShow) {
+    ShowBigWin();
+    plain = false;
+  } else if (!playerscript || !playerscript->expBarMoving || freeSpins >= 1) {
+    lockButtons(true, false, true, true);
+  }
+  if (freeSpins == 0 && !slots_go_up && playerscript && playerscript->gotAllExp) {
+    if (playerscript->newLevelToShow) {
+      ShowNewLevel();
+      plain = false;
+    }
+    lockButtons(false, true, true, true);
+  }
+  if (playerscript) {
+    if (playerscript->turnOff) {
+      BacklightOff();
+      plain = false;
+    }
+    playerscript->turnOff = false;
+  }
+  return plain;
 }
 
 void MachineScript::Check_Button_Click() {
@@ -246,15 +269,18 @@ void MachineScript::Spinning(int32_t r) {
   SlotScript* b = slot(2 * r + 2);
   assert(a && b && "a reel needs its lead and companion strips");
   a->MoveSlot();
-  if (roller_checking[r] && (r == 0 || !roller_spinning[r - 1])) {
-    int32_t index = OtherRollers(r, luck, 0);
-    a->StopSlot(index, r);
-    if (observer_) observer_->reelStopped(r, index);
-    roller_spinning[r] = false;
-    if (r > 0 && !roller_spinning[4]) {
-      BonusScan();
-      if (r == 4) EvaluateAndPay();
-    }
-  }
+  if (roller_checking[r] && (r == 0 || !roller_spinning[r - 1])) [[unlikely]]
+    StopReel(r, *a);
   b->MoveSlot();
+}
+
+void MachineScript::StopReel(int32_t r, SlotScript& lead) {
+  int32_t index = OtherRollers(r, luck, 0);
+  lead.StopSlot(index, r);
+  if (observer_) observer_->reelStopped(r, index);
+  roller_spinning[r] = false;
+  if (r > 0 && !roller_spinning[4]) {
+    BonusScan();
+    if (r == 4) EvaluateAndPay();
+  }
 }

@@ -134,6 +134,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   std::array<int32_t, 3> winmultiplicator{1, 1, 1};
   std::array<int32_t, 3> wincounter{0, 0, 0};
   std::array<SlotScript*, 2 * kReels + 1> slots_{};
+  // Reel r's stop on its step: the draw, the strip's stop, the evaluation
+  // after the last reel (out of line: nearly every step only scrolls).
+  [[gnu::noinline]] void StopReel(int32_t r, SlotScript& lead);
 
  public:
   platform::SceneObject* BonusBadge = nullptr;
@@ -167,6 +170,10 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   platform::Sequence Delay(float stop_time, int32_t i);
   // One scrolling reel's work on one fixed tick.
   void Spinning(int32_t i);
+  // The idle block of the fixed tick for reel r: clears its flags, frees the
+  // buttons or opens the big-win and new-level windows. False when it opened
+  // or showed anything or switched the backlight off.
+  bool IdleStep(int r);
   // The uniform draw of a reel's stop index, 0 to N-1; the arguments are ignored.
   int32_t OtherRollers(int32_t i, float luck, int32_t first_elements_name);
 
