@@ -128,7 +128,16 @@ void MachineScript::fixedTick() {
     }
     if (!roller_spinning[4] && !windowUp()) {
       locked = false;
-      IdleStep(r);
+      if (!IdleStep(r) || idleEveryReel_) continue;
+      // Nothing opened, showed or switched off: the blocks for the reels
+      // after this one would find the same state and write the same values
+      // to the same buttons and flags, but for each reel's own two flags
+      // (when no reel after this one spins, which the blocks would leave).
+      bool laterSpinning = false;
+      for (int k = r + 1; k < kReels; ++k) laterSpinning |= roller_spinning[k];
+      if (laterSpinning) continue;
+      for (int k = r + 1; k < kReels; ++k) roller_checking[k] = false;
+      break;
     }
   }
 }

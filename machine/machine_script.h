@@ -196,6 +196,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // ---- read access for the rest of the game, tests and the spin log ----
   uint64_t getStake() const { return stake; }
   int32_t getFreeSpins() const { return freeSpins; }
+  // Which reels' stop timers have run (a reel due to stop on its next step).
+  const std::array<bool, kReels>& rollerChecking() const { return roller_checking; }
   int32_t getPoziomMaszyny() const { return poziomMaszyny; }
   int32_t getAdCounter() const { return adCounter; }
   const std::array<int32_t, 3>& getWinmultiplicator() const { return winmultiplicator; }
@@ -234,6 +236,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // Makes the request check after every fixed tick, the ones known to be
   // refused included (a reference for tests that nothing hangs on them).
   void setCheckEveryTickForTest(bool on) { checkEveryTick_ = on; }
+  // Runs the idle block for every reel of a tick, the ones known to repeat
+  // the first one's writes included (a reference for tests).
+  void setIdleEveryReelForTest(bool on) { idleEveryReel_ = on; }
 
   // The bonus scan and the payline evaluation with payout (run by Spinning
   // on the last reel's stop; public so tests can evaluate a prepared grid).
@@ -290,4 +295,5 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   double lastStopWake_ = 0;
   static constexpr double kStopMargin = 0.005;
   bool checkEveryTick_ = false;
+  bool idleEveryReel_ = false;
 };

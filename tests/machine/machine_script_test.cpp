@@ -10,6 +10,7 @@
 
 #include "app/game/autoplay.h"
 #include "machine/slot_script.h"
+#include "player/player_script.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameFixture;
@@ -268,11 +269,16 @@ struct PlayTrace {
   int spins = 0;
 };
 
-PlayTrace playAndTrace(bool checkEveryTick, double frameSeconds, float firstStop, float stopStep) {
+// Sets up what the idle block acts on, on some frames (null: nothing).
+using Poke = void (*)(MachineScript&, PlayerScript&, int frame);
+
+PlayTrace playAndTrace(bool checkEveryTick, double frameSeconds, float firstStop, float stopStep,
+                       bool idleEveryReel = false, Poke poke = nullptr, bool pressBetween = true) {
   GameFixture f("miami", 11);
   f.frame();
   MachineScript& m = f.machine();
   m.setCheckEveryTickForTest(checkEveryTick);
+  m.setIdleEveryReelForTest(idleEveryReel);
   m.firstStopSeconds = firstStop;
   m.stopStepSeconds = stopStep;
   f.player().cash = 100000000;
@@ -290,11 +296,21 @@ PlayTrace playAndTrace(bool checkEveryTick, double frameSeconds, float firstStop
   };
   for (int frame = 0; !play.beforeFrame() && frame < 20000; ++frame) {
     // A request between the autoplay's, on frames that fall in every phase.
-    if (frame % 7 == 3) m.clickButton(true);
+    if (pressBetween && frame % 7 == 3) m.clickButton(true);
+    if (poke) poke(m, f.player(), frame);
     f.scene->loop().runFrame(frameSeconds);
     mix(uint32_t(m.slots_go_up) | uint32_t(m.isSpinning) << 1 | uint32_t(m.buttonClicked) << 2 |
-        uint32_t(m.spin_button->interactable) << 3);
+        uint32_t(m.spin_button->interactable) << 3 | uint32_t(m.newBigWinToShow) << 4 |
+        uint32_t(f.player().turnOff) << 5 | uint32_t(f.player().newLevelToShow) << 6);
+    for (platform::UIButton* b : {m.backToMenu, m.goToLootBoxes, m.goToLottery, m.goToRevardAd, m.openQuestWindow,
+                                  m.goToStore, m.goToOptions, m.stakeUp, m.stakeDown})
+      mix(b ? uint32_t(b->interactable) : 2u);
+    for (platform::SceneObject* w : {m.big_win_window, f.player().new_level_window})
+      mix(w ? uint32_t(w->activeInHierarchy()) : 2u);
+    mix(uint32_t(m.getFreeSpins()));
+    mixFloat(m.getAlpha());
     for (bool r : m.roller_spinning) mix(uint32_t(r));
+    for (bool r : m.rollerChecking()) mix(uint32_t(r));
     mix(uint32_t(f.player().cash));
     for (int c = 1; c <= 2 * MachineScript::kReels; ++c) {
       platform::Vec3 p = m.strip(c).localPosition();
@@ -327,4 +343,45 @@ TEST(MachineScript, RequestChecksLeftOutWhileTheReelsRunChangeNothing) {
     EXPECT_EQ(fewer.hash, every.hash) << c.name;
     EXPECT_EQ(fewer.log, every.log) << c.name;
   }
+}
+
+TEST(MachineScript, IdleBlocksLeftOutAfterAPlainOneChangeNothing) {
+  // After an idle block that opened, showed and switched off nothing, the
+  // blocks for the later reels of the tick are left out; with every one
+  // run instead, each frame's buttons, flags and windows must be the same,
+  // whatever the idle block finds to do.
+  struct Case {
+    const char* name;
+    Poke poke;
+  };
+  const Case cases[] = {
+      {"spins alone", nullptr},
+      {"a big win waits", [](MachineScript& m, PlayerScript&, int frame) {
+         if (frame % 211 == 120) m.newBigWinToShow = true;
+       }},
+      {"a new level waits", [](MachineScript&, PlayerScript& p, int frame) {
+         if (frame % 173 == 90) p.newLevelToShow = true;
+       }},
+      {"the lights are asked off", [](MachineScript&, PlayerScript& p, int frame) {
+         if (frame % 13 == 5) p.turnOff = true;
+       }},
+      {"the bar moves, experience counts", [](MachineScript&, PlayerScript& p, int frame) {
+         p.expBarMoving = frame % 50 < 25;
+         p.gotAllExp = frame % 30 < 20;
+       }},
+      {"free spins", [](MachineScript& m, PlayerScript& p, int frame) {
+         if (frame == 200) m.setFreeSpinsForTest(2);
+         p.expBarMoving = frame % 40 < 10;
+       }},
+  };
+  for (const Case& c : cases)
+    for (bool press : {false, true}) {  // with requests between the autoplay's or without
+      SCOPED_TRACE(press ? "requests between" : "the autoplay alone");
+      const PlayTrace fewer = playAndTrace(false, 1.0 / 60, 1.0f, 0.7f, false, c.poke, press);
+      const PlayTrace every = playAndTrace(false, 1.0 / 60, 1.0f, 0.7f, true, c.poke, press);
+      EXPECT_GE(fewer.spins, 1) << c.name;
+      EXPECT_EQ(fewer.spins, every.spins) << c.name;
+      EXPECT_EQ(fewer.hash, every.hash) << c.name;
+      EXPECT_EQ(fewer.log, every.log) << c.name;
+    }
 }
