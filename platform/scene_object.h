@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,9 +173,13 @@ class SceneObject {
   void transformChanged();
   // The same after a write of the position alone.
   void positionChanged() {
-    const Vec3& p = localPosition_;
-    bool now = plain_ && p.x == 0 && p.y == 0 && p.z == 0 && !std::signbit(p.x) && !std::signbit(p.y) &&
-               !std::signbit(p.z);
+    // All three +0 (no -0): every bit clear, told on the bits at once.
+    static_assert(sizeof(Vec3) == 12);
+    uint64_t xy;
+    uint32_t z;
+    std::memcpy(&xy, &localPosition_, 8);
+    std::memcpy(&z, reinterpret_cast<const char*>(&localPosition_) + 8, 4);
+    bool now = plain_ && (xy | z) == 0;
     if (now == neutral_) return;
     neutral_ = now;
     ++*neutralEpoch_;
