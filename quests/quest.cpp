@@ -1,6 +1,7 @@
 // Quest: a slot's quest, its count, its timer and its labels.
 #include "quests/quest.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -28,6 +29,7 @@ void Quest::NewQuest(const std::string& quest_type) {
   current_quest = quest_type;
   current = 0;
   timer = 0;
+  quietUntil_ = 0;  // the texts below are not watched frame by frame
   const QuestType* type = questmanager ? questmanager->find(quest_type) : nullptr;
   if (!type) return;  // the previous quest's numbers stay
   quest_title = quest_type;
@@ -52,25 +54,96 @@ void Quest::QuestUpdate(const std::string& quest_type) {
   if (claim_button) claim_button->setActive(true);
 }
 
+bool Quest::quiet() const {
+  if (!(timer >= quietFrom_ && timer < quietUntil_)) return false;
+  const Shown& v = shown_;
+  if (std::bit_cast<uint32_t>(minutes_for_this_quest) != quietLimit_ || v.reward != reward || v.current != current ||
+      v.needed != needed || v.finished != questfinished)
+    return false;
+  const platform::UIText *reward = quest_reward_UI, *name = quest_name_UI, *progress = quest_progress_UI,
+                         *descr = quest_descr_UI, *time = quest_time_UI;
+  if (reward != rewardShown_.label || name != nameShown_.label || progress != progressShown_.label ||
+      descr != descrShown_.label || time != timeShown_.label)
+    return false;
+  // A label's version only ever moves forward, so the five add up to what
+  // they did only while none of them moved.
+  return reward->textVersion() + name->textVersion() + progress->textVersion() + descr->textVersion() +
+             time->textVersion() ==
+         quietVersions_;
+}
+
 void Quest::frameTick() {
   timer += scene().loop().deltaTime();
-  // Both figures change once a second or once a minute: the whole number f
-  // taken last is still the floor of x while f <= x < f + 1 (with x's sign,
-  // so that a -0 keeps its own floor).
-  const float minutes = minutes_for_this_quest - timer / 60.0f;
-  if (!(minutes >= minutesFloor_ && minutes < minutesFloor_ + 1 &&
-        std::signbit(minutes) == std::signbit(minutesFloor_)))
-    minutesFloor_ = std::floor(minutes);
-  minutes_left = minutesFloor_;
-  // For a timer of 0 or more the remainder's whole part moves only with the
-  // timer's own whole seconds (fmod is exact), so it is taken once a second.
-  if (!(timer >= 0 && timer >= secondsFrom_ && timer < secondsFrom_ + 1)) {
-    secondsFrom_ = timer >= 0 ? std::floor(timer) : -1;
-    seconds_left = 59.0f - std::floor(std::fmod(timer, 60.0f));
+  // Most frames the timer stays inside the second and the minute it was in
+  // and nothing shown moved: both figures are what they were, and the labels
+  // read what they read.
+  if (quiet()) {
+    minutes_left = quietMinutes_;
+    seconds_left = quietSeconds_;
+    return;
   }
+  tickFully();
+}
+
+void Quest::tickFully() {
+  minutes_left = std::floor(minutes_for_this_quest - timer / 60.0f);
+  seconds_left = 59.0f - std::floor(std::fmod(timer, 60.0f));
   if (minutes_left < 0 && !questfinished && questmanager) questmanager->NewQuestType();
   // Most frames nothing a label shows moved and no label was written elsewhere.
   if (!labelsCurrent()) UpdateVisual();
+  // Every label now reads what it should and was last written by this slot.
+  findQuietStretch();
+}
+
+void Quest::findQuietStretch() {
+  quietFrom_ = 1;
+  quietUntil_ = 0;
+  const float m = minutes_for_this_quest, t = timer;
+  if (!quest_reward_UI || !quest_name_UI || !quest_progress_UI || !quest_descr_UI || !quest_time_UI) return;
+  // Past the limit, unfinished: the next tick replaces the quest (or, with no
+  // manager, takes the figures every frame as it always has).
+  if (minutes_left < 0 && !questfinished) return;
+  // A timer above 0 only (a -0 set from outside would compare equal to 0),
+  // and the figures must be those of the timer as it is now: the hand-out
+  // pass may have given this slot a new quest after they were taken.
+  if (!(t > 0)) return;
+  auto minutesAt = [m](float x) { return m - x / 60.0f; };
+  const float floorNow = std::floor(minutesAt(t));
+  const float secondsNow = 59.0f - std::floor(std::fmod(t, 60.0f));
+  if (std::bit_cast<uint32_t>(floorNow) != std::bit_cast<uint32_t>(minutes_left) ||
+      std::bit_cast<uint32_t>(secondsNow) != std::bit_cast<uint32_t>(seconds_left))
+    return;
+  // The seconds: for a timer above 0 the remainder's whole part moves only
+  // with the timer's own whole seconds (fmod is exact). Past 2^24 the next
+  // whole second is not above the timer and the stretch comes out empty.
+  float until = std::floor(t) + 1.0f;
+  if (!(until > t)) return;
+  // The minutes: m - x / 60 never rises as x grows (each step rounds in
+  // order), so its floor holds from t up to the last x at which it is still
+  // at least floorNow. Mostly that is past the whole second; otherwise the
+  // last such x is looked for near the crossing worked out in double, moved
+  // by single steps and checked in float, never below t (where it holds).
+  const float lastOfSecond = std::nextafter(until, t);
+  if (!(minutesAt(lastOfSecond) >= floorNow)) {
+    const double crossing = (double(m) - double(floorNow)) * 60.0;
+    float x = crossing > double(t) && crossing < double(lastOfSecond) ? float(crossing) : t;
+    if (x < t) x = t;
+    for (int i = 0; i < 8 && x > t && !(minutesAt(x) >= floorNow); ++i) x = std::nextafter(x, t);
+    if (!(minutesAt(x) >= floorNow)) x = t;
+    for (int i = 0; i < 4; ++i) {
+      const float up = std::nextafter(x, until);
+      if (!(up < lastOfSecond) || !(minutesAt(up) >= floorNow)) break;
+      x = up;
+    }
+    until = std::nextafter(x, until);
+  }
+  quietFrom_ = t;
+  quietUntil_ = until;
+  quietLimit_ = std::bit_cast<uint32_t>(m);
+  quietMinutes_ = minutes_left;
+  quietSeconds_ = seconds_left;
+  quietVersions_ = quest_reward_UI->textVersion() + quest_name_UI->textVersion() + quest_progress_UI->textVersion() +
+                   quest_descr_UI->textVersion() + quest_time_UI->textVersion();
 }
 
 std::string Quest::TimeText(float m, float s, bool finished) {
