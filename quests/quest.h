@@ -69,9 +69,10 @@ class Quest : public platform::ComponentOf<Quest> {
   // The frame tick past the timer: the figures taken afresh, the hand-out
   // pass, the labels; then the quiet stretch that follows.
   [[gnu::noinline]] void tickFully();
-  // The timer values [from, until) over which minutes_left and seconds_left
-  // hold what they hold now, with the limit they were seen under; left empty
-  // when a label is missing or the slot is due for replacement.
+  // The timer values [from, until) over which minutes_left and seconds_left,
+  // just taken from the timer, hold what they hold now, with the limit they
+  // were taken under; left as it is (empty) when a label is missing or the
+  // slot is due for replacement.
   void findQuietStretch();
   [[gnu::noinline]] void UpdateVisual();
   // The texts of the three numeric labels as last built, with what they were
