@@ -181,8 +181,7 @@ std::string Quest::TimeText(float m, float s, bool finished) {
   return std::string(text, timeText(text, m, s, finished));
 }
 
-void Quest::show(platform::UIText* label, Written& written, bool moved, const std::string& text) {
-  if (!moved && stillShows(label, written)) return;
+void Quest::write(platform::UIText* label, Written& written, const std::string& text) {
   if (!label) return;
   label->setText(text);
   written = {label, label->textVersion()};

@@ -98,7 +98,10 @@ class Quest : public platform::ComponentOf<Quest> {
   static bool stillShows(const platform::UIText* label, const Written& written) {
     return !label || (written.label == label && written.version == label->textVersion());
   }
-  static void show(platform::UIText* label, Written& written, bool moved, const std::string& text);
+  static void show(platform::UIText* label, Written& written, bool moved, const std::string& text) {
+    if (moved || !stillShows(label, written)) write(label, written, text);
+  }
+  [[gnu::noinline]] static void write(platform::UIText* label, Written& written, const std::string& text);
   Written rewardShown_, nameShown_, progressShown_, descrShown_, timeShown_;
   // Moves on with every NewQuest that takes a catalogue entry (the title and
   // the description are written there only); the name and description labels
