@@ -14,6 +14,12 @@ bool MachineFeedback::bigWinUp() const {
   return machine->big_win_window && machine->big_win_window->activeInHierarchy();
 }
 
+inline void MachineFeedback::writeRefusal() {
+  bool refused = spinRefused();
+  if (machine->spin_button && spinImage_) spinImage_->color = refused ? refusedSpinTint : platform::Color{1, 1, 1, 1};
+  if (machine->stake_text) machine->stake_text->color = refused ? refusedStakeColour : stakeColour;
+}
+
 void MachineFeedback::frameTick() {
   if (!machine) return;
   // Finding the spin button's image and showing or hiding the dim are rare:
@@ -41,12 +47,6 @@ void MachineFeedback::tickFully() {
     if (topBarDim->activeSelf() != up) topBarDim->setActive(up);
   }
   if (!freeSpinsQuiet()) trackFreeSpins();
-}
-
-void MachineFeedback::writeRefusal() {
-  bool refused = spinRefused();
-  if (machine->spin_button && spinImage_) spinImage_->color = refused ? refusedSpinTint : platform::Color{1, 1, 1, 1};
-  if (machine->stake_text) machine->stake_text->color = refused ? refusedStakeColour : stakeColour;
 }
 
 bool MachineFeedback::freeSpinsQuiet() const {

@@ -41,7 +41,8 @@ class MachineFeedback : public platform::ComponentOf<MachineFeedback> {
   // dim shown or hidden.
   [[gnu::noinline]] void tickFully();
   // The spin button's tint and the stake's colour, as a press would fare now.
-  void writeRefusal();
+  // (Inlined into both ticks: it runs every frame.)
+  [[gnu::always_inline]] inline void writeRefusal();
   bool bigWinUp() const;
   // Whether trackFreeSpins would change nothing this frame.
   bool freeSpinsQuiet() const;
