@@ -119,7 +119,8 @@ void Quest::tickFully() {
   minutes_left = std::floor(m - t / 60.0f);
   seconds_left = 59.0f - std::floor(std::fmod(t, 60.0f));
   if (minutes_left < 0 && !questfinished && questmanager) questmanager->NewQuestType();
-  // Most frames nothing a label shows moved and no label was written elsewhere.
+  // A full tick may still find every label as it should be (a timer set
+  // from outside within its second, say): then none is touched.
   if (!labelsCurrent()) UpdateVisual();
   // Every label now reads what it should and was last written by this slot.
   // The hand-out pass may have given this slot a new quest since the figures
