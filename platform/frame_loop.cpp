@@ -30,7 +30,7 @@ void FrameLoop::runFrame(double elapsed) {
   // An object shown in the last frame tick is first enabled before the
   // pointer can reach it, even in a frame without a fixed tick.
   scene_.runFirstEnables();
-  scene_.ui().dispatch(input);
+  if (!input.events().empty()) scene_.ui().dispatch(input);  // most frames have no input
 
   scene_.runFirstEnables();
   for (Component* c : scene_.tickers(false))

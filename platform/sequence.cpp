@@ -277,7 +277,6 @@ bool SequenceScheduler::current(const Entry& e, Wait kind) const {
 // held across a call out: resumed sequences may start sequences and so move
 // the table.
 void SequenceScheduler::resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind) {
-  if (list.empty()) return;  // most fixed ticks and frame ends have nobody waiting
   spare.clear();
   std::swap(list, spare);
   for (const Entry& e : spare)
@@ -343,12 +342,10 @@ void SequenceScheduler::resumeFrameList(double now) {
   frameSpare_.clear();
 }
 
-void SequenceScheduler::resumeFixedTickWaiters() { resumeList(fixedWaiters_, fixedSpare_, Wait::FixedTick); }
 void SequenceScheduler::resumeFrameWaiters() {
   ++passes_;
   updateOpen_ = false;
   resumeFrameList(now());
 }
-void SequenceScheduler::resumeEndOfFrameWaiters() { resumeList(endWaiters_, endSpare_, Wait::EndOfFrame); }
 
 }  // namespace platform

@@ -46,9 +46,14 @@ class SequenceScheduler {
   // The frame's input and frame-tick phase begins: a frame wait (next frame,
   // seconds, condition) begun from now on is first tested in the next frame.
   void beginFrameUpdate() { updateOpen_ = true; }
-  void resumeFixedTickWaiters();
+  // Most fixed ticks and frame ends have nobody waiting: that costs no call.
+  void resumeFixedTickWaiters() {
+    if (!fixedWaiters_.empty()) resumeList(fixedWaiters_, fixedSpare_, Wait::FixedTick);
+  }
   void resumeFrameWaiters();  // next frame, seconds, conditions
-  void resumeEndOfFrameWaiters();
+  void resumeEndOfFrameWaiters() {
+    if (!endWaiters_.empty()) resumeList(endWaiters_, endSpare_, Wait::EndOfFrame);
+  }
 
   // Called by the waits.
   void waitNextFrame(uint32_t slot);
