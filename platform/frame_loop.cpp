@@ -20,6 +20,7 @@ void FrameLoop::runFrame(double elapsed) {
   double t = frameTime_ + y;
   frameTimeCarry_ = (t - frameTime_) - y;
   frameTime_ = t;
+  now_ = t;
 
   while (double(fixedTicks_ + 1) * fixedStep_ <= frameTime_ + kTickSlack) fixedTick();
 
@@ -46,10 +47,12 @@ void FrameLoop::fixedTick() {
   scene_.runFirstEnables();
   ++fixedTicks_;
   inFixedTick_ = true;
+  now_ = fixedTime();
   for (Component* c : scene_.tickers(true))
     if (c->live_) c->fixedTick();
   scene_.sequences().resumeFixedTickWaiters();
   inFixedTick_ = false;
+  now_ = frameTime_;
 }
 
 }  // namespace platform

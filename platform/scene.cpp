@@ -9,7 +9,7 @@ Scene::Scene(uint64_t seed, std::shared_ptr<AppServices> app)
       seed_(seed),
       random_(seed),
       loop_(*this),
-      sequences_([](const void* loop) { return static_cast<const FrameLoop*>(loop)->time(); }, &loop_),
+      sequences_(loop_.clock()),
       audio_(&recorder_),
       ads_([this] { return loop_.time(); }),
       ui_(std::make_unique<UIEventSystem>(*this)),

@@ -100,8 +100,7 @@ void WaitForSequence(const SequenceHandle& child, Sequence::Handle parent) {
 // keeps a wait of exactly three frames from slipping to a fourth by rounding.
 constexpr double kTimeSlack = 1e-7;
 
-SequenceScheduler::SequenceScheduler(double (*now)(const void*), const void* context)
-    : now_(now), nowContext_(context) {}
+SequenceScheduler::SequenceScheduler(const double* clock) : clock_(clock) {}
 
 SequenceScheduler::~SequenceScheduler() {
   for (auto& s : slots_)

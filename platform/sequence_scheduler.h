@@ -17,9 +17,9 @@ class SceneObject;
 
 class SequenceScheduler {
  public:
-  // `now(context)` returns the clock that timed waits are measured against
-  // (a plain call: it is asked at every timed wait and every frame pass).
-  SequenceScheduler(double (*now)(const void* context), const void* context);
+  // `*clock` is the time that timed waits are measured against (read at
+  // every timed wait and every frame pass).
+  explicit SequenceScheduler(const double* clock);
   ~SequenceScheduler();
   SequenceScheduler(const SequenceScheduler&) = delete;
   SequenceScheduler& operator=(const SequenceScheduler&) = delete;
@@ -98,9 +98,8 @@ class SequenceScheduler {
   void resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind);
   void resumeFrameList(double now);
 
-  double now() const { return now_(nowContext_); }
-  double (*now_)(const void*);
-  const void* nowContext_;
+  double now() const { return *clock_; }
+  const double* clock_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   std::vector<Entry> frameWaiters_, frameSpare_;
