@@ -108,11 +108,10 @@ SequenceScheduler::~SequenceScheduler() {
 }
 
 // Takes a free slot (or a new one) for a sequence or call of `owner`.
-uint32_t SequenceScheduler::acquire(SceneObject* owner) {
-  uint32_t slot;
-  if (!free_.empty()) {
-    slot = free_.back();
-    free_.pop_back();
+inline uint32_t SequenceScheduler::acquire(SceneObject* owner) {
+  uint32_t slot = freeHead_;
+  if (slot != UINT32_MAX) {
+    freeHead_ = slots_[slot].nextFree;
   } else {
     slot = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
@@ -146,8 +145,8 @@ SequenceHandle SequenceScheduler::callAfter(SceneObject* owner, double seconds, 
   Slot& s = slots_[slot];
   s.call = fn;
   s.callContext = context;
-  // What start() and the sequence's first WaitSeconds would do.
-  if (s.condition) s.condition = nullptr;
+  // What start() and the sequence's first WaitSeconds would do (a free slot
+  // holds no condition).
   SequenceHandle handle{slot, s.generation, this};
   waitSeconds(slot, seconds);
   return handle;
@@ -159,7 +158,8 @@ bool SequenceScheduler::running(const SequenceHandle& handle) const {
   return s.live && s.generation == handle.generation && !s.stopRequested;
 }
 
-void SequenceScheduler::resume(uint32_t slot) {
+// Runs the sequence (or call) on to its next wait or its end.
+inline void SequenceScheduler::resumeSlot(uint32_t slot) {
   Slot& s = slots_[slot];
   s.wait = Wait::None;
   if (s.condition) s.condition = nullptr;  // only a condition wait holds one
@@ -174,6 +174,8 @@ void SequenceScheduler::resume(uint32_t slot) {
   after.resuming = false;
   if (!h || h.done() || after.stopRequested) finish(slot);
 }
+
+void SequenceScheduler::resume(uint32_t slot) { resumeSlot(slot); }
 
 // Frees the slot and wakes a parent that waited for this sequence.
 void SequenceScheduler::finish(uint32_t slot) {
@@ -196,9 +198,9 @@ void SequenceScheduler::release(uint32_t slot) {
   s.wait = Wait::None;
   if (s.condition) s.condition = nullptr;
   s.owner = nullptr;
-  s.parent = UINT32_MAX;
   ++s.generation;
-  free_.push_back(slot);
+  s.nextFree = freeHead_;
+  freeHead_ = slot;
   --live_;
   if (h) h.destroy();
 }
@@ -240,7 +242,7 @@ void SequenceScheduler::push(std::vector<Entry>& list, uint32_t slot, Wait kind)
   s.wait = kind;
   // A frame wait begun in this frame's ticks waits for the next frame; one
   // begun in a fixed tick is over in this frame's pass, which comes after it.
-  s.earliestPass = passes_ + (updateOpen_ ? 2 : 1);
+  s.earliestPass = firstPass_;
   double at = kind == Wait::Seconds ? s.resumeAt : -std::numeric_limits<double>::infinity();
   if (&list == &frameWaiters_ && at < frameEarliest_) frameEarliest_ = at;
   list.push_back({slot, s.generation, at});
@@ -334,7 +336,7 @@ void SequenceScheduler::resumeFrameList(double now) {
         continue;  // no longer waiting on this list
     }
     if (ready)
-      resume(e.slot);
+      resumeSlot(e.slot);
     else
       keep(e);
   }
@@ -343,7 +345,7 @@ void SequenceScheduler::resumeFrameList(double now) {
 
 void SequenceScheduler::resumeFrameWaiters() {
   ++passes_;
-  updateOpen_ = false;
+  firstPass_ = passes_ + 1;
   resumeFrameList(now());
 }
 

@@ -45,7 +45,7 @@ class SequenceScheduler {
   // Frame loop entry points.
   // The frame's input and frame-tick phase begins: a frame wait (next frame,
   // seconds, condition) begun from now on is first tested in the next frame.
-  void beginFrameUpdate() { updateOpen_ = true; }
+  void beginFrameUpdate() { firstPass_ = passes_ + 2; }
   // Most fixed ticks and frame ends have nobody waiting: that costs no call.
   void resumeFixedTickWaiters() {
     if (!fixedWaiters_.empty()) resumeList(fixedWaiters_, fixedSpare_, Wait::FixedTick);
@@ -73,13 +73,14 @@ class SequenceScheduler {
     uint32_t generation = 1;
     uint32_t parent = UINT32_MAX;  // slot of a sequence waiting for this one
     uint32_t parentGeneration = 0;
+    uint32_t nextFree = UINT32_MAX;  // while free: the free slot taken after this one
     Wait wait = Wait::None;
     bool live = false;
     bool resuming = false;
     bool stopRequested = false;
     double resumeAt = 0;
     uint64_t earliestPass = 0;  // first frame pass that may resume a frame wait
-    std::function<bool()> condition;
+    std::function<bool()> condition;  // held only during a condition wait
   };
   struct Entry {
     uint32_t slot;
@@ -91,6 +92,7 @@ class SequenceScheduler {
 
   uint32_t acquire(SceneObject* owner);
   void resume(uint32_t slot);
+  void resumeSlot(uint32_t slot);
   void finish(uint32_t slot);
   void release(uint32_t slot);
   bool current(const Entry& e, Wait kind) const;
@@ -101,7 +103,7 @@ class SequenceScheduler {
   double now() const { return *clock_; }
   const double* clock_;
   std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;
+  uint32_t freeHead_ = UINT32_MAX;  // the free slot taken next (the one freed last)
   std::vector<Entry> frameWaiters_, frameSpare_;
   std::vector<Entry> fixedWaiters_, fixedSpare_;
   std::vector<Entry> endWaiters_, endSpare_;
@@ -110,8 +112,10 @@ class SequenceScheduler {
   // entry stopped meanwhile may still count). A pass before it has nothing
   // to do.
   double frameEarliest_ = 0;
-  uint64_t passes_ = 0;      // frame passes (resumeFrameWaiters) run so far
-  bool updateOpen_ = false;  // between beginFrameUpdate and this frame's pass
+  uint64_t passes_ = 0;  // frame passes (resumeFrameWaiters) run so far
+  // The first pass that may resume a frame wait begun now: the next one, or
+  // the one after between beginFrameUpdate and this frame's pass.
+  uint64_t firstPass_ = 1;
 };
 
 }  // namespace platform
