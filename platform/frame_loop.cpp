@@ -9,6 +9,18 @@ namespace platform {
 // must still reach 1.0 after 60 frames.
 constexpr double kTickSlack = 1e-9;
 
+inline void FrameLoop::fixedTick() {
+  scene_.runFirstEnables();
+  ++fixedTicks_;
+  inFixedTick_ = true;
+  now_ = fixedTime();
+  for (Component* c : scene_.tickers(true))
+    if (c->live_) c->fixedTick();
+  scene_.sequences().resumeFixedTickWaiters();
+  inFixedTick_ = false;
+  now_ = frameTime_;
+}
+
 void FrameLoop::runFrame(double elapsed) {
   if (!scene_.started()) scene_.start();
   if (!(elapsed >= 0)) elapsed = 0;
@@ -41,18 +53,6 @@ void FrameLoop::runFrame(double elapsed) {
   if (hooks_) hooks_->draw(scene_);
   endOfFrameAhead_ = false;
   scene_.sequences().resumeEndOfFrameWaiters();
-}
-
-void FrameLoop::fixedTick() {
-  scene_.runFirstEnables();
-  ++fixedTicks_;
-  inFixedTick_ = true;
-  now_ = fixedTime();
-  for (Component* c : scene_.tickers(true))
-    if (c->live_) c->fixedTick();
-  scene_.sequences().resumeFixedTickWaiters();
-  inFixedTick_ = false;
-  now_ = frameTime_;
 }
 
 }  // namespace platform

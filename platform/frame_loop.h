@@ -74,7 +74,7 @@ class FrameLoop {
   void setHooks(FrameHooks* hooks) { hooks_ = hooks; }
 
  private:
-  void fixedTick();
+  inline void fixedTick();
   Scene& scene_;
   FrameHooks* hooks_ = nullptr;
   double frameTime_ = 0;
