@@ -1,6 +1,7 @@
 // Sequence frames, waits and the scheduler.
 #include "platform/sequence.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -285,62 +286,128 @@ void SequenceScheduler::resumeList(std::vector<Entry>& list, std::vector<Entry>&
   spare.clear();
 }
 
+// Moves the frame waits begun while the pass called out for the entry at
+// `read` (appended after the pass's `size` entries) to where that entry was:
+// after the entries kept so far (up to `write`), before the ones still to be
+// looked at. The places from `write` to `read` are free; when more waits
+// began than that, the entries still to come move up to make room, and the
+// places between `write` and `read` stay free.
+void SequenceScheduler::placeBegun(std::size_t write, std::size_t read, std::size_t size) {
+  auto first = frameWaiters_.begin();
+  std::rotate(first + std::ptrdiff_t(read + 1), first + std::ptrdiff_t(size), frameWaiters_.end());
+  const std::size_t begun = frameWaiters_.size() - size;
+  std::copy(first + std::ptrdiff_t(read + 1), first + std::ptrdiff_t(read + 1 + begun), first + std::ptrdiff_t(write));
+}
+
 // The frame list's pass: resumes, in list order, the entries whose wait is
 // over; the others stay in their order, and a wait begun during the pass is
-// added where it began (after the entries kept so far), to be tested from the
-// next pass on. Most entries are timed waits not yet due: they are kept as
-// they are, without a look at their slot (one stopped meanwhile is dropped
-// when its time comes), and a pass before the earliest wake time does nothing.
+// put where it began (after the entries kept so far), to be tested from the
+// next pass on. The list is walked in place: waits begun during the pass are
+// appended after its entries and then moved to their places. Most entries are
+// timed waits not yet due: they are kept as they are, without a look at their
+// slot (one stopped meanwhile is dropped when its time comes), and a pass
+// before the earliest wake time does nothing.
 void SequenceScheduler::resumeFrameList(double now) {
   const double due = now + kTimeSlack;
   if (frameWaiters_.empty() || due < frameEarliest_) return;
-  frameSpare_.clear();
-  std::swap(frameWaiters_, frameSpare_);
-  frameEarliest_ = std::numeric_limits<double>::infinity();
-  auto keep = [this](const Entry& e) {
-    if (e.resumeAt < frameEarliest_) frameEarliest_ = e.resumeAt;
-    frameWaiters_.push_back(e);
-  };
-  // Indexed: nothing is added to the old list while it is walked, but the
-  // entries are copied out before any call.
-  for (std::size_t i = 0, n = frameSpare_.size(); i < n; ++i) {
-    const Entry e = frameSpare_[i];
-    if (due < e.resumeAt) {
-      keep(e);  // a timed wait not yet due
-      continue;
-    }
-    Wait wait = slots_[e.slot].wait;
-    if (!current(e, wait)) continue;
-    if (slots_[e.slot].earliestPass > passes_) {
-      keep(e);  // begun in this frame's ticks: tested from the next pass on
-      continue;
-    }
-    bool ready;
-    switch (wait) {
-      case Wait::Frame:
-        ready = true;  // it has waited its frame
-        break;
-      case Wait::Seconds:
-        ready = due >= e.resumeAt;  // as above, but a NaN wake time never comes
-        break;
-      case Wait::Condition: {
-        // Held here while it runs: a condition that stops its own sequence
-        // would otherwise destroy itself mid-call.
-        std::function<bool()> condition = std::move(slots_[e.slot].condition);
-        ready = condition && condition();
-        if (!current(e, wait)) continue;  // the condition stopped it
-        slots_[e.slot].condition = std::move(condition);
-        break;
-      }
-      default:
-        continue;  // no longer waiting on this list
-    }
-    if (ready)
-      resumeSlot(e.slot);
-    else
-      keep(e);
+  // The earliest wake time of the entries kept; frameEarliest_ gathers that
+  // of the waits begun meanwhile.
+  double earliest = std::numeric_limits<double>::infinity();
+  frameEarliest_ = earliest;
+  std::size_t size = frameWaiters_.size();  // the entries of this pass
+  std::size_t read = 0;
+  if (frameSettled_ && due < frameSettledAt_) {
+    read = frameSettled_;  // none of the settled entries is due yet
+    earliest = frameSettledAt_;
+  } else {
+    frameSettled_ = 0;
+    frameSettledAt_ = earliest;
   }
-  frameSpare_.clear();
+  // Timed waits not yet due in front of the first entry looked at join the
+  // settled ones.
+  while (read < size && due < frameWaiters_[read].resumeAt) {
+    const double at = frameWaiters_[read].resumeAt;
+    if (at < frameSettledAt_) frameSettledAt_ = at;
+    ++read;
+  }
+  frameSettled_ = read;
+  if (frameSettledAt_ < earliest) earliest = frameSettledAt_;
+  std::size_t write = read;
+  // Taken again after every call out, which may grow the list.
+  Entry* list = frameWaiters_.data();
+  for (; read < size; ++read) {
+    if (due < list[read].resumeAt) {
+      // A timed wait not yet due.
+      if (list[read].resumeAt < earliest) earliest = list[read].resumeAt;
+      list[write++] = list[read];
+      continue;
+    }
+    const Entry e = list[read];
+    Slot& s = slots_[e.slot];
+    if (s.generation != e.generation || !s.live || s.stopRequested) continue;  // stopped
+    const Wait wait = s.wait;
+    bool ready;
+    if (s.earliestPass > passes_) {
+      ready = false;  // begun in this frame's ticks: tested from the next pass on
+    } else if (wait == Wait::Frame) {
+      ready = true;  // it has waited its frame
+    } else if (wait == Wait::Seconds) {
+      ready = due >= e.resumeAt;  // as above, but a NaN wake time never comes
+    } else if (wait == Wait::Condition) {
+      // Held here while it runs: a condition that stops its own sequence
+      // would otherwise destroy itself mid-call.
+      std::function<bool()> condition = std::move(s.condition);
+      ready = condition && condition();
+      if (current(e, wait)) {
+        slots_[e.slot].condition = std::move(condition);
+        // Kept after the waits its condition began.
+        if (!ready && frameWaiters_.size() != size) {
+          earliest = -std::numeric_limits<double>::infinity();  // its wake time: looked at every pass
+          frameWaiters_.push_back(e);
+        }
+      } else {
+        ready = false;  // the condition stopped it: dropped
+        if (frameWaiters_.size() == size) {
+          list = frameWaiters_.data();
+          continue;
+        }
+      }
+      if (!ready && frameWaiters_.size() != size) {
+        const std::size_t begun = frameWaiters_.size() - size;
+        placeBegun(write, read, size);
+        read += begun;
+        size += begun;
+        write += begun;
+        list = frameWaiters_.data();
+        continue;
+      }
+      list = frameWaiters_.data();
+    } else {
+      continue;  // no longer waiting on this list
+    }
+    if (!ready) {
+      if (e.resumeAt < earliest) earliest = e.resumeAt;
+      list[write++] = e;
+      continue;
+    }
+    resumeSlot(e.slot);
+    const std::size_t begun = frameWaiters_.size() - size;
+    list = frameWaiters_.data();
+    if (begun == 1 && write <= read) {
+      // Mostly the resumed sequence has begun one frame wait, which takes
+      // its entry's place.
+      list[write++] = list[size];
+      frameWaiters_.pop_back();
+    } else if (begun != 0) {
+      placeBegun(write, read, size);
+      read += begun;
+      size += begun;
+      write += begun;
+      list = frameWaiters_.data();
+    }
+  }
+  frameWaiters_.resize(write);
+  if (earliest < frameEarliest_) frameEarliest_ = earliest;
 }
 
 void SequenceScheduler::resumeFrameWaiters() {

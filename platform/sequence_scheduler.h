@@ -99,12 +99,19 @@ class SequenceScheduler {
   void push(std::vector<Entry>& list, uint32_t slot, Wait kind);
   void resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind);
   void resumeFrameList(double now);
+  void placeBegun(std::size_t write, std::size_t read, std::size_t size);
 
   double now() const { return *clock_; }
   const double* clock_;
   std::vector<Slot> slots_;
   uint32_t freeHead_ = UINT32_MAX;  // the free slot taken next (the one freed last)
-  std::vector<Entry> frameWaiters_, frameSpare_;
+  std::vector<Entry> frameWaiters_;
+  // The list's first frameSettled_ entries are timed waits that wake at
+  // frameSettledAt_ or later; a pass before that time leaves them as they
+  // are without a look (they change only when a pass reaches them, and waits
+  // are only added after them).
+  std::size_t frameSettled_ = 0;
+  double frameSettledAt_ = 0;
   std::vector<Entry> fixedWaiters_, fixedSpare_;
   std::vector<Entry> endWaiters_, endSpare_;
   std::size_t live_ = 0;
