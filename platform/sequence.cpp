@@ -159,38 +159,7 @@ bool SequenceScheduler::running(const SequenceHandle& handle) const {
   return s.live && s.generation == handle.generation && !s.stopRequested;
 }
 
-// Runs the sequence (or call) on to its next wait or its end.
-inline void SequenceScheduler::resumeSlot(uint32_t slot) {
-  Slot& s = slots_[slot];
-  s.wait = Wait::None;
-  if (s.condition) s.condition = nullptr;  // only a condition wait holds one
-  s.resuming = true;
-  Sequence::Handle h = s.coroutine;
-  if (h)
-    h.resume();
-  else
-    s.call(s.callContext);  // a timed call: over once it has run
-  // `slots_` may have grown while the sequence ran; look the slot up again.
-  Slot& after = slots_[slot];
-  after.resuming = false;
-  if (!h || h.done() || after.stopRequested) finish(slot);
-}
-
-void SequenceScheduler::resume(uint32_t slot) { resumeSlot(slot); }
-
-// Frees the slot and wakes a parent that waited for this sequence.
-void SequenceScheduler::finish(uint32_t slot) {
-  uint32_t parent = slots_[slot].parent;
-  uint32_t parentGeneration = slots_[slot].parentGeneration;
-  release(slot);
-  if (parent != UINT32_MAX && parent < slots_.size()) {
-    Slot& p = slots_[parent];
-    if (p.live && p.generation == parentGeneration && p.wait == Wait::Child && !p.stopRequested)
-      resume(parent);
-  }
-}
-
-void SequenceScheduler::release(uint32_t slot) {
+inline void SequenceScheduler::release(uint32_t slot) {
   Slot& s = slots_[slot];
   Sequence::Handle h = s.coroutine;
   s.coroutine = {};
@@ -205,6 +174,42 @@ void SequenceScheduler::release(uint32_t slot) {
   --live_;
   if (h) h.destroy();
 }
+
+// Frees the slot and wakes a parent that waited for this sequence.
+void SequenceScheduler::finish(uint32_t slot) {
+  uint32_t parent = slots_[slot].parent;
+  uint32_t parentGeneration = slots_[slot].parentGeneration;
+  release(slot);
+  if (parent != UINT32_MAX && parent < slots_.size()) {
+    Slot& p = slots_[parent];
+    if (p.live && p.generation == parentGeneration && p.wait == Wait::Child && !p.stopRequested)
+      resume(parent);
+  }
+}
+
+// Runs the sequence (or call) on to its next wait or its end.
+inline void SequenceScheduler::resumeSlot(uint32_t slot) {
+  Slot& s = slots_[slot];
+  s.wait = Wait::None;
+  if (s.condition) s.condition = nullptr;  // only a condition wait holds one
+  s.resuming = true;
+  Sequence::Handle h = s.coroutine;
+  if (h)
+    h.resume();
+  else
+    s.call(s.callContext);  // a timed call: over once it has run
+  // `slots_` may have grown while the sequence ran; look the slot up again.
+  Slot& after = slots_[slot];
+  after.resuming = false;
+  if (!h || h.done() || after.stopRequested) {
+    if (after.parent == UINT32_MAX)
+      release(slot);  // nobody waits for it
+    else
+      finish(slot);
+  }
+}
+
+void SequenceScheduler::resume(uint32_t slot) { resumeSlot(slot); }
 
 void SequenceScheduler::stop(const SequenceHandle& handle) {
   if (!running(handle)) return;
