@@ -108,15 +108,20 @@ SequenceScheduler::~SequenceScheduler() {
     if (s.live && s.coroutine) s.coroutine.destroy();
 }
 
+// A new slot at the end of the table: apart, as it is needed only while the
+// table grows to the most sequences ever alive at once.
+__attribute__((noinline)) uint32_t SequenceScheduler::addSlot() {
+  slots_.emplace_back();
+  return static_cast<uint32_t>(slots_.size() - 1);
+}
+
 // Takes a free slot (or a new one) for a sequence or call of `owner`.
 inline uint32_t SequenceScheduler::acquire(SceneObject* owner) {
   uint32_t slot = freeHead_;
-  if (slot != UINT32_MAX) {
+  if (slot != UINT32_MAX)
     freeHead_ = slots_[slot].nextFree;
-  } else {
-    slot = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
-  }
+  else
+    slot = addSlot();
   Slot& s = slots_[slot];
   s.owner = owner;
   s.parent = UINT32_MAX;
@@ -243,6 +248,12 @@ void SequenceScheduler::stopOwnedBy(const SceneObject* owner) {
   stopIf([owner](const SceneObject* o) { return o == owner; });
 }
 
+// Room for more entries: apart, so that beginning a wait, which only seldom
+// grows its list, saves no registers.
+__attribute__((noinline)) void SequenceScheduler::grow(std::vector<Entry>& list) {
+  list.reserve(list.capacity() ? 2 * list.capacity() : 16);
+}
+
 void SequenceScheduler::push(std::vector<Entry>& list, uint32_t slot, Wait kind) {
   Slot& s = slots_[slot];
   s.wait = kind;
@@ -251,7 +262,10 @@ void SequenceScheduler::push(std::vector<Entry>& list, uint32_t slot, Wait kind)
   s.earliestPass = firstPass_;
   double at = kind == Wait::Seconds ? s.resumeAt : -std::numeric_limits<double>::infinity();
   if (&list == &frameWaiters_ && at < frameEarliest_) frameEarliest_ = at;
-  list.push_back({slot, s.generation, at});
+  const Entry e{slot, s.generation, at};
+  if (list.size() == list.capacity()) grow(list);
+  if (list.size() == list.capacity()) __builtin_unreachable();
+  list.push_back(e);
 }
 
 void SequenceScheduler::waitNextFrame(uint32_t slot) { push(frameWaiters_, slot, Wait::Frame); }
@@ -330,16 +344,17 @@ void SequenceScheduler::resumeFrameList(double now) {
   }
   // Timed waits not yet due in front of the first entry looked at join the
   // settled ones.
-  while (read < size && due < frameWaiters_[read].resumeAt) {
-    const double at = frameWaiters_[read].resumeAt;
-    if (at < frameSettledAt_) frameSettledAt_ = at;
+  // Taken again after every call out, which may grow the list.
+  Entry* list = frameWaiters_.data();
+  double settledAt = frameSettledAt_;
+  while (read < size && due < list[read].resumeAt) {
+    if (list[read].resumeAt < settledAt) settledAt = list[read].resumeAt;
     ++read;
   }
   frameSettled_ = read;
-  if (frameSettledAt_ < earliest) earliest = frameSettledAt_;
+  frameSettledAt_ = settledAt;
+  if (settledAt < earliest) earliest = settledAt;
   std::size_t write = read;
-  // Taken again after every call out, which may grow the list.
-  Entry* list = frameWaiters_.data();
   for (; read < size; ++read) {
     if (due < list[read].resumeAt) {
       // A timed wait not yet due.

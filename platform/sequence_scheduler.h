@@ -90,12 +90,14 @@ class SequenceScheduler {
     double resumeAt;
   };
 
+  uint32_t addSlot();
   uint32_t acquire(SceneObject* owner);
   void resume(uint32_t slot);
   void resumeSlot(uint32_t slot);
   void finish(uint32_t slot);
   void release(uint32_t slot);
   bool current(const Entry& e, Wait kind) const;
+  static void grow(std::vector<Entry>& list);
   void push(std::vector<Entry>& list, uint32_t slot, Wait kind);
   void resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind);
   void resumeFrameList(double now);
