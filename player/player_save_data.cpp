@@ -1,6 +1,7 @@
 // PlayerSaveData: the wallet's five saved values and their MS-NRBF coding.
 #include "player/player_save_data.h"
 
+#include <bit>
 #include <variant>
 
 #include "player/player_script.h"
@@ -51,7 +52,68 @@ platform::nrbf::ClassRecord PlayerSaveData::toRecord() const {
            {"expBarSize", expBarSize}}};
 }
 
-std::vector<unsigned char> PlayerSaveData::encode() const { return platform::nrbf::write(toRecord()); }
+namespace {
+
+// The values close the file, in member order and little-endian, followed by
+// its one closing byte: 8 + 8 + 8 + 4 + 4 bytes.
+constexpr std::size_t kValueBytes = 32;
+
+void appendValues(std::vector<unsigned char>& out, const PlayerSaveData& d) {
+  auto put = [&out](uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  };
+  put(d.cash, 8);
+  put(d.diamonds, 8);
+  put(d.loteryTickets, 8);
+  put(d.level, 4);
+  put(std::bit_cast<uint32_t>(d.expBarSize), 4);
+}
+
+}  // namespace
+
+std::vector<unsigned char> PlayerSaveData::encode() const {
+  // Every save is the same bytes up to the values: those are coded once, by
+  // the writer itself, and checked to be all that two different wallets
+  // change. Should they not be, every save is coded in full.
+  struct Head {
+    std::vector<unsigned char> bytes;
+    unsigned char end = 0;
+  };
+  static const Head head = [] {
+    PlayerSaveData a, b;
+    a.cash = 0x0102030405060708u;
+    a.diamonds = 0x1112131415161718u;
+    a.loteryTickets = 0x2122232425262728u;
+    a.level = 0x31323334u;
+    a.expBarSize = 0.3f;
+    b.cash = ~a.cash;
+    b.diamonds = ~a.diamonds;
+    b.loteryTickets = ~a.loteryTickets;
+    b.level = ~a.level;
+    b.expBarSize = -7.25f;
+    const std::vector<unsigned char> fa = platform::nrbf::write(a.toRecord());
+    const std::vector<unsigned char> fb = platform::nrbf::write(b.toRecord());
+    Head h;
+    if (fa.size() != fb.size() || fa.size() < kValueBytes + 1) return h;
+    const std::size_t n = fa.size() - kValueBytes - 1;
+    std::vector<unsigned char> va(fa.begin(), fa.begin() + std::ptrdiff_t(n)), vb = va;
+    appendValues(va, a);
+    appendValues(vb, b);
+    va.push_back(fa.back());
+    vb.push_back(fb.back());
+    if (va != fa || vb != fb) return h;
+    h.bytes.assign(fa.begin(), fa.begin() + std::ptrdiff_t(n));
+    h.end = fa.back();
+    return h;
+  }();
+  if (head.bytes.empty()) return platform::nrbf::write(toRecord());
+  std::vector<unsigned char> out;
+  out.reserve(head.bytes.size() + kValueBytes + 1);
+  out.assign(head.bytes.begin(), head.bytes.end());
+  appendValues(out, *this);
+  out.push_back(head.end);
+  return out;
+}
 
 PlayerSaveData::Decoded PlayerSaveData::decode(const platform::nrbf::ClassRecord& record,
                                                std::optional<PlayerSaveData>& out, std::string& why) {

@@ -103,6 +103,25 @@ TEST_F(SaveFile, ExampleWalletGivesTheDocumentedBytes) {
   EXPECT_EQ(slice(file, file.size() - 33, 33), tail);
 }
 
+TEST_F(SaveFile, EveryWalletIsCodedAsTheWriterCodesItsRecord) {
+  // The save reuses the bytes before the values; any wallet, the extremes of
+  // every field and bars whose floats differ in every byte included, must
+  // come out as the record coded in full.
+  const Values cases[] = {
+      {0, 0, 0, 0, 0.0f},
+      {UINT64_MAX, UINT64_MAX, UINT64_MAX, UINT32_MAX, 1.0f},
+      {3500, 7, 2, 4, 0.5f},
+      {0x8000000000000000u, 1, 0xFF, 0x80000000u, 0.999f},
+      {123456789012345u, 42, 7, 499, 1e-30f},
+  };
+  for (const Values& v : cases) {
+    SCOPED_TRACE(v.cash);
+    set(v);
+    const PlayerSaveData data(player);
+    EXPECT_EQ(data.encode(), platform::nrbf::write(data.toRecord()));
+  }
+}
+
 TEST_F(SaveFile, PathIsTheDataDirectoryPlusPlayerDataBrn) {
   EXPECT_EQ(SaveSystem::SavePath(*app), dir.path().string() + "/PlayerData.brn");
 }
