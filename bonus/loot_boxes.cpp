@@ -31,7 +31,12 @@ void LootBoxes::onActivate() {
 
 void LootBoxes::frameTick() {
   if (!playerscript) return;
-  if (BackgroundOfNumber) BackgroundOfNumber->object().setActive(playerscript->boxes >= 1);
+  if (BackgroundOfNumber) {
+    // Asked here first: setting the flag it already has is a call for nothing.
+    platform::SceneObject& badge = BackgroundOfNumber->object();
+    const bool shown = playerscript->boxes >= 1;
+    if (badge.activeSelf() != shown) badge.setActive(shown);
+  }
   playerscript->turnOff = false;
 }
 

@@ -9,6 +9,18 @@ namespace platform {
 // must still reach 1.0 after 60 frames.
 constexpr double kTickSlack = 1e-9;
 
+inline void FrameLoop::fixedTick() {
+  scene_.runFirstEnables();
+  ++fixedTicks_;
+  inFixedTick_ = true;
+  now_ = fixedTime();
+  for (Component* c : scene_.tickers(true))
+    if (c->live_) c->fixedTick();
+  scene_.sequences().resumeFixedTickWaiters();
+  inFixedTick_ = false;
+  now_ = frameTime_;
+}
+
 void FrameLoop::runFrame(double elapsed) {
   if (!scene_.started()) scene_.start();
   if (!(elapsed >= 0)) elapsed = 0;
@@ -20,6 +32,7 @@ void FrameLoop::runFrame(double elapsed) {
   double t = frameTime_ + y;
   frameTimeCarry_ = (t - frameTime_) - y;
   frameTime_ = t;
+  now_ = t;
 
   while (double(fixedTicks_ + 1) * fixedStep_ <= frameTime_ + kTickSlack) fixedTick();
 
@@ -30,7 +43,7 @@ void FrameLoop::runFrame(double elapsed) {
   // An object shown in the last frame tick is first enabled before the
   // pointer can reach it, even in a frame without a fixed tick.
   scene_.runFirstEnables();
-  scene_.ui().dispatch(input);
+  if (!input.events().empty()) scene_.ui().dispatch(input);  // most frames have no input
 
   scene_.runFirstEnables();
   for (Component* c : scene_.tickers(false))
@@ -40,16 +53,6 @@ void FrameLoop::runFrame(double elapsed) {
   if (hooks_) hooks_->draw(scene_);
   endOfFrameAhead_ = false;
   scene_.sequences().resumeEndOfFrameWaiters();
-}
-
-void FrameLoop::fixedTick() {
-  scene_.runFirstEnables();
-  ++fixedTicks_;
-  inFixedTick_ = true;
-  for (Component* c : scene_.tickers(true))
-    if (c->live_) c->fixedTick();
-  scene_.sequences().resumeFixedTickWaiters();
-  inFixedTick_ = false;
 }
 
 }  // namespace platform

@@ -44,7 +44,9 @@ class FrameLoop {
   void runSimulatedFrame() { runFrame(1.0 / targetFrameRate_); }
 
   // The clock: the fixed time inside a fixed tick, the frame time otherwise.
-  double time() const { return inFixedTick_ ? fixedTime() : frameTime_; }
+  double time() const { return now_; }
+  // Where time() is kept, for the sequence scheduler's timed waits.
+  const double* clock() const { return &now_; }
   double frameTime() const { return frameTime_; }
   // Time of the latest fixed tick.
   double fixedTime() const { return double(fixedTicks_) * fixedStep_; }
@@ -53,7 +55,10 @@ class FrameLoop {
   // The same in full precision, as runFrame took it (after the clamp).
   double elapsedSeconds() const { return delta_; }
   double fixedStep() const { return fixedStep_; }
-  void setFixedStep(double seconds) { fixedStep_ = seconds; }
+  void setFixedStep(double seconds) {
+    fixedStep_ = seconds;
+    if (inFixedTick_) now_ = fixedTime();
+  }
   int targetFrameRate() const { return targetFrameRate_; }
   void setTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 60; }
   double maxElapsedSeconds() const { return maxElapsed_; }
@@ -69,10 +74,13 @@ class FrameLoop {
   void setHooks(FrameHooks* hooks) { hooks_ = hooks; }
 
  private:
-  void fixedTick();
+  inline void fixedTick();
   Scene& scene_;
   FrameHooks* hooks_ = nullptr;
   double frameTime_ = 0;
+  // time(), kept in step with the frame time, the fixed tick count and step
+  // and inFixedTick_ wherever they change.
+  double now_ = 0;
   double frameTimeCarry_ = 0;  // compensated summation: hours of frames do not drift
   double delta_ = 0;
   double fixedStep_ = 0.02;

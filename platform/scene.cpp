@@ -9,7 +9,7 @@ Scene::Scene(uint64_t seed, std::shared_ptr<AppServices> app)
       seed_(seed),
       random_(seed),
       loop_(*this),
-      sequences_([](const void* loop) { return static_cast<const FrameLoop*>(loop)->time(); }, &loop_),
+      sequences_(loop_.clock()),
       audio_(&recorder_),
       ads_([this] { return loop_.time(); }),
       ui_(std::make_unique<UIEventSystem>(*this)),
@@ -36,27 +36,24 @@ void Scene::start() {
   if (root_->activeSelf()) root_->wake();
 }
 
-const std::vector<Component*>& Scene::tickers(bool fixed) {
-  if (tickersDirty_) {
-    tickersDirty_ = false;
-    for (Component* c : fixedTickers_) c->listed_ = false;
-    for (Component* c : frameTickers_) c->listed_ = false;
-    fixedTickers_.clear();
-    frameTickers_.clear();
-    auto walk = [&](auto&& self, SceneObject& o) -> void {
-      if (!o.activeSelf()) return;
-      for (std::size_t i = 0; i < o.componentCount(); ++i) {
-        Component& c = o.component(i);
-        if (!c.enabled_ || !c.started_) continue;
-        if (c.ticks_ & Component::kFixedTick) fixedTickers_.push_back(&c);
-        if (c.ticks_ & Component::kFrameTick) frameTickers_.push_back(&c);
-        if (c.ticks_) c.listed_ = true;
-      }
-      for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i));
-    };
-    walk(walk, *root_);
-  }
-  return fixed ? fixedTickers_ : frameTickers_;
+void Scene::rebuildTickers() {
+  tickersDirty_ = false;
+  for (Component* c : fixedTickers_) c->listed_ = false;
+  for (Component* c : frameTickers_) c->listed_ = false;
+  fixedTickers_.clear();
+  frameTickers_.clear();
+  auto walk = [&](auto&& self, SceneObject& o) -> void {
+    if (!o.activeSelf()) return;
+    for (std::size_t i = 0; i < o.componentCount(); ++i) {
+      Component& c = o.component(i);
+      if (!c.enabled_ || !c.started_) continue;
+      if (c.ticks_ & Component::kFixedTick) fixedTickers_.push_back(&c);
+      if (c.ticks_ & Component::kFrameTick) frameTickers_.push_back(&c);
+      if (c.ticks_) c.listed_ = true;
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i));
+  };
+  walk(walk, *root_);
 }
 
 void Scene::runPendingFirstEnables() {

@@ -84,7 +84,10 @@ class Scene {
   // (or frame) tick. The lists are rebuilt only after the scene's structure
   // changed (activation, enabling, a ticking component's first enable). The
   // list is only rebuilt here, so it stays as it is while the loop walks it.
-  const std::vector<Component*>& tickers(bool fixed);
+  const std::vector<Component*>& tickers(bool fixed) {
+    if (tickersDirty_) rebuildTickers();  // asked twice a frame, rebuilt seldom
+    return fixed ? fixedTickers_ : frameTickers_;
+  }
   void markStructureChanged() { tickersDirty_ = true; }
   void runFirstEnables() {
     if (!pending_.empty()) runPendingFirstEnables();  // three times a frame, almost always none
@@ -93,6 +96,7 @@ class Scene {
  private:
   friend class SceneObject;
   void runPendingFirstEnables();
+  void rebuildTickers();
   std::shared_ptr<AppServices> app_;
   uint64_t seed_;
   Random random_;

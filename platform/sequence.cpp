@@ -1,6 +1,7 @@
 // Sequence frames, waits and the scheduler.
 #include "platform/sequence.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -100,24 +101,27 @@ void WaitForSequence(const SequenceHandle& child, Sequence::Handle parent) {
 // keeps a wait of exactly three frames from slipping to a fourth by rounding.
 constexpr double kTimeSlack = 1e-7;
 
-SequenceScheduler::SequenceScheduler(double (*now)(const void*), const void* context)
-    : now_(now), nowContext_(context) {}
+SequenceScheduler::SequenceScheduler(const double* clock) : clock_(clock) {}
 
 SequenceScheduler::~SequenceScheduler() {
   for (auto& s : slots_)
     if (s.live && s.coroutine) s.coroutine.destroy();
 }
 
+// A new slot at the end of the table: apart, as it is needed only while the
+// table grows to the most sequences ever alive at once.
+__attribute__((noinline)) uint32_t SequenceScheduler::addSlot() {
+  slots_.emplace_back();
+  return static_cast<uint32_t>(slots_.size() - 1);
+}
+
 // Takes a free slot (or a new one) for a sequence or call of `owner`.
-uint32_t SequenceScheduler::acquire(SceneObject* owner) {
-  uint32_t slot;
-  if (!free_.empty()) {
-    slot = free_.back();
-    free_.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
-  }
+inline uint32_t SequenceScheduler::acquire(SceneObject* owner) {
+  uint32_t slot = freeHead_;
+  if (slot != UINT32_MAX)
+    freeHead_ = slots_[slot].nextFree;
+  else
+    slot = addSlot();
   Slot& s = slots_[slot];
   s.owner = owner;
   s.parent = UINT32_MAX;
@@ -147,8 +151,8 @@ SequenceHandle SequenceScheduler::callAfter(SceneObject* owner, double seconds, 
   Slot& s = slots_[slot];
   s.call = fn;
   s.callContext = context;
-  // What start() and the sequence's first WaitSeconds would do.
-  if (s.condition) s.condition = nullptr;
+  // What start() and the sequence's first WaitSeconds would do (a free slot
+  // holds no condition).
   SequenceHandle handle{slot, s.generation, this};
   waitSeconds(slot, seconds);
   return handle;
@@ -160,20 +164,20 @@ bool SequenceScheduler::running(const SequenceHandle& handle) const {
   return s.live && s.generation == handle.generation && !s.stopRequested;
 }
 
-void SequenceScheduler::resume(uint32_t slot) {
+inline void SequenceScheduler::release(uint32_t slot) {
   Slot& s = slots_[slot];
-  s.wait = Wait::None;
-  if (s.condition) s.condition = nullptr;  // only a condition wait holds one
-  s.resuming = true;
   Sequence::Handle h = s.coroutine;
-  if (h)
-    h.resume();
-  else
-    s.call(s.callContext);  // a timed call: over once it has run
-  // `slots_` may have grown while the sequence ran; look the slot up again.
-  Slot& after = slots_[slot];
-  after.resuming = false;
-  if (!h || h.done() || after.stopRequested) finish(slot);
+  s.coroutine = {};
+  s.call = nullptr;
+  s.live = false;
+  s.wait = Wait::None;
+  if (s.condition) s.condition = nullptr;
+  s.owner = nullptr;
+  ++s.generation;
+  s.nextFree = freeHead_;
+  freeHead_ = slot;
+  --live_;
+  if (h) h.destroy();
 }
 
 // Frees the slot and wakes a parent that waited for this sequence.
@@ -188,21 +192,29 @@ void SequenceScheduler::finish(uint32_t slot) {
   }
 }
 
-void SequenceScheduler::release(uint32_t slot) {
+// Runs the sequence (or call) on to its next wait or its end.
+inline void SequenceScheduler::resumeSlot(uint32_t slot) {
   Slot& s = slots_[slot];
-  Sequence::Handle h = s.coroutine;
-  s.coroutine = {};
-  s.call = nullptr;
-  s.live = false;
   s.wait = Wait::None;
-  if (s.condition) s.condition = nullptr;
-  s.owner = nullptr;
-  s.parent = UINT32_MAX;
-  ++s.generation;
-  free_.push_back(slot);
-  --live_;
-  if (h) h.destroy();
+  if (s.condition) s.condition = nullptr;  // only a condition wait holds one
+  s.resuming = true;
+  Sequence::Handle h = s.coroutine;
+  if (h)
+    h.resume();
+  else
+    s.call(s.callContext);  // a timed call: over once it has run
+  // `slots_` may have grown while the sequence ran; look the slot up again.
+  Slot& after = slots_[slot];
+  after.resuming = false;
+  if (!h || h.done() || after.stopRequested) {
+    if (after.parent == UINT32_MAX)
+      release(slot);  // nobody waits for it
+    else
+      finish(slot);
+  }
 }
+
+void SequenceScheduler::resume(uint32_t slot) { resumeSlot(slot); }
 
 void SequenceScheduler::stop(const SequenceHandle& handle) {
   if (!running(handle)) return;
@@ -236,15 +248,24 @@ void SequenceScheduler::stopOwnedBy(const SceneObject* owner) {
   stopIf([owner](const SceneObject* o) { return o == owner; });
 }
 
+// Room for more entries: apart, so that beginning a wait, which only seldom
+// grows its list, saves no registers.
+__attribute__((noinline)) void SequenceScheduler::grow(std::vector<Entry>& list) {
+  list.reserve(list.capacity() ? 2 * list.capacity() : 16);
+}
+
 void SequenceScheduler::push(std::vector<Entry>& list, uint32_t slot, Wait kind) {
   Slot& s = slots_[slot];
   s.wait = kind;
   // A frame wait begun in this frame's ticks waits for the next frame; one
   // begun in a fixed tick is over in this frame's pass, which comes after it.
-  s.earliestPass = passes_ + (updateOpen_ ? 2 : 1);
+  s.earliestPass = firstPass_;
   double at = kind == Wait::Seconds ? s.resumeAt : -std::numeric_limits<double>::infinity();
   if (&list == &frameWaiters_ && at < frameEarliest_) frameEarliest_ = at;
-  list.push_back({slot, s.generation, at});
+  const Entry e{slot, s.generation, at};
+  if (list.size() == list.capacity()) grow(list);
+  if (list.size() == list.capacity()) __builtin_unreachable();
+  list.push_back(e);
 }
 
 void SequenceScheduler::waitNextFrame(uint32_t slot) { push(frameWaiters_, slot, Wait::Frame); }
@@ -277,7 +298,6 @@ bool SequenceScheduler::current(const Entry& e, Wait kind) const {
 // held across a call out: resumed sequences may start sequences and so move
 // the table.
 void SequenceScheduler::resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind) {
-  if (list.empty()) return;  // most fixed ticks and frame ends have nobody waiting
   spare.clear();
   std::swap(list, spare);
   for (const Entry& e : spare)
@@ -285,70 +305,135 @@ void SequenceScheduler::resumeList(std::vector<Entry>& list, std::vector<Entry>&
   spare.clear();
 }
 
+// Moves the frame waits begun while the pass called out for the entry at
+// `read` (appended after the pass's `size` entries) to where that entry was:
+// after the entries kept so far (up to `write`), before the ones still to be
+// looked at. The places from `write` to `read` are free; when more waits
+// began than that, the entries still to come move up to make room, and the
+// places between `write` and `read` stay free.
+void SequenceScheduler::placeBegun(std::size_t write, std::size_t read, std::size_t size) {
+  auto first = frameWaiters_.begin();
+  std::rotate(first + std::ptrdiff_t(read + 1), first + std::ptrdiff_t(size), frameWaiters_.end());
+  const std::size_t begun = frameWaiters_.size() - size;
+  std::copy(first + std::ptrdiff_t(read + 1), first + std::ptrdiff_t(read + 1 + begun), first + std::ptrdiff_t(write));
+}
+
 // The frame list's pass: resumes, in list order, the entries whose wait is
 // over; the others stay in their order, and a wait begun during the pass is
-// added where it began (after the entries kept so far), to be tested from the
-// next pass on. Most entries are timed waits not yet due: they are kept as
-// they are, without a look at their slot (one stopped meanwhile is dropped
-// when its time comes), and a pass before the earliest wake time does nothing.
+// put where it began (after the entries kept so far), to be tested from the
+// next pass on. The list is walked in place: waits begun during the pass are
+// appended after its entries and then moved to their places. Most entries are
+// timed waits not yet due: they are kept as they are, without a look at their
+// slot (one stopped meanwhile is dropped when its time comes), and a pass
+// before the earliest wake time does nothing.
 void SequenceScheduler::resumeFrameList(double now) {
   const double due = now + kTimeSlack;
   if (frameWaiters_.empty() || due < frameEarliest_) return;
-  frameSpare_.clear();
-  std::swap(frameWaiters_, frameSpare_);
-  frameEarliest_ = std::numeric_limits<double>::infinity();
-  auto keep = [this](const Entry& e) {
-    if (e.resumeAt < frameEarliest_) frameEarliest_ = e.resumeAt;
-    frameWaiters_.push_back(e);
-  };
-  // Indexed: nothing is added to the old list while it is walked, but the
-  // entries are copied out before any call.
-  for (std::size_t i = 0, n = frameSpare_.size(); i < n; ++i) {
-    const Entry e = frameSpare_[i];
-    if (due < e.resumeAt) {
-      keep(e);  // a timed wait not yet due
-      continue;
-    }
-    Wait wait = slots_[e.slot].wait;
-    if (!current(e, wait)) continue;
-    if (slots_[e.slot].earliestPass > passes_) {
-      keep(e);  // begun in this frame's ticks: tested from the next pass on
-      continue;
-    }
-    bool ready;
-    switch (wait) {
-      case Wait::Frame:
-        ready = true;  // it has waited its frame
-        break;
-      case Wait::Seconds:
-        ready = due >= e.resumeAt;  // as above, but a NaN wake time never comes
-        break;
-      case Wait::Condition: {
-        // Held here while it runs: a condition that stops its own sequence
-        // would otherwise destroy itself mid-call.
-        std::function<bool()> condition = std::move(slots_[e.slot].condition);
-        ready = condition && condition();
-        if (!current(e, wait)) continue;  // the condition stopped it
-        slots_[e.slot].condition = std::move(condition);
-        break;
-      }
-      default:
-        continue;  // no longer waiting on this list
-    }
-    if (ready)
-      resume(e.slot);
-    else
-      keep(e);
+  // The earliest wake time of the entries kept; frameEarliest_ gathers that
+  // of the waits begun meanwhile.
+  double earliest = std::numeric_limits<double>::infinity();
+  frameEarliest_ = earliest;
+  std::size_t size = frameWaiters_.size();  // the entries of this pass
+  std::size_t read = 0;
+  if (frameSettled_ && due < frameSettledAt_) {
+    read = frameSettled_;  // none of the settled entries is due yet
+    earliest = frameSettledAt_;
+  } else {
+    frameSettled_ = 0;
+    frameSettledAt_ = earliest;
   }
-  frameSpare_.clear();
+  // Timed waits not yet due in front of the first entry looked at join the
+  // settled ones.
+  // Taken again after every call out, which may grow the list.
+  Entry* list = frameWaiters_.data();
+  double settledAt = frameSettledAt_;
+  while (read < size && due < list[read].resumeAt) {
+    if (list[read].resumeAt < settledAt) settledAt = list[read].resumeAt;
+    ++read;
+  }
+  frameSettled_ = read;
+  frameSettledAt_ = settledAt;
+  if (settledAt < earliest) earliest = settledAt;
+  std::size_t write = read;
+  for (; read < size; ++read) {
+    if (due < list[read].resumeAt) {
+      // A timed wait not yet due.
+      if (list[read].resumeAt < earliest) earliest = list[read].resumeAt;
+      list[write++] = list[read];
+      continue;
+    }
+    const Entry e = list[read];
+    Slot& s = slots_[e.slot];
+    if (s.generation != e.generation || !s.live || s.stopRequested) continue;  // stopped
+    const Wait wait = s.wait;
+    bool ready;
+    if (s.earliestPass > passes_) {
+      ready = false;  // begun in this frame's ticks: tested from the next pass on
+    } else if (wait == Wait::Frame) {
+      ready = true;  // it has waited its frame
+    } else if (wait == Wait::Seconds) {
+      ready = due >= e.resumeAt;  // as above, but a NaN wake time never comes
+    } else if (wait == Wait::Condition) {
+      // Held here while it runs: a condition that stops its own sequence
+      // would otherwise destroy itself mid-call.
+      std::function<bool()> condition = std::move(s.condition);
+      ready = condition && condition();
+      if (current(e, wait)) {
+        slots_[e.slot].condition = std::move(condition);
+        // Kept after the waits its condition began.
+        if (!ready && frameWaiters_.size() != size) {
+          earliest = -std::numeric_limits<double>::infinity();  // its wake time: looked at every pass
+          frameWaiters_.push_back(e);
+        }
+      } else {
+        ready = false;  // the condition stopped it: dropped
+        if (frameWaiters_.size() == size) {
+          list = frameWaiters_.data();
+          continue;
+        }
+      }
+      if (!ready && frameWaiters_.size() != size) {
+        const std::size_t begun = frameWaiters_.size() - size;
+        placeBegun(write, read, size);
+        read += begun;
+        size += begun;
+        write += begun;
+        list = frameWaiters_.data();
+        continue;
+      }
+      list = frameWaiters_.data();
+    } else {
+      continue;  // no longer waiting on this list
+    }
+    if (!ready) {
+      if (e.resumeAt < earliest) earliest = e.resumeAt;
+      list[write++] = e;
+      continue;
+    }
+    resumeSlot(e.slot);
+    const std::size_t begun = frameWaiters_.size() - size;
+    list = frameWaiters_.data();
+    if (begun == 1 && write <= read) {
+      // Mostly the resumed sequence has begun one frame wait, which takes
+      // its entry's place.
+      list[write++] = list[size];
+      frameWaiters_.pop_back();
+    } else if (begun != 0) {
+      placeBegun(write, read, size);
+      read += begun;
+      size += begun;
+      write += begun;
+      list = frameWaiters_.data();
+    }
+  }
+  frameWaiters_.resize(write);
+  if (earliest < frameEarliest_) frameEarliest_ = earliest;
 }
 
-void SequenceScheduler::resumeFixedTickWaiters() { resumeList(fixedWaiters_, fixedSpare_, Wait::FixedTick); }
 void SequenceScheduler::resumeFrameWaiters() {
   ++passes_;
-  updateOpen_ = false;
+  firstPass_ = passes_ + 1;
   resumeFrameList(now());
 }
-void SequenceScheduler::resumeEndOfFrameWaiters() { resumeList(endWaiters_, endSpare_, Wait::EndOfFrame); }
 
 }  // namespace platform

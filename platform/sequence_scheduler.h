@@ -17,9 +17,9 @@ class SceneObject;
 
 class SequenceScheduler {
  public:
-  // `now(context)` returns the clock that timed waits are measured against
-  // (a plain call: it is asked at every timed wait and every frame pass).
-  SequenceScheduler(double (*now)(const void* context), const void* context);
+  // `*clock` is the time that timed waits are measured against (read at
+  // every timed wait and every frame pass).
+  explicit SequenceScheduler(const double* clock);
   ~SequenceScheduler();
   SequenceScheduler(const SequenceScheduler&) = delete;
   SequenceScheduler& operator=(const SequenceScheduler&) = delete;
@@ -45,10 +45,15 @@ class SequenceScheduler {
   // Frame loop entry points.
   // The frame's input and frame-tick phase begins: a frame wait (next frame,
   // seconds, condition) begun from now on is first tested in the next frame.
-  void beginFrameUpdate() { updateOpen_ = true; }
-  void resumeFixedTickWaiters();
+  void beginFrameUpdate() { firstPass_ = passes_ + 2; }
+  // Most fixed ticks and frame ends have nobody waiting: that costs no call.
+  void resumeFixedTickWaiters() {
+    if (!fixedWaiters_.empty()) resumeList(fixedWaiters_, fixedSpare_, Wait::FixedTick);
+  }
   void resumeFrameWaiters();  // next frame, seconds, conditions
-  void resumeEndOfFrameWaiters();
+  void resumeEndOfFrameWaiters() {
+    if (!endWaiters_.empty()) resumeList(endWaiters_, endSpare_, Wait::EndOfFrame);
+  }
 
   // Called by the waits.
   void waitNextFrame(uint32_t slot);
@@ -68,13 +73,14 @@ class SequenceScheduler {
     uint32_t generation = 1;
     uint32_t parent = UINT32_MAX;  // slot of a sequence waiting for this one
     uint32_t parentGeneration = 0;
+    uint32_t nextFree = UINT32_MAX;  // while free: the free slot taken after this one
     Wait wait = Wait::None;
     bool live = false;
     bool resuming = false;
     bool stopRequested = false;
     double resumeAt = 0;
     uint64_t earliestPass = 0;  // first frame pass that may resume a frame wait
-    std::function<bool()> condition;
+    std::function<bool()> condition;  // held only during a condition wait
   };
   struct Entry {
     uint32_t slot;
@@ -84,21 +90,30 @@ class SequenceScheduler {
     double resumeAt;
   };
 
+  uint32_t addSlot();
   uint32_t acquire(SceneObject* owner);
   void resume(uint32_t slot);
+  void resumeSlot(uint32_t slot);
   void finish(uint32_t slot);
   void release(uint32_t slot);
   bool current(const Entry& e, Wait kind) const;
+  static void grow(std::vector<Entry>& list);
   void push(std::vector<Entry>& list, uint32_t slot, Wait kind);
   void resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind);
   void resumeFrameList(double now);
+  void placeBegun(std::size_t write, std::size_t read, std::size_t size);
 
-  double now() const { return now_(nowContext_); }
-  double (*now_)(const void*);
-  const void* nowContext_;
+  double now() const { return *clock_; }
+  const double* clock_;
   std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;
-  std::vector<Entry> frameWaiters_, frameSpare_;
+  uint32_t freeHead_ = UINT32_MAX;  // the free slot taken next (the one freed last)
+  std::vector<Entry> frameWaiters_;
+  // The list's first frameSettled_ entries are timed waits that wake at
+  // frameSettledAt_ or later; a pass before that time leaves them as they
+  // are without a look (they change only when a pass reaches them, and waits
+  // are only added after them).
+  std::size_t frameSettled_ = 0;
+  double frameSettledAt_ = 0;
   std::vector<Entry> fixedWaiters_, fixedSpare_;
   std::vector<Entry> endWaiters_, endSpare_;
   std::size_t live_ = 0;
@@ -106,8 +121,10 @@ class SequenceScheduler {
   // entry stopped meanwhile may still count). A pass before it has nothing
   // to do.
   double frameEarliest_ = 0;
-  uint64_t passes_ = 0;      // frame passes (resumeFrameWaiters) run so far
-  bool updateOpen_ = false;  // between beginFrameUpdate and this frame's pass
+  uint64_t passes_ = 0;  // frame passes (resumeFrameWaiters) run so far
+  // The first pass that may resume a frame wait begun now: the next one, or
+  // the one after between beginFrameUpdate and this frame's pass.
+  uint64_t firstPass_ = 1;
 };
 
 }  // namespace platform

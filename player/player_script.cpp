@@ -33,10 +33,12 @@ void PlayerScript::frameTick() {
   if (new_level_window && new_level_window->activeSelf()) expBarMoving = false;
   // A credit still counting up or a stake taken since the last save would
   // be lost by quitting here, so the wallet is saved first when it changed.
-  if (scene().input().escapePressed()) {
-    SaveIfChanged();
-    scene().app().quit();
-  }
+  if (scene().input().escapePressed()) quitSaved();
+}
+
+void PlayerScript::quitSaved() {
+  SaveIfChanged();
+  scene().app().quit();
 }
 
 platform::Sequence PlayerScript::BalanceUpdate(uint64_t win) {

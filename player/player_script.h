@@ -105,6 +105,8 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   static uint64_t saturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
  private:
+  // Escape: the wallet saved if it changed, then the game told to quit.
+  [[gnu::noinline]] void quitSaved();
   platform::Sequence SaveAtEndOfFrame();
   void SaveNow();
   platform::SequenceHandle pendingSave_;  // running while a save waits for the end of the frame

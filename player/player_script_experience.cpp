@@ -31,12 +31,20 @@ platform::Sequence PlayerScript::ExpUpdate(float gathered_exp) {
   gotAllExp = false;
   const float step = gathered_exp / kExpSteps;
   float rest = gathered_exp;
+  // The points of a level are worked out again only when the level moves
+  // (a power for every step otherwise).
+  uint32_t pointsLevel = level;
+  float points = ExpForLevel(level);
   // A step that rounds to zero (a vanishingly small amount) would never use
   // the rest up; such a count ends at once, as an empty one does.
   while (rest > 0 && step > 0) {
+    if (level != pointsLevel) {
+      pointsLevel = level;
+      points = ExpForLevel(level);
+    }
     // At level 0 the bar holds no points: step / 0 is +inf and the bar
     // clamps it to full, so the first points gained reach level 1.
-    setBarFill(barFill() + step / ExpForLevel(level));
+    setBarFill(barFill() + step / points);
     if (barFill() >= 1.0f) {
       expBarMoving = true;
       platform::SequenceHandle levelUp = object().startSequence(LevelUpdate());

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "platform/component.h"
@@ -62,6 +61,19 @@ class Quest : public platform::ComponentOf<Quest> {
  private:
   // Whether every label reads what UpdateVisual would write now.
   bool labelsCurrent() const;
+  // Whether this frame's tick can be skipped past the timer: the timer is
+  // still inside the stretch over which both figures were seen to hold, and
+  // no field the labels show and no label moved since the last full tick
+  // (a new quest empties the stretch).
+  bool quiet() const;
+  // The frame tick past the timer: the figures taken afresh, the hand-out
+  // pass, the labels; then the quiet stretch that follows.
+  [[gnu::noinline]] void tickFully();
+  // The timer values [from, until) over which minutes_left and seconds_left,
+  // just taken from the timer, hold what they hold now, with the limit they
+  // were taken under; left as it is (empty) when a label is missing or the
+  // slot is due for replacement.
+  void findQuietStretch();
   [[gnu::noinline]] void UpdateVisual();
   // The texts of the three numeric labels as last built, with what they were
   // built from: they are built again only when what they show moved.
@@ -86,14 +98,19 @@ class Quest : public platform::ComponentOf<Quest> {
   static bool stillShows(const platform::UIText* label, const Written& written) {
     return !label || (written.label == label && written.version == label->textVersion());
   }
-  static void show(platform::UIText* label, Written& written, bool moved, const std::string& text);
+  static void show(platform::UIText* label, Written& written, bool moved, const std::string& text) {
+    if (moved || !stillShows(label, written)) write(label, written, text);
+  }
+  [[gnu::noinline]] static void write(platform::UIText* label, Written& written, const std::string& text);
   Written rewardShown_, nameShown_, progressShown_, descrShown_, timeShown_;
   // Moves on with every NewQuest that takes a catalogue entry (the title and
   // the description are written there only); the name and description labels
   // are written again when it differs from textsShown_.
   uint64_t texts_ = 0, textsShown_ = 0;
-  // The whole seconds of the timer seconds_left was taken at; -1: none.
-  float secondsFrom_ = -1;
-  // The floor of the minutes left as last taken (NaN: none yet).
-  float minutesFloor_ = std::numeric_limits<float>::quiet_NaN();
+  // The quiet stretch (empty at first: from above until), the bits of
+  // minutes_for_this_quest it was found under and the two figures over it.
+  float quietFrom_ = 1, quietUntil_ = 0;
+  uint32_t quietLimit_ = 0;
+  float quietMinutes_ = 0, quietSeconds_ = 0;
+  uint64_t quietVersions_ = 0;  // the five labels' text versions added up
 };

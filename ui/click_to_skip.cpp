@@ -5,7 +5,13 @@
 #include "player/game_settings.h"
 
 void ClickToSkip::frameTick() {
-  if (!settings || !settings->values().skipAnimations || !scene().input().pointerPressed()) return;
+  // Most frames nothing was pressed: the one look, before the settings.
+  if (!scene().input().pointerPressed()) return;
+  pressed();
+}
+
+void ClickToSkip::pressed() {
+  if (!settings || !settings->values().skipAnimations) return;
   if (scene().ads().showing()) return;
   if (MachineScript* m = currentMachine ? currentMachine() : nullptr) m->SkipOnClick();
 }

@@ -16,4 +16,8 @@ class ClickToSkip : public platform::ComponentOf<ClickToSkip> {
   GameSettings* settings = nullptr;
 
   void frameTick() override;
+
+ private:
+  // The frame tick on a frame the pointer went down.
+  [[gnu::noinline]] void pressed();
 };

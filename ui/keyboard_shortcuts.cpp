@@ -7,8 +7,12 @@
 using platform::Key;
 
 void KeyboardShortcuts::frameTick() {
+  if (!scene().input().anyKeyPressed()) return;  // most frames: nothing to look up
+  keysPressed();
+}
+
+void KeyboardShortcuts::keysPressed() {
   const platform::Input& in = scene().input();
-  if (!in.anyKeyPressed()) return;  // most frames: nothing to look up
   if (scene().ads().showing()) return;
   if (settings) {
     if (in.keyPressed(Key::M)) settings->setSound(!settings->values().sound);

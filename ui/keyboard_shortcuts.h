@@ -20,4 +20,8 @@ class KeyboardShortcuts : public platform::ComponentOf<KeyboardShortcuts> {
   GameSettings* settings = nullptr;
 
   void frameTick() override;
+
+ private:
+  // The frame tick on a frame with a key pressed.
+  [[gnu::noinline]] void keysPressed();
 };

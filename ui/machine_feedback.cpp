@@ -10,24 +10,56 @@ bool MachineFeedback::spinRefused() const {
   return machine->playerscript->cash < machine->getStake() && machine->getFreeSpins() < 1;
 }
 
+bool MachineFeedback::bigWinUp() const {
+  return machine->big_win_window && machine->big_win_window->activeInHierarchy();
+}
+
+inline void MachineFeedback::writeRefusal() {
+  bool refused = spinRefused();
+  if (machine->spin_button && spinImage_) spinImage_->color = refused ? refusedSpinTint : platform::Color{1, 1, 1, 1};
+  if (machine->stake_text) machine->stake_text->color = refused ? refusedStakeColour : stakeColour;
+}
+
 void MachineFeedback::frameTick() {
   if (!machine) return;
-  bool refused = spinRefused();
-  if (machine->spin_button) {
+  // Finding the spin button's image and showing or hiding the dim are rare:
+  // the full tick does them, in their order.
+  if ((machine->spin_button && spinImageOf_ != machine->spin_button) ||
+      (topBarDim && topBarDim->activeSelf() != bigWinUp())) {
+    tickFully();
+    return;
+  }
+  writeRefusal();
+  if (freeSpinsQuiet()) return;
+  trackFreeSpins();
+}
+
+void MachineFeedback::tickFully() {
+  if (machine->spin_button && spinImageOf_ != machine->spin_button) {
     // Components stay with their object for its life, so the image found
     // once serves every frame (the search is a cast per component).
-    if (spinImageOf_ != machine->spin_button) {
-      spinImageOf_ = machine->spin_button;
-      spinImage_ = machine->spin_button->object().getComponent<platform::UIImage>();
-    }
-    if (spinImage_) spinImage_->color = refused ? refusedSpinTint : platform::Color{1, 1, 1, 1};
+    spinImageOf_ = machine->spin_button;
+    spinImage_ = machine->spin_button->object().getComponent<platform::UIImage>();
   }
-  if (machine->stake_text) machine->stake_text->color = refused ? refusedStakeColour : stakeColour;
+  writeRefusal();
   if (topBarDim) {
-    bool up = machine->big_win_window && machine->big_win_window->activeInHierarchy();
+    bool up = bigWinUp();
     if (topBarDim->activeSelf() != up) topBarDim->setActive(up);
   }
-  trackFreeSpins();
+  if (!freeSpinsQuiet()) trackFreeSpins();
+}
+
+bool MachineFeedback::freeSpinsQuiet() const {
+  // Most frames no round of free spins is on, none was just awarded, no
+  // total is up and the meter reads the idle text it was last given: the
+  // round's tracking would change nothing.
+  return machine->getFreeSpins() == lastFree_ && total_ == 0 && totalUntil_ < 0 && meterIdle();
+}
+
+bool MachineFeedback::meterIdle() const {
+  // meterPlayed_ is taken with meterTotal_ and is 0 whenever it is.
+  return !meterTitle || (meterValid_ && meterTotal_ == 0 && meterWrittenTo_ == meterTitle &&
+                         meterWrittenVersion_ == meterTitle->textVersion());
 }
 
 void MachineFeedback::trackFreeSpins() {

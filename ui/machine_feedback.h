@@ -37,7 +37,18 @@ class MachineFeedback : public platform::ComponentOf<MachineFeedback> {
   int freeSpinsTotal() const { return total_; }
 
  private:
+  // The frame tick with its rare steps: the spin button's image found, the
+  // dim shown or hidden.
+  [[gnu::noinline]] void tickFully();
+  // The spin button's tint and the stake's colour, as a press would fare now.
+  // (Inlined into both ticks: it runs every frame.)
+  [[gnu::always_inline]] inline void writeRefusal();
+  bool bigWinUp() const;
+  // Whether trackFreeSpins would change nothing this frame.
+  bool freeSpinsQuiet() const;
   void trackFreeSpins();
+  // Whether the meter shows the idle text as this component last wrote it.
+  bool meterIdle() const;
 
   int total_ = 0;        // free spins awarded in this round
   int lastFree_ = 0;     // the machine's pending free spins at the last look

@@ -12,6 +12,16 @@ void SocialMessageTrigger::onActivate() {
 void SocialMessageTrigger::frameTick() {
   if (!social) return;
   const bool bigWin = machine && machine->newBigWinToShow;
+  // Most frames there is no news: only the two looks are taken.
+  if ((bigWin && !bigWin_) || (player && player->level > level_)) {
+    startMessages(bigWin);
+    return;
+  }
+  bigWin_ = bigWin;
+  if (player) level_ = player->level;
+}
+
+void SocialMessageTrigger::startMessages(bool bigWin) {
   if (bigWin && !bigWin_) social->startMessage("win");
   bigWin_ = bigWin;
   if (player && player->level > level_) social->startMessage("level");

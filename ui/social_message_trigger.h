@@ -22,6 +22,8 @@ class SocialMessageTrigger : public platform::ComponentOf<SocialMessageTrigger> 
   void frameTick() override;
 
  private:
+  // The frame tick on a frame with news: the messages started, the looks taken.
+  [[gnu::noinline]] void startMessages(bool bigWin);
   bool bigWin_ = false;
   uint32_t level_ = 0;
 };

@@ -119,6 +119,37 @@ TEST(FrameLoop, ClockStaysExactOverHoursOfPlay) {
 
 namespace {
 
+// Notes the clock in every tick; in its first fixed tick it changes the step.
+struct ClockReader : ComponentOf<ClockReader> {
+  std::vector<std::pair<double, double>> fixed, frame;  // (time(), what it must be)
+  void fixedTick() override {
+    FrameLoop& loop = scene().loop();
+    if (loop.fixedTickCount() == 1) loop.setFixedStep(0.025);
+    fixed.push_back({loop.time(), loop.fixedTime()});
+  }
+  void frameTick() override {
+    const FrameLoop& loop = scene().loop();
+    frame.push_back({loop.time(), loop.frameTime()});
+  }
+};
+
+}  // namespace
+
+TEST(FrameLoop, TheClockIsTheFixedTimeInAFixedTickAndTheFrameTimeElsewhere) {
+  // Also when the step changes inside a fixed tick: time() follows at once.
+  Scene scene;
+  auto& r = scene.createObject("clock").addComponent<ClockReader>();
+  for (int i = 0; i < 12; ++i) scene.loop().runSimulatedFrame();
+  ASSERT_FALSE(r.fixed.empty());
+  EXPECT_EQ(r.fixed.front().first, 0.025);
+  for (auto [time, expected] : r.fixed) EXPECT_EQ(time, expected);
+  ASSERT_EQ(r.frame.size(), 12u);
+  for (auto [time, expected] : r.frame) EXPECT_EQ(time, expected);
+  EXPECT_EQ(scene.loop().time(), scene.loop().frameTime());
+}
+
+namespace {
+
 // Shows `target` in the frame tick of frame `frame`.
 struct Shower : ComponentOf<Shower> {
   SceneObject* target = nullptr;

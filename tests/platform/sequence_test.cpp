@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -143,6 +144,83 @@ TEST_F(SequenceTest, TimedWaitsDueTogetherResumeInTheOrderTheyBeganWaiting) {
   driver.runFrames(61);
   EXPECT_EQ(log, (Log{"2:b1", "5:a1", "5:b2", "5:c1", "6:a2", "6:c2", "60:l1"}));
   EXPECT_EQ(scene.sequences().liveCount(), 0u);
+}
+
+// Waits `first`, logs, starts `spawned` (each waiting `spawnWait` and
+// logging), and ends.
+Sequence spawnsWhenDue(SceneObject* o, Log* log, double first, std::vector<std::string> spawned, double spawnWait) {
+  Scene* scene = &o->scene();
+  co_await WaitSeconds(first);
+  log->push_back(at(*scene, "p"));
+  for (const std::string& tag : spawned) o->startSequence(timedSteps(scene, log, tag, {spawnWait}));
+}
+
+// Waits for a condition whose first test starts "s" (due 2/60 s later) and
+// fails; it holds from frame 3 on.
+Sequence conditionStartsOneAndWaits(SceneObject* o, Log* log) {
+  Scene* scene = &o->scene();
+  bool started = false;
+  co_await WaitUntil([o, log, scene, &started] {
+    if (!started) {
+      started = true;
+      o->startSequence(timedSteps(scene, log, "s", {2.0 / 60}));
+      return false;
+    }
+    return scene->loop().frameCount() >= 3;
+  });
+  log->push_back(at(*scene, "c"));
+}
+
+TEST_F(SequenceTest, WaitsBegunInAPassTakeThePlaceOfTheEntryThatBeganThem) {
+  // Frames at 1/60 s; everything starts before the first frame, in the
+  // order written. Waits far off at the front of the list are passed over
+  // until due, and then still come first.
+  const double f = 1.0 / 60;
+  struct Case {
+    const char* name;
+    std::function<void(SceneObject&, Log&, Scene&)> start;
+    int frames;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"two begun by one resume come where it was, ahead of an older wait",
+       [&](SceneObject& o, Log& l, Scene&) {
+         o.startSequence(timedSteps(&o.scene(), &l, "l", {1.0}));
+         o.startSequence(spawnsWhenDue(&o, &l, f, {"q", "r"}, 3 * f));
+         o.startSequence(timedSteps(&o.scene(), &l, "z", {4 * f}));
+       },
+       61, Log{"1:p", "4:q1", "4:r1", "4:z1", "60:l1"}},
+      {"begun by a condition that fails: before the condition's own entry",
+       [&](SceneObject& o, Log& l, Scene&) {
+         o.startSequence(conditionStartsOneAndWaits(&o, &l));
+         o.startSequence(timedSteps(&o.scene(), &l, "y", {3 * f}));
+       },
+       5, Log{"3:s1", "3:c", "3:y1"}},
+      {"a wait far off at the front, due with a later one: first",
+       [&](SceneObject& o, Log& l, Scene&) {
+         o.startSequence(timedSteps(&o.scene(), &l, "far", {30 * f}));
+         o.startSequence(timedSteps(&o.scene(), &l, "near", {f, f, 28 * f}));
+       },
+       35, Log{"1:near1", "2:near2", "30:far1", "30:near3"}},
+      {"a far wait stopped at the front never wakes, its slot's next wait does",
+       [&](SceneObject& o, Log& l, Scene& s) {
+         SequenceHandle far = o.startSequence(timedSteps(&s, &l, "far", {20 * f}));
+         o.startSequence(timedSteps(&s, &l, "tick", {f, 24 * f}));
+         s.sequences().stop(far);
+         o.startSequence(timedSteps(&s, &l, "next", {20 * f}));
+       },
+       30, Log{"1:tick1", "20:next1", "25:tick2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    Log l;
+    SceneObject& o = s.createObject("o");
+    c.start(o, l, s);
+    SceneDriver(s).runFrames(c.frames);
+    EXPECT_EQ(l, c.expected);
+    EXPECT_EQ(s.sequences().liveCount(), 0u);
+  }
 }
 
 TEST_F(SequenceTest, AStoppedTimedWaitNeverResumesAndItsSlotServesTheNext) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <regex>
+#include <utility>
 
 #include "quest_fixture.h"
 
@@ -232,5 +234,57 @@ TEST(Quest, MinutesAndSecondsLeftFollowTheTimerWhereverItIsSet) {
     EXPECT_EQ(q.minutes_left, std::floor(q.minutes_for_this_quest - q.timer / 60.0f));
     EXPECT_EQ(q.seconds_left, 59.0f - std::floor(std::fmod(q.timer, 60.0f)));
     EXPECT_EQ(f.label("Quest 0 Time"), Quest::TimeText(q.minutes_left, q.seconds_left, true));
+  }
+}
+
+TEST(Quest, EveryFrameReadsAsTakenAfreshWhateverMovesInBetween) {
+  // The slot skips its figures and labels on frames over which nothing they
+  // show can have moved. Every frame of a long run, with odd limits (minutes
+  // turning inside a second), uneven and zero frame times and writes from
+  // outside to the timer, the limit, the counts and the labels, must still
+  // read as the figures and texts taken afresh from the fields.
+  QuestFixture f;
+  f.frame();
+  Quest& q = f.slot(1);
+  q.questfinished = true;  // never replaced: the run watches one quest
+  platform::UIText* spare = &f.scene.createObject("Spare").addComponent<platform::UIText>();
+  const double steps[] = {1.0 / 60, 1.0 / 60, 1.0 / 60, 0.0, 1.0 / 30, 0.25, 1.0 / 3, 0.001};
+  const float limits[] = {1.37f, 0.05f, 2.0f, 1.0f / 3, 0.0f};
+  uint32_t rng = 12345;
+  auto next = [&rng](uint32_t n) {
+    rng = rng * 1664525u + 1013904223u;
+    return (rng >> 8) % n;
+  };
+  for (int frame = 0; frame < 6000; ++frame) {
+    SCOPED_TRACE(frame);
+    switch (next(40)) {
+      case 0: q.minutes_for_this_quest = limits[next(5)]; break;
+      case 1: q.timer = float(next(200)) - 0.5f; break;
+      case 2: q.timer = std::nextafter(q.timer, 0.0f); break;
+      case 3: ++q.current; break;
+      case 4: q.needed = int32_t(next(9)); break;
+      case 5: q.reward += 5; break;
+      case 6: q.questfinished = !q.questfinished; break;
+      case 7: q.quest_time_UI->setText("stale"); break;
+      case 8: q.quest_reward_UI->setText("stale"); break;
+      case 9: std::swap(q.quest_name_UI, q.quest_descr_UI); break;
+      case 10: std::swap(q.quest_progress_UI, spare); break;
+      case 11:
+        q.seconds_left = 99;
+        q.minutes_left = 99;
+        break;
+      default: break;
+    }
+    if (!q.questfinished && q.minutes_for_this_quest - (q.timer + 0.4f) / 60.0f < 0) q.questfinished = true;
+    f.scene.loop().runFrame(steps[next(8)]);
+    const float minutes = std::floor(q.minutes_for_this_quest - q.timer / 60.0f);
+    const float seconds = 59.0f - std::floor(std::fmod(q.timer, 60.0f));
+    ASSERT_EQ(std::bit_cast<uint32_t>(q.minutes_left), std::bit_cast<uint32_t>(minutes)) << q.timer;
+    ASSERT_EQ(std::bit_cast<uint32_t>(q.seconds_left), std::bit_cast<uint32_t>(seconds)) << q.timer;
+    ASSERT_EQ(q.quest_time_UI->text(), Quest::TimeText(minutes, seconds, q.questfinished)) << q.timer;
+    ASSERT_EQ(q.quest_reward_UI->text(), std::to_string(q.reward));
+    ASSERT_EQ(q.quest_progress_UI->text(), std::to_string(q.current) + "/" + std::to_string(q.needed));
+    ASSERT_EQ(q.quest_name_UI->text(), q.quest_title);
+    ASSERT_EQ(q.quest_descr_UI->text(), q.describtion);
   }
 }

@@ -73,6 +73,24 @@ TEST(FreeSpinFeedback, TheMeterCountsTheRoundAndTheTotalShowsAtTheEnd) {
   EXPECT_NEAR(f.scene->loop().frameTime() - shownAt, 2.0, 0.05);
 }
 
+TEST(FreeSpinFeedback, TheIdleMeterWrittenOverElsewhereReadsItsTextAgainNextFrame) {
+  // Between rounds the meter's tracking is skipped; a write from outside, or
+  // a label put in its place, must still be put right on the next frame.
+  GameFixture f;
+  f.frames(2);
+  MachineFeedback& fb = feedbackOf(f.machine());
+  ASSERT_EQ(fb.meterTitle->text(), "FREE\nSPINS");
+  for (int k = 0; k < 2; ++k) {
+    fb.meterTitle->setText("stale");
+    f.frame();
+    EXPECT_EQ(fb.meterTitle->text(), "FREE\nSPINS") << k;
+  }
+  platform::WorldText& other = f.scene->createObject("Other meter").addComponent<platform::WorldText>();
+  fb.meterTitle = &other;
+  f.frame();
+  EXPECT_EQ(other.text(), "FREE\nSPINS");
+}
+
 TEST(TopBar, DimmedWhileTheBigWinWindowIsUp) {
   GameFixture f;
   f.frames(2);
