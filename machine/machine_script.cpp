@@ -129,10 +129,11 @@ void MachineScript::fixedTick() {
     if (!roller_spinning[4] && !windowUp()) {
       locked = false;
       if (!IdleStep(r) || idleEveryReel_) continue;
-      // Nothing opened, showed or switched off: the blocks for the reels
-      // after this one would find the same state and write the same values
-      // to the same buttons and flags, but for each reel's own two flags
-      // (when no reel after this one spins, which the blocks would leave).
+      // Nothing opened, showed or switched off: unless a later reel still
+      // spins (its step would come first), the blocks for the reels after
+      // this one would find the same state and write the same values to the
+      // same buttons and flags; only each reel's own stop flag is left to
+      // clear (its spinning flag is clear already).
       bool laterSpinning = false;
       for (int k = r + 1; k < kReels; ++k) laterSpinning |= roller_spinning[k];
       if (laterSpinning) continue;
