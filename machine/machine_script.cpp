@@ -62,6 +62,43 @@ void MachineScript::lockButtons(bool spin, bool navigation, bool stakes, bool in
   }
 }
 
+namespace {
+
+// Out of line, so that the lookup that nearly always hits stays small enough
+// to be inlined into the reels' step.
+[[gnu::noinline]] SlotScript* findSlot(const SceneObject& strip) { return strip.getComponent<SlotScript>(); }
+
+}  // namespace
+
+SlotScript* MachineScript::slot(int childNumber) {
+  // A copied machine starts with the original's pointers: look again. Found
+  // for this machine, they stay right (objects never change parents).
+  if (slotsOf_ != &object()) [[unlikely]] {
+    slots_.fill(nullptr);
+    slotsOf_ = &object();
+  }
+  SlotScript*& s = slots_.at(std::size_t(childNumber));
+  if (!s) [[unlikely]]
+    s = findSlot(strip(childNumber));
+  return s;
+}
+
+void MachineScript::Spinning(int32_t r) {
+  assert(r >= 0 && r < kReels);
+  const std::size_t lead = std::size_t(2 * r + 1);
+  SlotScript* a = slots_[lead];
+  SlotScript* b = slots_[lead + 1];
+  if (slotsOf_ != &object() || !a || !b) [[unlikely]] {
+    a = slot(int(lead));
+    b = slot(int(lead) + 1);
+  }
+  assert(a && b && "a reel needs its lead and companion strips");
+  // The lead's step moves the lead alone and leaves the stop test as it was.
+  if (roller_checking[r] && (r == 0 || !roller_spinning[r - 1])) [[unlikely]]
+    return StopReel(r, *a, *b);
+  a->MoveReel(*b);
+}
+
 void MachineScript::fixedTick() {
   // The request check, 0.03 s from now. While the reels run it is refused
   // with nothing to do (reel 4 still spins), and the last reel stops only in
@@ -258,33 +295,8 @@ int32_t MachineScript::OtherRollers(int32_t, float, int32_t) {
   return reelRandom().range(0, int32_t(sprite_element.size()));
 }
 
-namespace {
-
-// Out of line, so that the lookup that nearly always hits stays small enough
-// to be inlined into the reels' step.
-[[gnu::noinline]] SlotScript* findSlot(const SceneObject& strip) { return strip.getComponent<SlotScript>(); }
-
-}  // namespace
-
-SlotScript* MachineScript::slot(int childNumber) {
-  SlotScript*& s = slots_.at(std::size_t(childNumber));
-  // A copied machine starts with the original's pointers: look again.
-  if (!s || s->object().parent() != &object()) [[unlikely]]
-    s = findSlot(strip(childNumber));
-  return s;
-}
-
-void MachineScript::Spinning(int32_t r) {
-  SlotScript* a = slot(2 * r + 1);
-  SlotScript* b = slot(2 * r + 2);
-  assert(a && b && "a reel needs its lead and companion strips");
-  a->MoveSlot();
-  if (roller_checking[r] && (r == 0 || !roller_spinning[r - 1])) [[unlikely]]
-    StopReel(r, *a);
-  b->MoveSlot();
-}
-
-void MachineScript::StopReel(int32_t r, SlotScript& lead) {
+void MachineScript::StopReel(int32_t r, SlotScript& lead, SlotScript& companion) {
+  lead.MoveSlot();
   int32_t index = OtherRollers(r, luck, 0);
   lead.StopSlot(index, r);
   if (observer_) observer_->reelStopped(r, index);
@@ -293,4 +305,5 @@ void MachineScript::StopReel(int32_t r, SlotScript& lead) {
     BonusScan();
     if (r == 4) EvaluateAndPay();
   }
+  companion.MoveSlot();
 }

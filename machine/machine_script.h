@@ -134,9 +134,11 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   std::array<int32_t, 3> winmultiplicator{1, 1, 1};
   std::array<int32_t, 3> wincounter{0, 0, 0};
   std::array<SlotScript*, 2 * kReels + 1> slots_{};
-  // Reel r's stop on its step: the draw, the strip's stop, the evaluation
-  // after the last reel (out of line: nearly every step only scrolls).
-  [[gnu::noinline]] void StopReel(int32_t r, SlotScript& lead);
+  const platform::SceneObject* slotsOf_ = nullptr;  // the machine slots_ were found for
+  // Reel r's step with its stop: the lead's scroll, the draw, the strip's
+  // stop, the evaluation after the last reel, the companion's scroll (out
+  // of line: nearly every step only scrolls).
+  [[gnu::noinline]] void StopReel(int32_t r, SlotScript& lead, SlotScript& companion);
 
  public:
   platform::SceneObject* BonusBadge = nullptr;
@@ -168,8 +170,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // Sequence: marks reel i due to stop after stop_time seconds, unless
   // another spin has been accepted meanwhile.
   platform::Sequence Delay(float stop_time, int32_t i);
-  // One scrolling reel's work on one fixed tick.
-  void Spinning(int32_t i);
+  // One scrolling reel's work on one fixed tick (inlined into the tick, which
+  // alone runs it).
+  [[gnu::always_inline]] inline void Spinning(int32_t i);
   // The idle block of the fixed tick for reel r: clears its flags, frees the
   // buttons or opens the big-win and new-level windows. False when it opened
   // or showed anything or switched the backlight off.

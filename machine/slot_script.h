@@ -40,6 +40,9 @@ class SlotScript : public platform::ComponentOf<SlotScript> {
   // Scrolls one step down, wrapping to the top once the whole strip is below
   // the machine's bottom edge.
   void MoveSlot();
+  // One scrolling step of a whole reel: this strip (the lead), then `other`
+  // (its companion), to the bit as MoveSlot on one and then the other.
+  void MoveReel(SlotScript& other);
   // Stops with symbol `index_of_element` in the middle row, places the
   // companion, starts the settle and writes column `i` of the result grid.
   // Always returns false.
@@ -59,6 +62,9 @@ class SlotScript : public platform::ComponentOf<SlotScript> {
   // MoveSlot through the scene's world transforms (out of line: the game's
   // strips take the short way).
   [[gnu::noinline]] void moveThroughScene();
+  // MoveSlot's step in the game's case (every level above neutral, the strip
+  // plain), with the machine's speed and bottom edge passed in.
+  void stepLocal(platform::SceneObject& self, float speed, float bottomEdge);
   platform::SceneObject* companion() const;
   mutable platform::SceneObject* companion_ = nullptr;
   mutable const platform::SceneObject* companionOf_ = nullptr;

@@ -135,16 +135,17 @@ void moveThroughScene(const MachineScript& m, platform::SceneObject& strip, cons
 
 TEST(SlotScript, StepMatchesTheScenesTransformsUnderAnyParents) {
   // The step takes a short way while every level above the strip is at
-  // rest; whatever the machine hangs under, and whenever that changes, it
-  // must leave the strip where the scene's own world transforms would, to
-  // the bit, wraps included.
+  // rest, and a whole reel's step one look for both strips; whatever the
+  // machine hangs under, and whenever that changes, they must leave the
+  // strips where the scene's own world transforms would, to the bit, wraps
+  // included.
   using platform::Quat;
   using platform::Vec3;
   struct Case {
     const char* name;
     Vec3 screenAt{}, machineAt{};
     Quat screenTurn{};
-    Vec3 machineScale{1, 1, 1}, stripScale{1, 1, 1};
+    Vec3 machineScale{1, 1, 1}, stripScale{1, 1, 1}, companionScale{1, 1, 1};
     Vec3 stripAt{1, 0, 0};  // x 1: the strip where the machine built it
     // Where the screen is moved to for steps 1000 to 1999 (x 1: stays).
     Vec3 screenMeanwhile{1, 0, 0};
@@ -159,6 +160,7 @@ TEST(SlotScript, StepMatchesTheScenesTransformsUnderAnyParents) {
       {.name = "machine scaled", .machineAt = {0.5f, 0, 0}, .machineScale = {1, 2, 1}},
       {.name = "strip scaled", .stripScale = {1, 1.5f, 1}},
       {.name = "strip at -0", .stripAt = {-0.0f, -0.0f, -0.0f}},
+      {.name = "companion scaled", .companionScale = {1, 0.5f, 1}},
       {.name = "screen moved for a while", .screenMeanwhile = {0.25f, -0.5f, 0}},
       {.name = "screen at -0 for a while", .screenMeanwhile = {-0.0f, 0, 0}},
       {.name = "screen back at rest for a while", .screenAt = {0, 0.75f, 0}, .screenMeanwhile = {}},
@@ -177,6 +179,9 @@ TEST(SlotScript, StepMatchesTheScenesTransformsUnderAnyParents) {
     strip.setLocalScale(c.stripScale);
     if (c.stripAt.x != 1) strip.setLocalPosition(c.stripAt);
     auto* lead = strip.getComponent<SlotScript>();
+    platform::SceneObject& other = m.strip(2);
+    other.setLocalScale(c.companionScale);
+    auto* comp = other.getComponent<SlotScript>();
     int wraps = 0;
     for (int i = 0; i < 3000; ++i) {
       if (c.screenMeanwhile.x != 1 && (i == 1000 || i == 2000))
@@ -191,6 +196,22 @@ TEST(SlotScript, StepMatchesTheScenesTransformsUnderAnyParents) {
       ASSERT_EQ(floatBits(got.y), floatBits(want.y)) << c.name << " step " << i;
       ASSERT_EQ(floatBits(got.z), floatBits(want.z)) << c.name << " step " << i;
       if (got.y > before.y) ++wraps;
+      // The whole reel's step: the lead again from where it was, then its
+      // companion, each as the scene would move it.
+      const Vec3 otherBefore = other.localPosition();
+      strip.setLocalPosition(before);
+      moveThroughScene(m, strip, *lead);
+      moveThroughScene(m, other, *comp);
+      const Vec3 wantPair[] = {strip.localPosition(), other.localPosition()};
+      strip.setLocalPosition(before);
+      other.setLocalPosition(otherBefore);
+      lead->MoveReel(*comp);
+      const Vec3 gotPair[] = {strip.localPosition(), other.localPosition()};
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(floatBits(gotPair[k].x), floatBits(wantPair[k].x)) << c.name << " reel step " << i << " strip " << k;
+        ASSERT_EQ(floatBits(gotPair[k].y), floatBits(wantPair[k].y)) << c.name << " reel step " << i << " strip " << k;
+        ASSERT_EQ(floatBits(gotPair[k].z), floatBits(wantPair[k].z)) << c.name << " reel step " << i << " strip " << k;
+      }
     }
     EXPECT_GE(wraps, 1) << c.name;
   }
