@@ -166,7 +166,7 @@ Sequence SlotScript::Dopasowanie(Vec3 Pozycja, int32_t i, bool dol) {
     neutralUp = self.parentsNeutral();
     return neutralUp ? Vec3{} + self.localPosition() : self.position();
   };
-  auto stepBy = [other, &self, &neutralUp](Vec3 p, float dy) {
+  auto stepBy = [other, &self, &neutralUp](Vec3 p, float dy) __attribute__((always_inline)) {
     if (neutralUp) [[likely]] {
       if (other) {
         Vec3 q = Vec3{} + other->localPosition();
