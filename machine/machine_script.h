@@ -266,6 +266,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   platform::Random* reelRandom_ = nullptr;
   platform::SpriteRenderer* lineRenderer(int p) const;
   platform::SpriteRenderer* cellRenderer(int i) const;
+  // Adds `add` to the alpha of every cell highlight's picture, in order (the
+  // soft switch-off's step; a plain loop, out of the sequence's frame).
+  void addCellAlpha(float add);
   struct RendererCache {
     struct Found {
       const platform::SceneObject* object = nullptr;

@@ -36,6 +36,20 @@ SpriteRenderer* MachineScript::lineRenderer(int p) const { return lineRenderers_
 
 SpriteRenderer* MachineScript::cellRenderer(int i) const { return cellRenderers_.of(backlight, i); }
 
+void MachineScript::addCellAlpha(float add) {
+  // The hits as the cache answers them, up to the first miss; from there on
+  // each cell the careful way (a miss may refill the cache).
+  const std::size_t n = backlight.size();
+  std::size_t i = 0;
+  if (cellRenderers_.found.size() == n) {
+    const RendererCache::Found* f = cellRenderers_.found.data();
+    platform::SceneObject* const* cells = backlight.data();
+    for (; i < n && f[i].renderer && f[i].object == cells[i]; ++i) f[i].renderer->color.a += add;
+  }
+  for (; i < n; ++i)
+    if (SpriteRenderer* c = cellRenderer(int(i))) c->color.a += add;
+}
+
 void MachineScript::ShowNewLevel() {
   if (!playerscript) return;
   if (playerscript->new_level_window) playerscript->new_level_window->setActive(true);
@@ -204,8 +218,7 @@ Sequence MachineScript::BacklightOff_Soft(int32_t x) {
   SpriteRenderer* lineR = lineRenderer(x);
   while (lineR && lineR->color.a > 0 && !skipLines_) {
     alpha -= 0.0008f;
-    for (int i = 0; i < int(backlight.size()); ++i)
-      if (SpriteRenderer* c = cellRenderer(i)) c->color.a += alpha * 0.7f;
+    addCellAlpha(alpha * 0.7f);
     lineR->color.a += alpha;
     co_await NextFixedTick();
   }

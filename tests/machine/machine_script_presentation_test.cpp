@@ -205,3 +205,52 @@ TEST(BonusBadge, ShowsForTwoPointEightSeconds) {
   ASSERT_TRUE(p.runUntil([&] { return !m.BonusBadge->activeSelf(); }, 400));
   EXPECT_NEAR(p.scene->loop().frameTime() - t0, 2.8, 0.05);
 }
+
+TEST(LineHighlights, TheSoftSwitchOffFollowsCellsSwappedMidDisplay) {
+  // Two displays of the same win side by side; in the second, once the line
+  // has begun to light, one unlit cell's highlight is swapped for a fresh object of the same
+  // alpha and another cell's taken away. Every cell must fade as in the
+  // first, the fresh object as the one it replaced, and the one taken away
+  // not at all, the cells after the change included.
+  auto alphaOf = [](const platform::SceneObject* o) {
+    return o->getComponent<platform::SpriteRenderer>()->color.a;
+  };
+  Presentation ref(withTrojka(1)), swapped(withTrojka(1));
+  for (Presentation* p : {&ref, &swapped}) {
+    p->machine().setStakeForTest(100);
+    p->winOn(1);
+    p->machine().BonusScan();
+    p->machine().EvaluateAndPay();
+    p->frames(10);
+  }
+  MachineScript& a = ref.machine();
+  MachineScript& b = swapped.machine();
+  ASSERT_EQ(a.backlight.size(), 15u);
+  // Two cells off the winning line (those the line's own fade leaves be).
+  std::vector<int> off;
+  for (int i = 0; i < 15; ++i)
+    if (i % 3 != a.lineRow(1, i / 3) || i / 3 >= 3) off.push_back(i);
+  const int kSwapped = off[1], kGone = off[4];
+  platform::SceneObject* gone = b.backlight[kGone];
+  platform::SceneObject& fresh = swapped.scene->createObject("fresh cell");
+  fresh.addComponent<platform::SpriteRenderer>().color.a = alphaOf(b.backlight[kSwapped]);
+  b.backlight[kSwapped] = &fresh;
+  b.backlight[kGone] = nullptr;
+  const float goneAlpha = alphaOf(gone);
+  int fading = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    const float before = alphaOf(&fresh);
+    ref.frames(1);
+    swapped.frames(1);
+    if (alphaOf(&fresh) < before) ++fading;
+    for (int i = 0; i < 15; ++i) {
+      const float want = alphaOf(a.backlight[i]);
+      const float got = i == kGone ? alphaOf(gone) : alphaOf(b.backlight[i]);
+      if (i == kGone)
+        ASSERT_EQ(got, goneAlpha) << "frame " << frame;
+      else
+        ASSERT_EQ(got, want) << "cell " << i << " frame " << frame;
+    }
+  }
+  EXPECT_GT(fading, 0);  // the switch-off ran while the cells were swapped
+}
