@@ -237,7 +237,15 @@ void SceneObject::rotate(Vec3 eulerDegrees) {
 void SceneObject::rotateAround(Vec3 point, Vec3 axis, float radians) {
   Quat q = Quat::angleAxis(radians * kRadToDeg, axis);
   setPosition(point + q.rotate(position() - point));
-  setRotation((q * rotation()).normalized());
+  // rotation() and setRotation() each walk the turns above; the position
+  // written changes none of them, so one walk serves both, the same floats.
+  if (!parent_) {
+    localRotation_ = (q * localRotation_).normalized();
+  } else {
+    const Quat above = parent_->rotation();
+    localRotation_ = (above.inverse() * (q * (above * localRotation_)).normalized()).normalized();
+  }
+  transformChanged();
 }
 
 // ---- sequences ----

@@ -311,6 +311,64 @@ TEST(Transform, RotateAroundAPointTurnsPositionAndRotation) {
   }
 }
 
+TEST(Transform, RotateAroundIsTheWorldRotationReadAndWrittenBack) {
+  // Turning about a point is the world position and rotation read, turned
+  // and written back; whatever the levels above are turned or scaled by,
+  // step after step, the local transform must come out the same to the bit.
+  struct Case {
+    const char* name;
+    Quat topTurn, parentTurn;
+    Vec3 parentScale{1, 1, 1};
+    Vec3 point;
+  };
+  const Case cases[] = {
+      {"no parents", {}, {}, {1, 1, 1}, {0.5f, -1, 0}},
+      {"parents at rest", {}, {}, {1, 1, 1}, {0, 0, 0}},
+      {"parent turned", {}, Quat::euler({0, 0, 35}), {1, 1, 1}, {2, 1, 0}},
+      {"two levels turned", Quat::euler({10, 0, 0}), Quat::euler({0, 20, 70}), {1, 1, 1}, {-1, 0.25f, 3}},
+      {"turned and scaled", Quat::euler({0, 0, -15}), Quat::euler({0, 0, 90}), {2, 0.5f, 1}, {0, 0, 0}},
+      {"turned by -0", Quat{-0.0f, 0, -0.0f, 1}, {}, {1, 1, 1}, {0, 0, 0}},
+  };
+  auto bits = [](float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    auto build = [&](const char* name) -> SceneObject& {
+      if (std::string(c.name) == "no parents") return scene.createObject(name);
+      SceneObject& top = scene.createObject(std::string(name) + " top");
+      top.setLocalRotation(c.topTurn);
+      SceneObject& parent = top.addChild("parent");
+      parent.setLocalPosition({0.5f, 0.25f, 0});
+      parent.setLocalRotation(c.parentTurn);
+      parent.setLocalScale(c.parentScale);
+      return parent.addChild(name);
+    };
+    SceneObject& turned = build("turned");
+    SceneObject& byParts = build("by parts");
+    for (SceneObject* o : {&turned, &byParts}) {
+      o->setLocalPosition({1.5f, -0.75f, 0.125f});
+      o->setLocalRotation(Quat::euler({5, 0, 12}));
+    }
+    const Vec3 axis{0, 0, 1};
+    for (int i = 0; i < 200; ++i) {
+      const float radians = 0.05f + 0.001f * float(i);
+      turned.rotateAround(c.point, axis, radians);
+      const Quat q = Quat::angleAxis(radians * (180.0f / 3.14159265358979f), axis);
+      byParts.setPosition(c.point + q.rotate(byParts.position() - c.point));
+      byParts.setRotation((q * byParts.rotation()).normalized());
+      const Vec3 p = turned.localPosition(), wp = byParts.localPosition();
+      const Quat r = turned.localRotation(), wr = byParts.localRotation();
+      const float got[] = {p.x, p.y, p.z, r.x, r.y, r.z, r.w};
+      const float want[] = {wp.x, wp.y, wp.z, wr.x, wr.y, wr.z, wr.w};
+      for (int k = 0; k < 7; ++k) ASSERT_EQ(bits(got[k]), bits(want[k])) << "step " << i << " component " << k;
+    }
+  }
+}
+
 TEST(Transform, RotateTurnsAboutTheObjectsOwnAxesAndAddsUp) {
   Scene scene;
   SceneObject& o = scene.createObject("o");
