@@ -232,7 +232,11 @@ bool MachineScript::AcceptSpinRequest() {
   if (!(buttonClicked || (freeSpins >= 1 && spin_button && spin_button->interactable))) return false;
   if (slots_go_up || roller_spinning[4]) return false;
   if (playerscript->new_level_window && playerscript->new_level_window->activeInHierarchy()) return false;
+  BeginSpin();
+  return true;
+}
 
+void MachineScript::BeginSpin() {
   lockButtons(false, true, true, false);
   // A spin starts with no reel due to stop: flags left set by the spin before
   // (the big-win window opens before every reel's flags are cleared) would
@@ -262,7 +266,6 @@ bool MachineScript::AcceptSpinRequest() {
     if (SlotScript* s = slot(2 * r + 1)) lead.startSequence(s->Dopasowanie(lead.position(), r, false));
   }
   play("Woosh1");
-  return true;
 }
 
 void MachineScript::StartReels() {

@@ -138,6 +138,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // Reel r's step with its stop: the lead's scroll, the draw, the strip's
   // stop, the evaluation after the last reel, the companion's scroll (out
   // of line: nearly every step only scrolls).
+  // An accepted request's work: the stake, the wind-up and what they show
+  // (out of line: nearly every check is refused).
+  [[gnu::noinline]] void BeginSpin();
   [[gnu::noinline]] void StopReel(int32_t r, SlotScript& lead, SlotScript& companion);
 
  public:
