@@ -43,8 +43,11 @@ bool AutoSpin::machineFree() const {
 
 void AutoSpin::frameTick() {
   // The click that stopped the run has been released by the next press.
-  if (!running() && scene().input().pointerPressed()) clickStop_ = false;
-  if (!running() || !machine) return;
+  if (!running()) {
+    if (clickStop_ && scene().input().pointerPressed()) clickStop_ = false;
+    return;
+  }
+  if (!machine) return;
   const PlayerScript* ps = machine->playerscript;
   if (armed_ && scene().input().pointerPressed()) return Halt(Stop::Click);
   armed_ = true;
