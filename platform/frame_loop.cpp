@@ -14,8 +14,8 @@ inline void FrameLoop::fixedTick() {
   ++fixedTicks_;
   inFixedTick_ = true;
   now_ = fixedTime();
-  for (Component* c : scene_.tickers(true))
-    if (c->live_) c->fixedTick();
+  for (const Scene::Ticker& t : scene_.tickers(true))
+    if (t.component->live_) t.tick(t.component);
   scene_.sequences().resumeFixedTickWaiters();
   inFixedTick_ = false;
   now_ = frameTime_;
@@ -46,8 +46,8 @@ void FrameLoop::runFrame(double elapsed) {
   if (!input.events().empty()) scene_.ui().dispatch(input);  // most frames have no input
 
   scene_.runFirstEnables();
-  for (Component* c : scene_.tickers(false))
-    if (c->live_) c->frameTick();
+  for (const Scene::Ticker& t : scene_.tickers(false))
+    if (t.component->live_) t.tick(t.component);
 
   scene_.sequences().resumeFrameWaiters();
   if (hooks_) hooks_->draw(scene_);

@@ -371,3 +371,41 @@ TEST(FrameLoop, ChangesMadeDuringTheFrameTicksAreSeenByTheTicksStillToCome) {
     EXPECT_EQ(cTicks, c.isActiveAndEnabled());
   }
 }
+
+namespace {
+
+// A class derived from a finished component class: its ticks are its own,
+// not those of the class that made the component's tick calls.
+struct LoudRecorder : Recorder {
+  void fixedTick() override { log->push_back(tag + ":loud-fixed"); }
+  void frameTick() override { log->push_back(tag + ":loud-frame"); }
+};
+
+// A component made without ComponentOf.
+struct PlainComponent : Component {
+  std::vector<std::string>* log = nullptr;
+  void fixedTick() override { log->push_back("plain:fixed"); }
+  void frameTick() override { log->push_back("plain:frame"); }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<PlainComponent>(*this); }
+};
+
+}  // namespace
+
+TEST(FrameLoop, EachComponentGetsTheTicksOfItsOwnClass) {
+  Scene scene;
+  std::vector<std::string> log;
+  auto& r = scene.createObject("r").addComponent<Recorder>();
+  r.log = &log;
+  r.tag = "r";
+  auto& loud = scene.createObject("loud").addComponent<LoudRecorder>();
+  loud.log = &log;
+  loud.tag = "l";
+  scene.createObject("plain").addComponent<PlainComponent>().log = &log;
+  scene.loop().runFrame(0.02);  // one fixed tick and one frame
+  std::vector<std::string> ticks;
+  for (const auto& e : log)
+    if (e.ends_with("fixed") || e.ends_with("frame")) ticks.push_back(e);
+  EXPECT_EQ(ticks, (std::vector<std::string>{"r:fixed", "l:loud-fixed", "plain:fixed", "r:frame", "l:loud-frame",
+                                             "plain:frame"}));
+  EXPECT_EQ(loud.fixedTicks + loud.frameTicks, 0);
+}
