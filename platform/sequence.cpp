@@ -192,11 +192,14 @@ void SequenceScheduler::finish(uint32_t slot) {
   }
 }
 
-// Runs the sequence (or call) on to its next wait or its end.
+// Runs the sequence (or call) on to its next wait or its end. Only a
+// condition wait holds a condition: the frame pass resumes the others with
+// `mayHoldCondition` false.
+template <bool mayHoldCondition>
 inline void SequenceScheduler::resumeSlot(uint32_t slot) {
   Slot& s = slots_[slot];
   s.wait = Wait::None;
-  if (s.condition) s.condition = nullptr;  // only a condition wait holds one
+  if (mayHoldCondition && s.condition) s.condition = nullptr;
   s.resuming = true;
   Sequence::Handle h = s.coroutine;
   if (h)
@@ -214,7 +217,7 @@ inline void SequenceScheduler::resumeSlot(uint32_t slot) {
   }
 }
 
-void SequenceScheduler::resume(uint32_t slot) { resumeSlot(slot); }
+void SequenceScheduler::resume(uint32_t slot) { resumeSlot<true>(slot); }
 
 void SequenceScheduler::stop(const SequenceHandle& handle) {
   if (!running(handle)) return;
@@ -364,7 +367,10 @@ void SequenceScheduler::resumeFrameList(double now) {
     }
     const Entry e = list[read];
     Slot& s = slots_[e.slot];
-    if (s.generation != e.generation || !s.live || s.stopRequested) continue;  // stopped
+    // Stopped: a slot freed since has a new generation, and a sequence
+    // stopped while it ran is freed as soon as it yields.
+    if (s.generation != e.generation) continue;
+    assert(s.live && !s.stopRequested);
     const Wait wait = s.wait;
     bool ready;
     if (s.earliestPass > passes_) {
@@ -410,7 +416,10 @@ void SequenceScheduler::resumeFrameList(double now) {
       list[write++] = e;
       continue;
     }
-    resumeSlot(e.slot);
+    if (wait == Wait::Condition)
+      resumeSlot<true>(e.slot);
+    else
+      resumeSlot<false>(e.slot);
     const std::size_t begun = frameWaiters_.size() - size;
     list = frameWaiters_.data();
     if (begun == 1 && write <= read) {

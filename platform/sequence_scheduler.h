@@ -93,6 +93,7 @@ class SequenceScheduler {
   uint32_t addSlot();
   uint32_t acquire(SceneObject* owner);
   void resume(uint32_t slot);
+  template <bool mayHoldCondition>
   void resumeSlot(uint32_t slot);
   void finish(uint32_t slot);
   void release(uint32_t slot);
