@@ -13,7 +13,8 @@ inline void FrameLoop::fixedTick() {
   scene_.runFirstEnables();
   ++fixedTicks_;
   inFixedTick_ = true;
-  now_ = fixedTime();
+  now_ = nextFixedTime_;  // fixedTime()
+  nextFixedTime_ = double(fixedTicks_ + 1) * fixedStep_;
   for (const Scene::Ticker& t : scene_.tickers(true))
     if (t.component->live_) t.tick(t.component);
   scene_.sequences().resumeFixedTickWaiters();
@@ -34,7 +35,7 @@ void FrameLoop::runFrame(double elapsed) {
   frameTime_ = t;
   now_ = t;
 
-  while (double(fixedTicks_ + 1) * fixedStep_ <= frameTime_ + kTickSlack) fixedTick();
+  while (nextFixedTime_ <= frameTime_ + kTickSlack) fixedTick();
 
   scene_.sequences().beginFrameUpdate();
   Input& input = scene_.input();

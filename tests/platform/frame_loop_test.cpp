@@ -409,3 +409,50 @@ TEST(FrameLoop, EachComponentGetsTheTicksOfItsOwnClass) {
                                              "plain:frame"}));
   EXPECT_EQ(loud.fixedTicks + loud.frameTicks, 0);
 }
+
+namespace {
+
+// Changes the fixed step once: in its first fixed tick, or in the frame tick
+// of frame 2 (after that frame's one fixed tick).
+struct StepChanger : ComponentOf<StepChanger> {
+  bool inFixedTick = false;
+  double step = 0;
+  void fixedTick() override {
+    if (inFixedTick && scene().loop().fixedTickCount() == 1) scene().loop().setFixedStep(step);
+  }
+  void frameTick() override {
+    if (!inFixedTick && scene().loop().frameCount() == 2) scene().loop().setFixedStep(step);
+  }
+};
+
+}  // namespace
+
+TEST(FrameLoop, ANewFixedStepTimesTheTicksStillToCome) {
+  struct Case {
+    const char* name;
+    double stepBeforeStart;  // 0: the default 0.02 s
+    bool inFixedTick;
+    double step;
+    std::vector<int> ticksPerFrame;  // frames 1 to 12 at 60 fps
+  };
+  const Case cases[] = {
+      {"set before the first frame", 0.05, false, 0.05, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}},
+      {"set in the first fixed tick", 0, true, 0.025, {0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1}},
+      {"set in a frame tick", 0, false, 0.04, {0, 1, 0, 0, 1, 0, 0, 1, 0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    if (c.stepBeforeStart) scene.loop().setFixedStep(c.stepBeforeStart);
+    auto& changer = scene.createObject("changer").addComponent<StepChanger>();
+    changer.inFixedTick = c.inFixedTick;
+    changer.step = c.step;
+    std::vector<int> perFrame;
+    for (int i = 0; i < 12; ++i) {
+      uint64_t before = scene.loop().fixedTickCount();
+      scene.loop().runSimulatedFrame();
+      perFrame.push_back(int(scene.loop().fixedTickCount() - before));
+    }
+    EXPECT_EQ(perFrame, c.ticksPerFrame);
+  }
+}
