@@ -147,6 +147,24 @@ SequenceHandle SequenceScheduler::start(SceneObject* owner, Sequence sequence) {
 
 SequenceHandle SequenceScheduler::callAfter(SceneObject* owner, double seconds, void (*fn)(void*), void* context) {
   assert(fn && "a timed call needs a function");
+  // Mostly a free slot and room in the frame list are at hand: then this
+  // calls nothing and saves no registers.
+  if (freeHead_ == UINT32_MAX || frameWaiters_.size() == frameWaiters_.capacity()) [[unlikely]]
+    return callAfterGrowing(owner, seconds, fn, context);
+  return timedCall<false>(owner, seconds, fn, context);
+}
+
+__attribute__((noinline)) SequenceHandle SequenceScheduler::callAfterGrowing(SceneObject* owner, double seconds,
+                                                                             void (*fn)(void*), void* context) {
+  return timedCall<true>(owner, seconds, fn, context);
+}
+
+// What callAfter does; without `mayGrow` a free slot and room in the frame
+// list are at hand.
+template <bool mayGrow>
+inline SequenceHandle SequenceScheduler::timedCall(SceneObject* owner, double seconds, void (*fn)(void*),
+                                                   void* context) {
+  if (!mayGrow && freeHead_ == UINT32_MAX) __builtin_unreachable();
   uint32_t slot = acquire(owner);
   Slot& s = slots_[slot];
   s.call = fn;
@@ -154,6 +172,7 @@ SequenceHandle SequenceScheduler::callAfter(SceneObject* owner, double seconds, 
   // What start() and the sequence's first WaitSeconds would do (a free slot
   // holds no condition).
   SequenceHandle handle{slot, s.generation, this};
+  if (!mayGrow && frameWaiters_.size() == frameWaiters_.capacity()) __builtin_unreachable();
   waitSeconds(slot, seconds);
   return handle;
 }

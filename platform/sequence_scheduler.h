@@ -90,6 +90,9 @@ class SequenceScheduler {
     double resumeAt;
   };
 
+  template <bool mayGrow>
+  SequenceHandle timedCall(SceneObject* owner, double seconds, void (*fn)(void*), void* context);
+  SequenceHandle callAfterGrowing(SceneObject* owner, double seconds, void (*fn)(void*), void* context);
   uint32_t addSlot();
   uint32_t acquire(SceneObject* owner);
   void resume(uint32_t slot);

@@ -606,6 +606,23 @@ TEST_F(SequenceTest, ATimedCallRunsWhereASequenceWaitingAsLongWouldResume) {
   }
 }
 
+TEST_F(SequenceTest, TimedCallsRunInTheOrderMadeWhileTheTablesGrowAndOnceTheyHaveRoom) {
+  // 40 calls at once outgrow the first slot table and frame list; made again
+  // they find free slots and room.
+  std::vector<CallNote> notes;
+  for (int i = 0; i < 40; ++i) notes.push_back({&scene, &log, std::to_string(i)});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    log.clear();
+    for (CallNote& n : notes) owner.callAfter(0.05, logCall, &n);
+    EXPECT_EQ(scene.sequences().liveCount(), notes.size());
+    driver.runFrames(5);
+    ASSERT_EQ(log.size(), notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) EXPECT_EQ(log[i].substr(log[i].find(':') + 1), notes[i].tag);
+    EXPECT_EQ(scene.sequences().liveCount(), 0u);
+  }
+}
+
 struct CallCounter {
   int runs = 0;
 };
