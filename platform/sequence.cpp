@@ -276,7 +276,16 @@ __attribute__((noinline)) void SequenceScheduler::grow(std::vector<Entry>& list)
   list.reserve(list.capacity() ? 2 * list.capacity() : 16);
 }
 
+// Grows the list and then begins the wait: apart, so that beginning a wait
+// with room in its list calls nothing and saves no registers.
+__attribute__((noinline)) void SequenceScheduler::pushGrowing(std::vector<Entry>& list, uint32_t slot, Wait kind) {
+  grow(list);
+  push(list, slot, kind);
+}
+
 void SequenceScheduler::push(std::vector<Entry>& list, uint32_t slot, Wait kind) {
+  if (list.size() == list.capacity()) [[unlikely]]
+    return pushGrowing(list, slot, kind);
   Slot& s = slots_[slot];
   s.wait = kind;
   // A frame wait begun in this frame's ticks waits for the next frame; one
@@ -285,8 +294,7 @@ void SequenceScheduler::push(std::vector<Entry>& list, uint32_t slot, Wait kind)
   double at = kind == Wait::Seconds ? s.resumeAt : -std::numeric_limits<double>::infinity();
   if (&list == &frameWaiters_ && at < frameEarliest_) frameEarliest_ = at;
   const Entry e{slot, s.generation, at};
-  if (list.size() == list.capacity()) grow(list);
-  if (list.size() == list.capacity()) __builtin_unreachable();
+  if (list.size() == list.capacity()) __builtin_unreachable();  // as tested above
   list.push_back(e);
 }
 

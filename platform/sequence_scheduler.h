@@ -103,6 +103,7 @@ class SequenceScheduler {
   bool current(const Entry& e, Wait kind) const;
   static void grow(std::vector<Entry>& list);
   void push(std::vector<Entry>& list, uint32_t slot, Wait kind);
+  void pushGrowing(std::vector<Entry>& list, uint32_t slot, Wait kind);
   void resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind);
   void resumeFrameList(double now);
   void placeBegun(std::size_t write, std::size_t read, std::size_t size);
