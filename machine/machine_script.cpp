@@ -63,8 +63,22 @@ void MachineScript::lockButtons(bool spin, bool navigation, bool stakes, bool in
 }
 
 void MachineScript::fixedTick() {
-  object().callAfter(
-      0.03, [](void* self) { static_cast<MachineScript*>(self)->Check_Button_Click(); }, this);
+  // The request check, 0.03 s from now. While the reels run it is refused
+  // with nothing to do (reel 4 still spins), and the last reel stops only in
+  // a fixed tick after its stop timer, so a check due before that timer
+  // wakes would find it spinning: those are not made. A refused check
+  // changes nothing that the others see, and leaving it out moves no other
+  // sequence in the resume order. (It would clear a request made meanwhile
+  // by a player short of cash; while the reels run no request is made: the
+  // spin button is locked and the autoplays wait for the reels, and the
+  // next tick clears one all the same.)
+  constexpr double kCheckDelay = 0.03;
+  const double now = scene().loop().time();
+  const bool refusedAnyway = !checkEveryTick_ && roller_spinning[4] && !roller_checking[4] &&
+                             lastStopWake_ > now + kCheckDelay + kStopMargin;
+  if (!refusedAnyway)
+    object().callAfter(
+        kCheckDelay, [](void* self) { static_cast<MachineScript*>(self)->Check_Button_Click(); }, this);
 
   auto windowUp = [this] {
     return (big_win_window && big_win_window->activeInHierarchy()) ||
@@ -83,44 +97,77 @@ void MachineScript::fixedTick() {
   };
   if (windowUp()) lockAll();
 
-  // The free-spin meter's mask slides towards its destination, 0.05 a tick.
+  // The free-spin meter's mask slides towards its destination, 0.05 a tick
+  // (read and written as the scene would: +0 plus its local position while
+  // every level above it is neutral).
   if (FreeSpinMask) {
-    platform::Vec3 p = FreeSpinMask->position();
+    const bool neutralUp = FreeSpinMask->parentsNeutral();
+    platform::Vec3 p = neutralUp ? platform::Vec3{} + FreeSpinMask->localPosition() : FreeSpinMask->position();
     if (p.y != FreeSpinMaskMoveDestination) {
       float d = FreeSpinMaskMoveDestination - p.y;
       if (d > 0.05f) d = 0.05f;
       if (d < -0.05f) d = -0.05f;
-      FreeSpinMask->setPosition({p.x, p.y + d, p.z});
+      if (neutralUp)
+        FreeSpinMask->setLocalPosition({p.x, p.y + d, p.z});
+      else
+        FreeSpinMask->setPosition({p.x, p.y + d, p.z});
     }
   }
 
   if (roller_spinning[0]) slots_go_up = false;
 
-  for (int r = 0; r < kReels; ++r) {
-    if (roller_spinning[r] && !isSpinning) {
+  // Each reel's step, then the idle block for it. While a settle holds
+  // isSpinning neither runs, and nothing here clears it: the rest of the
+  // tick is left out once it is set.
+  for (int r = 0; r < kReels && !isSpinning; ++r) {
+    if (roller_spinning[r]) {
       lockAll();
       buttonClicked = false;
       Spinning(r);
+      if (isSpinning) break;
     }
-    if (!roller_spinning[4] && !isSpinning && !windowUp()) {
+    if (!roller_spinning[4] && !windowUp()) {
       locked = false;
-      roller_spinning[r] = false;
-      roller_checking[r] = false;
-      if (newBigWinToShow) {
-        ShowBigWin();
-      } else if (!playerscript || !playerscript->expBarMoving || freeSpins >= 1) {
-        lockButtons(true, false, true, true);
-      }
-      if (freeSpins == 0 && !slots_go_up && playerscript && playerscript->gotAllExp) {
-        if (playerscript->newLevelToShow) ShowNewLevel();
-        lockButtons(false, true, true, true);
-      }
-      if (playerscript) {
-        if (playerscript->turnOff) BacklightOff();
-        playerscript->turnOff = false;
-      }
+      if (!IdleStep(r) || idleEveryReel_) continue;
+      // Nothing opened, showed or switched off: unless a later reel still
+      // spins (its step would come first), the blocks for the reels after
+      // this one would find the same state and write the same values to the
+      // same buttons and flags; only each reel's own stop flag is left to
+      // clear (its spinning flag is clear already).
+      bool laterSpinning = false;
+      for (int k = r + 1; k < kReels; ++k) laterSpinning |= roller_spinning[k];
+      if (laterSpinning) continue;
+      for (int k = r + 1; k < kReels; ++k) roller_checking[k] = false;
+      break;
     }
   }
+}
+
+bool MachineScript::IdleStep(int r) {
+  roller_spinning[r] = false;
+  roller_checking[r] = false;
+  bool plain = true;
+  if (newBigWinToShow) {
+    ShowBigWin();
+    plain = false;
+  } else if (!playerscript || !playerscript->expBarMoving || freeSpins >= 1) {
+    lockButtons(true, false, true, true);
+  }
+  if (freeSpins == 0 && !slots_go_up && playerscript && playerscript->gotAllExp) {
+    if (playerscript->newLevelToShow) {
+      ShowNewLevel();
+      plain = false;
+    }
+    lockButtons(false, true, true, true);
+  }
+  if (playerscript) {
+    if (playerscript->turnOff) {
+      BacklightOff();
+      plain = false;
+    }
+    playerscript->turnOff = false;
+  }
+  return plain;
 }
 
 void MachineScript::Check_Button_Click() {
@@ -185,9 +232,13 @@ void MachineScript::StartReels() {
   play("Woosh2");
   play("Spinning");
   wins_in_this_spin.clear();
+  const double now = scene().loop().time();
   for (int r = 0; r < kReels; ++r) {
     roller_spinning[r] = true;
-    object().startSequence(Delay(float(r) * stopStepSeconds + firstStopSeconds, r));
+    const float stopTime = float(r) * stopStepSeconds + firstStopSeconds;
+    // The clock the timer is measured on: it wakes at now + stopTime.
+    if (r == kReels - 1) lastStopWake_ = now + double(stopTime);
+    object().startSequence(Delay(stopTime, r));
   }
   if (freeSpins >= 1) --freeSpins;
 }
@@ -228,15 +279,18 @@ void MachineScript::Spinning(int32_t r) {
   SlotScript* b = slot(2 * r + 2);
   assert(a && b && "a reel needs its lead and companion strips");
   a->MoveSlot();
-  if (roller_checking[r] && (r == 0 || !roller_spinning[r - 1])) {
-    int32_t index = OtherRollers(r, luck, 0);
-    a->StopSlot(index, r);
-    if (observer_) observer_->reelStopped(r, index);
-    roller_spinning[r] = false;
-    if (r > 0 && !roller_spinning[4]) {
-      BonusScan();
-      if (r == 4) EvaluateAndPay();
-    }
-  }
+  if (roller_checking[r] && (r == 0 || !roller_spinning[r - 1])) [[unlikely]]
+    StopReel(r, *a);
   b->MoveSlot();
+}
+
+void MachineScript::StopReel(int32_t r, SlotScript& lead) {
+  int32_t index = OtherRollers(r, luck, 0);
+  lead.StopSlot(index, r);
+  if (observer_) observer_->reelStopped(r, index);
+  roller_spinning[r] = false;
+  if (r > 0 && !roller_spinning[4]) {
+    BonusScan();
+    if (r == 4) EvaluateAndPay();
+  }
 }

@@ -134,6 +134,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   std::array<int32_t, 3> winmultiplicator{1, 1, 1};
   std::array<int32_t, 3> wincounter{0, 0, 0};
   std::array<SlotScript*, 2 * kReels + 1> slots_{};
+  // Reel r's stop on its step: the draw, the strip's stop, the evaluation
+  // after the last reel (out of line: nearly every step only scrolls).
+  [[gnu::noinline]] void StopReel(int32_t r, SlotScript& lead);
 
  public:
   platform::SceneObject* BonusBadge = nullptr;
@@ -167,6 +170,10 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   platform::Sequence Delay(float stop_time, int32_t i);
   // One scrolling reel's work on one fixed tick.
   void Spinning(int32_t i);
+  // The idle block of the fixed tick for reel r: clears its flags, frees the
+  // buttons or opens the big-win and new-level windows. False when it opened
+  // or showed anything or switched the backlight off.
+  bool IdleStep(int r);
   // The uniform draw of a reel's stop index, 0 to N-1; the arguments are ignored.
   int32_t OtherRollers(int32_t i, float luck, int32_t first_elements_name);
 
@@ -189,6 +196,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // ---- read access for the rest of the game, tests and the spin log ----
   uint64_t getStake() const { return stake; }
   int32_t getFreeSpins() const { return freeSpins; }
+  // Which reels' stop timers have run (a reel due to stop on its next step).
+  const std::array<bool, kReels>& rollerChecking() const { return roller_checking; }
   int32_t getPoziomMaszyny() const { return poziomMaszyny; }
   int32_t getAdCounter() const { return adCounter; }
   const std::array<int32_t, 3>& getWinmultiplicator() const { return winmultiplicator; }
@@ -224,6 +233,12 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   void setAdCounterForTest(int32_t n) { adCounter = n; }
   void setStakeForTest(uint64_t s) { stake = s; }
   void setObserver(SpinObserver* o) { observer_ = o; }
+  // Makes the request check after every fixed tick, the ones known to be
+  // refused included (a reference for tests that nothing hangs on them).
+  void setCheckEveryTickForTest(bool on) { checkEveryTick_ = on; }
+  // Runs the idle block for every reel of a tick, the ones known to repeat
+  // the first one's writes included (a reference for tests).
+  void setIdleEveryReelForTest(bool on) { idleEveryReel_ = on; }
 
   // The bonus scan and the payline evaluation with payout (run by Spinning
   // on the last reel's stop; public so tests can evaluate a prepared grid).
@@ -254,7 +269,16 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
       platform::SpriteRenderer* renderer = nullptr;
     };
     std::vector<Found> found;
-    platform::SpriteRenderer* of(const std::vector<platform::SceneObject*>& objs, int i);
+    // The line fade asks for every cell on every fixed tick: a hit (the
+    // same object as when found, with a renderer) is answered here.
+    platform::SpriteRenderer* of(const std::vector<platform::SceneObject*>& objs, int i) {
+      if (found.size() == objs.size() && std::size_t(i) < found.size()) {
+        const Found& f = found[std::size_t(i)];
+        if (f.renderer && f.object == objs[std::size_t(i)]) return f.renderer;
+      }
+      return lookUp(objs, i);
+    }
+    platform::SpriteRenderer* lookUp(const std::vector<platform::SceneObject*>& objs, int i);
   };
   mutable RendererCache lineRenderers_, cellRenderers_;
 
@@ -265,4 +289,11 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   bool linesShowing_ = false;
   // Counts accepted spins, so a stop timer acts only on the spin that set it.
   uint64_t spinNumber_ = 0;
+  // When the last reel's stop timer wakes (the scene clock), and the room
+  // kept from it when telling whether a request check comes before it: far
+  // above the timers' slack and the clock's rounding, below a fixed step.
+  double lastStopWake_ = 0;
+  static constexpr double kStopMargin = 0.005;
+  bool checkEveryTick_ = false;
+  bool idleEveryReel_ = false;
 };

@@ -24,7 +24,7 @@ using platform::WaitSeconds;
 // The picture of objs[i], found once per object: a component stays with its
 // object for good, and the line fade asks for all fifteen cells on every
 // fixed tick. A miss is looked for again (one may be added later).
-SpriteRenderer* MachineScript::RendererCache::of(const std::vector<platform::SceneObject*>& objs, int i) {
+SpriteRenderer* MachineScript::RendererCache::lookUp(const std::vector<platform::SceneObject*>& objs, int i) {
   if (i < 0 || i >= int(objs.size()) || !objs[i]) return nullptr;
   if (found.size() != objs.size()) found.assign(objs.size(), {});
   Found& f = found[std::size_t(i)];

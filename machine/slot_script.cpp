@@ -66,14 +66,32 @@ void SlotScript::onFirstEnable() {
 
 void SlotScript::MoveSlot() {
   if (elements.empty()) return;
-  Vec3 p = object().position();
-  object().setPosition({p.x, p.y - machinescript->spin_speed, 0});
-  const SceneObject& last = *elements.back();
-  float top = last.position().y + (renderers.back() ? renderers.back()->size.y : 0.0f) / 2;
-  if (top < machinescript->bottom_edge) {
-    float n = float(elements.size());
-    p = object().position();
-    object().setPosition({p.x, p.y + 2 * n * symbolHeight(), 0});
+  SceneObject& self = object();
+  if (!self.parentsNeutral() || !self.isPlain()) [[unlikely]]
+    return moveThroughScene();
+  // The game's case: every level above is neutral, so the strip's world
+  // position is +0 plus its local one and a world position written is kept
+  // as the local one; the last symbol's world height is the strip's plus its
+  // own (the +0 on top changes no comparison). The floats of the scene's
+  // steps (moveThroughScene), to the bit, in a few additions.
+  const Vec3 l = self.localPosition();
+  Vec3 moved{0.0f + l.x, (0.0f + l.y) - machinescript->spin_speed, 0};
+  const float h = renderers.back() ? renderers.back()->size.y : 0.0f;
+  if ((moved.y + elements.back()->localPosition().y) + h / 2 < machinescript->bottom_edge)
+    moved.y = (0.0f + moved.y) + 2 * float(elements.size()) * symbolHeight();
+  self.setLocalPosition(moved);
+}
+
+void SlotScript::moveThroughScene() {
+  // Something above is moved, turned or scaled, or the strip itself is
+  // turned or scaled: the step through the scene's world transforms.
+  SceneObject& self = object();
+  Vec3 p = self.position();
+  self.setPosition({p.x, p.y - machinescript->spin_speed, 0});
+  const float h = renderers.back() ? renderers.back()->size.y : 0.0f;
+  if (elements.back()->position().y + h / 2 < machinescript->bottom_edge) {
+    p = self.position();
+    self.setPosition({p.x, p.y + 2 * float(elements.size()) * symbolHeight(), 0});
   }
 }
 
@@ -113,12 +131,29 @@ Sequence SlotScript::Dopasowanie(Vec3 Pozycja, int32_t i, bool dol) {
   // The strip, its companion and the frame loop are found once: the settle
   // steps on every frame. The strip's world position is taken once a step,
   // for the test and the move alike: the companion, a sibling, moves in
-  // between and leaves it where it was.
+  // between and leaves it where it was. Anything may have run between two
+  // steps, so each step asks afresh whether every level above the strips
+  // (the companion's too: the same levels) is neutral; while it is, a world
+  // position is +0 plus the local one and one written is kept as it stands,
+  // the scene's own floats without its walk.
   SceneObject& self = object();
   SceneObject* const other = companion();
   const platform::FrameLoop& loop = scene().loop();
   auto frameStep = [&] { return speed * loop.deltaTime() * 60.0f; };
-  auto stepBy = [other, &self](Vec3 p, float dy) {
+  bool neutralUp = false;
+  auto where = [&self, &neutralUp] {
+    neutralUp = self.parentsNeutral();
+    return neutralUp ? Vec3{} + self.localPosition() : self.position();
+  };
+  auto stepBy = [other, &self, &neutralUp](Vec3 p, float dy) {
+    if (neutralUp) [[likely]] {
+      if (other) {
+        Vec3 q = Vec3{} + other->localPosition();
+        other->setLocalPosition({q.x, q.y + dy, 0});
+      }
+      self.setLocalPosition({p.x, p.y + dy, 0});
+      return;
+    }
     if (other) {
       Vec3 q = other->position();
       other->setPosition({q.x, q.y + dy, 0});
@@ -130,7 +165,7 @@ Sequence SlotScript::Dopasowanie(Vec3 Pozycja, int32_t i, bool dol) {
     Pozycja = Pozycja + Vec3{0, 0.5f, 0};
     speed = 0.05f;
   } else {
-    while ((p = self.position()).y > target.y) {
+    while ((p = where()).y > target.y) {
       if (i == 4) machinescript->isSpinning = true;
       stepBy(p, -frameStep());
       speed *= 0.98f;
@@ -139,7 +174,7 @@ Sequence SlotScript::Dopasowanie(Vec3 Pozycja, int32_t i, bool dol) {
     if (i == 4) machinescript->isSpinning = false;
     speed = 0.05f;
   }
-  while ((p = self.position()).y < Pozycja.y) {
+  while ((p = where()).y < Pozycja.y) {
     stepBy(p, frameStep());
     if (i == 4) machinescript->isSpinning = true;
     if (speed > 0.005f) speed *= 0.9f;

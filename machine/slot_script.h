@@ -56,6 +56,9 @@ class SlotScript : public platform::ComponentOf<SlotScript> {
   float symbolHeight() const;
 
  private:
+  // MoveSlot through the scene's world transforms (out of line: the game's
+  // strips take the short way).
+  [[gnu::noinline]] void moveThroughScene();
   platform::SceneObject* companion() const;
   mutable platform::SceneObject* companion_ = nullptr;
   mutable const platform::SceneObject* companionOf_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,18 @@ class SceneObject {
       o = o->parent_->firstMoving(passed);
     }
   }
+  // No turn and scale 1 (a turn's -0 counts as none): this level adds its
+  // local position to a point and does nothing else to it.
+  bool isPlain() const { return plain_; }
+  // A parent, and every level from it up neutral (position +0, no turn,
+  // scale 1): position() is then Vec3{} + localPosition(), to the bit, and
+  // setPosition(w) keeps w as it stands. Told by the shortcut the world
+  // transforms keep, so asking costs a compare or two, and the answer is
+  // always that of the moment: any write that changes it moves the epoch.
+  bool parentsNeutral() const {
+    bool passed = false;
+    return parent_ && !parent_->firstMoving(passed);
+  }
   // World point to this object's local space (a zero scale maps to 0).
   Vec3 inverseTransformPoint(Vec3 world) const {
     // Taking +0 away changes nothing, so neutral levels are skipped outright.
@@ -160,9 +173,13 @@ class SceneObject {
   void transformChanged();
   // The same after a write of the position alone.
   void positionChanged() {
-    const Vec3& p = localPosition_;
-    bool now = plain_ && p.x == 0 && p.y == 0 && p.z == 0 && !std::signbit(p.x) && !std::signbit(p.y) &&
-               !std::signbit(p.z);
+    // All three +0 (no -0): every bit clear, told on the bits at once.
+    static_assert(sizeof(Vec3) == 12);
+    uint64_t xy;
+    uint32_t z;
+    std::memcpy(&xy, &localPosition_, 8);
+    std::memcpy(&z, reinterpret_cast<const char*>(&localPosition_) + 8, 4);
+    bool now = plain_ && (xy | z) == 0;
     if (now == neutral_) return;
     neutral_ = now;
     ++*neutralEpoch_;

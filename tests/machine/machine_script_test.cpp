@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sstream>
 #include <vector>
 
+#include "app/game/autoplay.h"
+#include "machine/slot_script.h"
+#include "player/player_script.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameFixture;
@@ -252,4 +257,131 @@ TEST(SpinCycle, BigWinDuringFreeSpinsLeavesTheNextSpinsStopsAlone) {
     for (int r = 1; r < 5; ++r) EXPECT_EQ(t[r] - t[r - 1], stops.ticks[0][r] - stops.ticks[0][r - 1]) << "reel " << r;
     EXPECT_NEAR(double(t[0]), double(stops.ticks[0][0]), 1.0) << "reel 0 stops on its own timer";
   }
+}
+
+namespace {
+
+// A few autoplayed spins, with requests pressed now and then, traced frame
+// by frame: the machine's flags, the cash and every strip's position.
+struct PlayTrace {
+  std::string log;
+  uint64_t hash = 1469598103934665603ull;
+  int spins = 0;
+};
+
+// Sets up what the idle block acts on, on some frames (null: nothing).
+using Poke = void (*)(MachineScript&, PlayerScript&, int frame);
+
+PlayTrace playAndTrace(bool checkEveryTick, double frameSeconds, float firstStop, float stopStep,
+                       bool idleEveryReel = false, Poke poke = nullptr, bool pressBetween = true) {
+  GameFixture f("miami", 11);
+  f.frame();
+  MachineScript& m = f.machine();
+  m.setCheckEveryTickForTest(checkEveryTick);
+  m.setIdleEveryReelForTest(idleEveryReel);
+  m.firstStopSeconds = firstStop;
+  m.stopStepSeconds = stopStep;
+  f.player().cash = 100000000;
+  std::ostringstream log;
+  Autoplay play(f.game, m, &log);
+  play.setTarget(4);
+  PlayTrace t;
+  auto mix = [&t](uint32_t v) {
+    for (int k = 0; k < 4; ++k) t.hash = (t.hash ^ ((v >> (8 * k)) & 0xff)) * 1099511628211ull;
+  };
+  auto mixFloat = [&mix](float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    mix(bits);
+  };
+  for (int frame = 0; !play.beforeFrame() && frame < 20000; ++frame) {
+    // A request between the autoplay's, on frames that fall in every phase.
+    if (pressBetween && frame % 7 == 3) m.clickButton(true);
+    if (poke) poke(m, f.player(), frame);
+    f.scene->loop().runFrame(frameSeconds);
+    mix(uint32_t(m.slots_go_up) | uint32_t(m.isSpinning) << 1 | uint32_t(m.buttonClicked) << 2 |
+        uint32_t(m.spin_button->interactable) << 3 | uint32_t(m.newBigWinToShow) << 4 |
+        uint32_t(f.player().turnOff) << 5 | uint32_t(f.player().newLevelToShow) << 6);
+    for (platform::UIButton* b : {m.backToMenu, m.goToLootBoxes, m.goToLottery, m.goToRevardAd, m.openQuestWindow,
+                                  m.goToStore, m.goToOptions, m.stakeUp, m.stakeDown})
+      mix(b ? uint32_t(b->interactable) : 2u);
+    for (platform::SceneObject* w : {m.big_win_window, f.player().new_level_window})
+      mix(w ? uint32_t(w->activeInHierarchy()) : 2u);
+    mix(uint32_t(m.getFreeSpins()));
+    mixFloat(m.getAlpha());
+    for (bool r : m.roller_spinning) mix(uint32_t(r));
+    for (bool r : m.rollerChecking()) mix(uint32_t(r));
+    mix(uint32_t(f.player().cash));
+    for (int c = 1; c <= 2 * MachineScript::kReels; ++c) {
+      platform::Vec3 p = m.strip(c).localPosition();
+      mixFloat(p.x);
+      mixFloat(p.y);
+    }
+  }
+  t.log = log.str();
+  t.spins = play.evaluated();
+  return t;
+}
+
+}  // namespace
+
+TEST(MachineScript, RequestChecksLeftOutWhileTheReelsRunChangeNothing) {
+  // The checks made while the last reel cannot stop before them are left
+  // out; with every one made instead, each frame must look the same, at any
+  // frame rate and with stop timers short enough to fall next to a check.
+  struct Case {
+    const char* name;
+    double frameSeconds;
+    float firstStop, stopStep;
+  };
+  for (const Case& c : {Case{"60 fps", 1.0 / 60, 1.0f, 0.7f}, Case{"144 fps", 1.0 / 144, 1.0f, 0.7f},
+                        Case{"25 fps", 1.0 / 25, 1.0f, 0.7f}, Case{"quick stops", 1.0 / 60, 0.05f, 0.01f},
+                        Case{"stops at once", 1.0 / 60, 0.0f, 0.0f}, Case{"stops a check apart", 1.0 / 50, 0.03f, 0.03f}}) {
+    const PlayTrace fewer = playAndTrace(false, c.frameSeconds, c.firstStop, c.stopStep);
+    const PlayTrace every = playAndTrace(true, c.frameSeconds, c.firstStop, c.stopStep);
+    EXPECT_EQ(fewer.spins, 4) << c.name;
+    EXPECT_EQ(fewer.hash, every.hash) << c.name;
+    EXPECT_EQ(fewer.log, every.log) << c.name;
+  }
+}
+
+TEST(MachineScript, IdleBlocksLeftOutAfterAPlainOneChangeNothing) {
+  // After an idle block that opened, showed and switched off nothing, the
+  // blocks for the later reels of the tick are left out; with every one
+  // run instead, each frame's buttons, flags and windows must be the same,
+  // whatever the idle block finds to do.
+  struct Case {
+    const char* name;
+    Poke poke;
+  };
+  const Case cases[] = {
+      {"spins alone", nullptr},
+      {"a big win waits", [](MachineScript& m, PlayerScript&, int frame) {
+         if (frame % 211 == 120) m.newBigWinToShow = true;
+       }},
+      {"a new level waits", [](MachineScript&, PlayerScript& p, int frame) {
+         if (frame % 173 == 90) p.newLevelToShow = true;
+       }},
+      {"the lights are asked off", [](MachineScript&, PlayerScript& p, int frame) {
+         if (frame % 13 == 5) p.turnOff = true;
+       }},
+      {"the bar moves, experience counts", [](MachineScript&, PlayerScript& p, int frame) {
+         p.expBarMoving = frame % 50 < 25;
+         p.gotAllExp = frame % 30 < 20;
+       }},
+      {"free spins", [](MachineScript& m, PlayerScript& p, int frame) {
+         if (frame == 200) m.setFreeSpinsForTest(2);
+         p.expBarMoving = frame % 40 < 10;
+       }},
+  };
+  for (const Case& c : cases)
+    for (bool press : {false, true}) {  // with requests between the autoplay's or without
+      SCOPED_TRACE(press ? "requests between" : "the autoplay alone");
+      const PlayTrace fewer = playAndTrace(false, 1.0 / 60, 1.0f, 0.7f, false, c.poke, press);
+      const PlayTrace every = playAndTrace(false, 1.0 / 60, 1.0f, 0.7f, true, c.poke, press);
+      EXPECT_GE(fewer.spins, 1) << c.name;
+      EXPECT_EQ(fewer.spins, every.spins) << c.name;
+      EXPECT_EQ(fewer.hash, every.hash) << c.name;
+      EXPECT_EQ(fewer.log, every.log) << c.name;
+    }
 }

@@ -110,6 +110,92 @@ TEST(SlotScript, ScrollingWrapsAboveThePartner) {
   EXPECT_LT(lowest + (n - 0.5f) * h, m.bottom_edge + m.spin_speed + 1e-3f);
 }
 
+namespace {
+
+uint32_t floatBits(float v) {
+  uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// The reels' step as the scene does it: the strip's world position read and
+// written back, the last symbol's read, through the scene's own transforms.
+void moveThroughScene(const MachineScript& m, platform::SceneObject& strip, const SlotScript& s) {
+  platform::Vec3 p = strip.position();
+  strip.setPosition({p.x, p.y - m.spin_speed, 0});
+  const platform::SceneObject& last = *s.symbolObjects().back();
+  float top = last.position().y + last.getComponent<platform::SpriteRenderer>()->size.y / 2;
+  if (top < m.bottom_edge) {
+    p = strip.position();
+    strip.setPosition({p.x, p.y + 2 * float(s.symbolObjects().size()) * s.symbolHeight(), 0});
+  }
+}
+
+}  // namespace
+
+TEST(SlotScript, StepMatchesTheScenesTransformsUnderAnyParents) {
+  // The step takes a short way while every level above the strip is at
+  // rest; whatever the machine hangs under, and whenever that changes, it
+  // must leave the strip where the scene's own world transforms would, to
+  // the bit, wraps included.
+  using platform::Quat;
+  using platform::Vec3;
+  struct Case {
+    const char* name;
+    Vec3 screenAt{}, machineAt{};
+    Quat screenTurn{};
+    Vec3 machineScale{1, 1, 1}, stripScale{1, 1, 1};
+    Vec3 stripAt{1, 0, 0};  // x 1: the strip where the machine built it
+    // Where the screen is moved to for steps 1000 to 1999 (x 1: stays).
+    Vec3 screenMeanwhile{1, 0, 0};
+  };
+  const Case cases[] = {
+      {.name = "at rest"},
+      {.name = "screen moved", .screenAt = {0.37f, -1.25f, 0.5f}},
+      {.name = "machine at -0", .machineAt = {-0.0f, 0, -0.0f}},
+      {.name = "two levels moved", .screenAt = {0.1f, 0.3f, 0}, .machineAt = {-2.75f, 0.013f, 0}},
+      {.name = "screen turned", .screenTurn = Quat::euler({0, 0, 30})},
+      {.name = "screen turned by -0", .screenAt = {0.2f, 0, 0}, .screenTurn = Quat{-0.0f, 0, -0.0f, 1}},
+      {.name = "machine scaled", .machineAt = {0.5f, 0, 0}, .machineScale = {1, 2, 1}},
+      {.name = "strip scaled", .stripScale = {1, 1.5f, 1}},
+      {.name = "strip at -0", .stripAt = {-0.0f, -0.0f, -0.0f}},
+      {.name = "screen moved for a while", .screenMeanwhile = {0.25f, -0.5f, 0}},
+      {.name = "screen at -0 for a while", .screenMeanwhile = {-0.0f, 0, 0}},
+      {.name = "screen back at rest for a while", .screenAt = {0, 0.75f, 0}, .screenMeanwhile = {}},
+  };
+  for (const Case& c : cases) {
+    GameFixture f;
+    f.frames(1);
+    MachineScript& m = f.machine();
+    platform::SceneObject& machine = m.object();
+    platform::SceneObject& screen = *machine.parent();
+    screen.setLocalPosition(c.screenAt);
+    screen.setLocalRotation(c.screenTurn);
+    machine.setLocalPosition(c.machineAt);
+    machine.setLocalScale(c.machineScale);
+    platform::SceneObject& strip = m.strip(1);
+    strip.setLocalScale(c.stripScale);
+    if (c.stripAt.x != 1) strip.setLocalPosition(c.stripAt);
+    auto* lead = strip.getComponent<SlotScript>();
+    int wraps = 0;
+    for (int i = 0; i < 3000; ++i) {
+      if (c.screenMeanwhile.x != 1 && (i == 1000 || i == 2000))
+        screen.setLocalPosition(i == 1000 ? c.screenMeanwhile : c.screenAt);
+      const Vec3 before = strip.localPosition();
+      moveThroughScene(m, strip, *lead);
+      const Vec3 want = strip.localPosition();
+      strip.setLocalPosition(before);
+      lead->MoveSlot();
+      const Vec3 got = strip.localPosition();
+      ASSERT_EQ(floatBits(got.x), floatBits(want.x)) << c.name << " step " << i;
+      ASSERT_EQ(floatBits(got.y), floatBits(want.y)) << c.name << " step " << i;
+      ASSERT_EQ(floatBits(got.z), floatBits(want.z)) << c.name << " step " << i;
+      if (got.y > before.y) ++wraps;
+    }
+    EXPECT_GE(wraps, 1) << c.name;
+  }
+}
+
 TEST(SlotScript, SingleSymbolStripFillsTheColumn) {
   GameFixture f(withStrip({"seven"}));
   f.frames(1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,63 @@ TEST(Transform, EulerDegreesRoundTrip) {
                     Quat::angleAxis(a.z, {0, 0, 1});
     Vec3 v{0.3f, -0.7f, 0.2f};
     expectNear(o.localRotation().rotate(v), composed.rotate(v));
+  }
+}
+
+TEST(Transform, ParentsNeutralFollowsEveryLevelAboveAndItsWorldPositionIsPlusZero) {
+  // A chain top - middle - parent - child, one level changed at a time and
+  // put back: parentsNeutral() must tell at once, and while it holds the
+  // world position is +0 plus the local one, to the bit.
+  struct Case {
+    const char* name;
+    int level;  // 0 top, 1 middle, 2 parent, 3 the child itself
+    Vec3 at{}, scale{1, 1, 1};
+    Quat turn{};
+    bool neutral;  // parentsNeutral() while the change holds
+  };
+  const Case cases[] = {
+      {"top moved", 0, {0.5f, 0, 0}, {1, 1, 1}, {}, false},
+      {"middle at -0", 1, {0, -0.0f, 0}, {1, 1, 1}, {}, false},
+      {"parent scaled", 2, {}, {1, 2, 1}, {}, false},
+      {"top turned", 0, {}, {1, 1, 1}, Quat::euler({0, 0, 10}), false},
+      {"parent turned by -0 only", 2, {}, {1, 1, 1}, Quat{-0.0f, 0, 0, 1}, true},
+      {"the child itself moved, turned and scaled", 3, {1, 2, 3}, {2, 2, 2}, Quat::euler({0, 0, 45}), true},
+  };
+  auto bits = [](float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    SceneObject& top = scene.createObject("top");
+    SceneObject& middle = top.addChild("middle");
+    SceneObject& parent = middle.addChild("parent");
+    SceneObject& child = parent.addChild("child");
+    SceneObject* levels[] = {&top, &middle, &parent, &child};
+    child.setLocalPosition({-0.0f, 1.5f, -0.0f});
+    ASSERT_TRUE(child.parentsNeutral());
+    auto expectPlusZero = [&] {
+      const Vec3 l = child.localPosition(), w = child.position(), want = Vec3{} + l;
+      EXPECT_EQ(bits(w.x), bits(want.x));
+      EXPECT_EQ(bits(w.y), bits(want.y));
+      EXPECT_EQ(bits(w.z), bits(want.z));
+    };
+    expectPlusZero();
+    SceneObject& o = *levels[c.level];
+    o.setLocalPosition(c.at);
+    o.setLocalScale(c.scale);
+    o.setLocalRotation(c.turn);
+    EXPECT_EQ(child.parentsNeutral(), c.neutral);
+    EXPECT_EQ(o.isPlain(), (c.scale == Vec3{1, 1, 1} && c.turn.x == 0 && c.turn.y == 0 && c.turn.z == 0));
+    if (c.neutral) expectPlusZero();
+    o.setLocalPosition({});
+    o.setLocalScale({1, 1, 1});
+    o.setLocalRotation({});
+    EXPECT_TRUE(child.parentsNeutral());
+    EXPECT_TRUE(o.isPlain());
+    expectPlusZero();
   }
 }
 
