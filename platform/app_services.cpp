@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -87,6 +88,9 @@ class SystemFileSystem final : public FileSystemCalls {
 // Follows symbolic links at `path` to the file they name (which may not
 // exist yet), so that a replace keeps the links the player made.
 std::string finalTarget(const std::string& path) {
+  // Most saves replace a plain file: one lstat tells, without building paths.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
   fs::path p = path;
   for (int hops = 0; hops < 40; ++hops) {
     std::error_code ec;
@@ -96,6 +100,13 @@ std::string finalTarget(const std::string& path) {
     p = to.is_absolute() ? to : p.parent_path() / to;
   }
   return p.string();  // a loop: the rename below reports it
+}
+
+// The directory holding `path`, as the system opens it: "." for a bare name.
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 const char* const kTemporaryTag = ".tmp-";
@@ -144,8 +155,7 @@ std::string replaceFileAtomically(const std::string& linkPath, const std::vector
   if (calls.rename(tmp, path) != 0) return fail("cannot replace " + path, false);
   // Make the rename itself durable. The new file is in place whatever
   // happens now; a failure here only means a power cut could still undo it.
-  std::string dir = fs::path(path).parent_path().string();
-  int dfd = calls.openDirectory(dir.empty() ? "." : dir);
+  int dfd = calls.openDirectory(directoryOf(path));
   if (dfd >= 0) {
     calls.fsync(dfd);
     calls.close(dfd);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/sequence.h"
 
@@ -79,6 +80,29 @@ class Component {
   // Which ticks the class overrides; the frame loop calls only those.
   enum : uint8_t { kFixedTick = 1, kFrameTick = 2 };
   uint8_t ticks_ = kFixedTick | kFrameTick;
+
+  // A tick as the frame loop calls it: a plain function, which for a class
+  // made with ComponentOf calls that class's tick directly.
+  using TickFn = void (*)(Component*);
+  struct TickCalls {
+    const std::type_info* type;  // the class whose ticks these call
+    TickFn fixedTick;
+    TickFn frameTick;
+  };
+  // Null: the ticks are called through the virtual functions.
+  const TickCalls* tickCalls_ = nullptr;
+
+ private:
+  static void virtualFixedTick(Component* c) { c->fixedTick(); }
+  static void virtualFrameTick(Component* c) { c->frameTick(); }
+  // The calls for this component's ticks: the direct ones only when it is of
+  // the very class they were made for (not of a class derived from it).
+  TickFn fixedTickCall() const {
+    return tickCalls_ && typeid(*this) == *tickCalls_->type ? tickCalls_->fixedTick : &virtualFixedTick;
+  }
+  TickFn frameTickCall() const {
+    return tickCalls_ && typeid(*this) == *tickCalls_->type ? tickCalls_->frameTick : &virtualFrameTick;
+  }
 };
 
 // Gives a component class its clone() by copy construction.
@@ -89,6 +113,7 @@ class ComponentOf : public Component {
   // which have none, cost the frame loop nothing.
   ComponentOf() {
     ticks_ = uint8_t((overrides(&Derived::fixedTick) ? kFixedTick : 0) | (overrides(&Derived::frameTick) ? kFrameTick : 0));
+    tickCalls_ = &kTickCalls;
   }
   ComponentOf(const ComponentOf&) = default;
   ComponentOf& operator=(const ComponentOf&) = default;
@@ -98,6 +123,9 @@ class ComponentOf : public Component {
   static constexpr bool overrides(void (C::*)()) {
     return !std::is_same_v<C, Component>;
   }
+  static void directFixedTick(Component* c) { static_cast<Derived*>(c)->Derived::fixedTick(); }
+  static void directFrameTick(Component* c) { static_cast<Derived*>(c)->Derived::frameTick(); }
+  static constexpr TickCalls kTickCalls{&typeid(Derived), &directFixedTick, &directFrameTick};
 
  public:
   std::unique_ptr<Component> clone() const override {

@@ -13,9 +13,10 @@ inline void FrameLoop::fixedTick() {
   scene_.runFirstEnables();
   ++fixedTicks_;
   inFixedTick_ = true;
-  now_ = fixedTime();
-  for (Component* c : scene_.tickers(true))
-    if (c->live_) c->fixedTick();
+  now_ = nextFixedTime_;  // fixedTime()
+  nextFixedTime_ = double(fixedTicks_ + 1) * fixedStep_;
+  for (const Scene::Ticker& t : scene_.tickers(true))
+    if (t.component->live_) t.tick(t.component);
   scene_.sequences().resumeFixedTickWaiters();
   inFixedTick_ = false;
   now_ = frameTime_;
@@ -34,7 +35,7 @@ void FrameLoop::runFrame(double elapsed) {
   frameTime_ = t;
   now_ = t;
 
-  while (double(fixedTicks_ + 1) * fixedStep_ <= frameTime_ + kTickSlack) fixedTick();
+  while (nextFixedTime_ <= frameTime_ + kTickSlack) fixedTick();
 
   scene_.sequences().beginFrameUpdate();
   Input& input = scene_.input();
@@ -46,8 +47,8 @@ void FrameLoop::runFrame(double elapsed) {
   if (!input.events().empty()) scene_.ui().dispatch(input);  // most frames have no input
 
   scene_.runFirstEnables();
-  for (Component* c : scene_.tickers(false))
-    if (c->live_) c->frameTick();
+  for (const Scene::Ticker& t : scene_.tickers(false))
+    if (t.component->live_) t.tick(t.component);
 
   scene_.sequences().resumeFrameWaiters();
   if (hooks_) hooks_->draw(scene_);

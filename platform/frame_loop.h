@@ -57,6 +57,7 @@ class FrameLoop {
   double fixedStep() const { return fixedStep_; }
   void setFixedStep(double seconds) {
     fixedStep_ = seconds;
+    nextFixedTime_ = double(fixedTicks_ + 1) * fixedStep_;
     if (inFixedTick_) now_ = fixedTime();
   }
   int targetFrameRate() const { return targetFrameRate_; }
@@ -84,6 +85,9 @@ class FrameLoop {
   double frameTimeCarry_ = 0;  // compensated summation: hours of frames do not drift
   double delta_ = 0;
   double fixedStep_ = 0.02;
+  // The time of the next fixed tick, double(fixedTicks_ + 1) * fixedStep_,
+  // kept in step with both.
+  double nextFixedTime_ = 0.02;
   double maxElapsed_ = 1.0 / 3.0;
   int targetFrameRate_ = 60;
   uint64_t frames_ = 0;

@@ -38,8 +38,8 @@ void Scene::start() {
 
 void Scene::rebuildTickers() {
   tickersDirty_ = false;
-  for (Component* c : fixedTickers_) c->listed_ = false;
-  for (Component* c : frameTickers_) c->listed_ = false;
+  for (const Ticker& t : fixedTickers_) t.component->listed_ = false;
+  for (const Ticker& t : frameTickers_) t.component->listed_ = false;
   fixedTickers_.clear();
   frameTickers_.clear();
   auto walk = [&](auto&& self, SceneObject& o) -> void {
@@ -47,8 +47,8 @@ void Scene::rebuildTickers() {
     for (std::size_t i = 0; i < o.componentCount(); ++i) {
       Component& c = o.component(i);
       if (!c.enabled_ || !c.started_) continue;
-      if (c.ticks_ & Component::kFixedTick) fixedTickers_.push_back(&c);
-      if (c.ticks_ & Component::kFrameTick) frameTickers_.push_back(&c);
+      if (c.ticks_ & Component::kFixedTick) fixedTickers_.push_back({&c, c.fixedTickCall()});
+      if (c.ticks_ & Component::kFrameTick) frameTickers_.push_back({&c, c.frameTickCall()});
       if (c.ticks_) c.listed_ = true;
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i));

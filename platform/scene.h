@@ -84,7 +84,11 @@ class Scene {
   // (or frame) tick. The lists are rebuilt only after the scene's structure
   // changed (activation, enabling, a ticking component's first enable). The
   // list is only rebuilt here, so it stays as it is while the loop walks it.
-  const std::vector<Component*>& tickers(bool fixed) {
+  struct Ticker {
+    Component* component;
+    Component::TickFn tick;  // calls the component's fixed (or frame) tick
+  };
+  const std::vector<Ticker>& tickers(bool fixed) {
     if (tickersDirty_) rebuildTickers();  // asked twice a frame, rebuilt seldom
     return fixed ? fixedTickers_ : frameTickers_;
   }
@@ -115,7 +119,7 @@ class Scene {
   // Moves whenever an object's transform turns neutral or stops being so
   // (see SceneObject): world-transform shortcuts built earlier are stale.
   uint64_t neutralEpoch_ = 1;
-  std::vector<Component*> fixedTickers_, frameTickers_;
+  std::vector<Ticker> fixedTickers_, frameTickers_;
 };
 
 }  // namespace platform

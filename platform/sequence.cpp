@@ -147,6 +147,24 @@ SequenceHandle SequenceScheduler::start(SceneObject* owner, Sequence sequence) {
 
 SequenceHandle SequenceScheduler::callAfter(SceneObject* owner, double seconds, void (*fn)(void*), void* context) {
   assert(fn && "a timed call needs a function");
+  // Mostly a free slot and room in the frame list are at hand: then this
+  // calls nothing and saves no registers.
+  if (freeHead_ == UINT32_MAX || frameWaiters_.size() == frameWaiters_.capacity()) [[unlikely]]
+    return callAfterGrowing(owner, seconds, fn, context);
+  return timedCall<false>(owner, seconds, fn, context);
+}
+
+__attribute__((noinline)) SequenceHandle SequenceScheduler::callAfterGrowing(SceneObject* owner, double seconds,
+                                                                             void (*fn)(void*), void* context) {
+  return timedCall<true>(owner, seconds, fn, context);
+}
+
+// What callAfter does; without `mayGrow` a free slot and room in the frame
+// list are at hand.
+template <bool mayGrow>
+inline SequenceHandle SequenceScheduler::timedCall(SceneObject* owner, double seconds, void (*fn)(void*),
+                                                   void* context) {
+  if (!mayGrow && freeHead_ == UINT32_MAX) __builtin_unreachable();
   uint32_t slot = acquire(owner);
   Slot& s = slots_[slot];
   s.call = fn;
@@ -154,6 +172,7 @@ SequenceHandle SequenceScheduler::callAfter(SceneObject* owner, double seconds, 
   // What start() and the sequence's first WaitSeconds would do (a free slot
   // holds no condition).
   SequenceHandle handle{slot, s.generation, this};
+  if (!mayGrow && frameWaiters_.size() == frameWaiters_.capacity()) __builtin_unreachable();
   waitSeconds(slot, seconds);
   return handle;
 }
@@ -192,11 +211,14 @@ void SequenceScheduler::finish(uint32_t slot) {
   }
 }
 
-// Runs the sequence (or call) on to its next wait or its end.
+// Runs the sequence (or call) on to its next wait or its end. Only a
+// condition wait holds a condition: the frame pass resumes the others with
+// `mayHoldCondition` false.
+template <bool mayHoldCondition>
 inline void SequenceScheduler::resumeSlot(uint32_t slot) {
   Slot& s = slots_[slot];
   s.wait = Wait::None;
-  if (s.condition) s.condition = nullptr;  // only a condition wait holds one
+  if (mayHoldCondition && s.condition) s.condition = nullptr;
   s.resuming = true;
   Sequence::Handle h = s.coroutine;
   if (h)
@@ -214,7 +236,7 @@ inline void SequenceScheduler::resumeSlot(uint32_t slot) {
   }
 }
 
-void SequenceScheduler::resume(uint32_t slot) { resumeSlot(slot); }
+void SequenceScheduler::resume(uint32_t slot) { resumeSlot<true>(slot); }
 
 void SequenceScheduler::stop(const SequenceHandle& handle) {
   if (!running(handle)) return;
@@ -254,7 +276,16 @@ __attribute__((noinline)) void SequenceScheduler::grow(std::vector<Entry>& list)
   list.reserve(list.capacity() ? 2 * list.capacity() : 16);
 }
 
+// Grows the list and then begins the wait: apart, so that beginning a wait
+// with room in its list calls nothing and saves no registers.
+__attribute__((noinline)) void SequenceScheduler::pushGrowing(std::vector<Entry>& list, uint32_t slot, Wait kind) {
+  grow(list);
+  push(list, slot, kind);
+}
+
 void SequenceScheduler::push(std::vector<Entry>& list, uint32_t slot, Wait kind) {
+  if (list.size() == list.capacity()) [[unlikely]]
+    return pushGrowing(list, slot, kind);
   Slot& s = slots_[slot];
   s.wait = kind;
   // A frame wait begun in this frame's ticks waits for the next frame; one
@@ -263,8 +294,7 @@ void SequenceScheduler::push(std::vector<Entry>& list, uint32_t slot, Wait kind)
   double at = kind == Wait::Seconds ? s.resumeAt : -std::numeric_limits<double>::infinity();
   if (&list == &frameWaiters_ && at < frameEarliest_) frameEarliest_ = at;
   const Entry e{slot, s.generation, at};
-  if (list.size() == list.capacity()) grow(list);
-  if (list.size() == list.capacity()) __builtin_unreachable();
+  if (list.size() == list.capacity()) __builtin_unreachable();  // as tested above
   list.push_back(e);
 }
 
@@ -364,7 +394,10 @@ void SequenceScheduler::resumeFrameList(double now) {
     }
     const Entry e = list[read];
     Slot& s = slots_[e.slot];
-    if (s.generation != e.generation || !s.live || s.stopRequested) continue;  // stopped
+    // Stopped: a slot freed since has a new generation, and a sequence
+    // stopped while it ran is freed as soon as it yields.
+    if (s.generation != e.generation) continue;
+    assert(s.live && !s.stopRequested);
     const Wait wait = s.wait;
     bool ready;
     if (s.earliestPass > passes_) {
@@ -410,7 +443,10 @@ void SequenceScheduler::resumeFrameList(double now) {
       list[write++] = e;
       continue;
     }
-    resumeSlot(e.slot);
+    if (wait == Wait::Condition)
+      resumeSlot<true>(e.slot);
+    else
+      resumeSlot<false>(e.slot);
     const std::size_t begun = frameWaiters_.size() - size;
     list = frameWaiters_.data();
     if (begun == 1 && write <= read) {

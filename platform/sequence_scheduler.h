@@ -90,15 +90,20 @@ class SequenceScheduler {
     double resumeAt;
   };
 
+  template <bool mayGrow>
+  SequenceHandle timedCall(SceneObject* owner, double seconds, void (*fn)(void*), void* context);
+  SequenceHandle callAfterGrowing(SceneObject* owner, double seconds, void (*fn)(void*), void* context);
   uint32_t addSlot();
   uint32_t acquire(SceneObject* owner);
   void resume(uint32_t slot);
+  template <bool mayHoldCondition>
   void resumeSlot(uint32_t slot);
   void finish(uint32_t slot);
   void release(uint32_t slot);
   bool current(const Entry& e, Wait kind) const;
   static void grow(std::vector<Entry>& list);
   void push(std::vector<Entry>& list, uint32_t slot, Wait kind);
+  void pushGrowing(std::vector<Entry>& list, uint32_t slot, Wait kind);
   void resumeList(std::vector<Entry>& list, std::vector<Entry>& spare, Wait kind);
   void resumeFrameList(double now);
   void placeBegun(std::size_t write, std::size_t read, std::size_t size);

@@ -53,12 +53,12 @@ bool MachineFeedback::freeSpinsQuiet() const {
   // Most frames no round of free spins is on, none was just awarded, no
   // total is up and the meter reads the idle text it was last given: the
   // round's tracking would change nothing.
-  return machine->getFreeSpins() == lastFree_ && total_ == 0 && totalUntil_ < 0 && meterIdle();
+  return machine->getFreeSpins() == lastFree_ && roundIdle_ && meterIdle();
 }
 
 bool MachineFeedback::meterIdle() const {
   // meterPlayed_ is taken with meterTotal_ and is 0 whenever it is.
-  return !meterTitle || (meterValid_ && meterTotal_ == 0 && meterWrittenTo_ == meterTitle &&
+  return !meterTitle || (meterTotal_ == 0 && meterWrittenTo_ == meterTitle &&
                          meterWrittenVersion_ == meterTitle->textVersion());
 }
 
@@ -94,11 +94,11 @@ void MachineFeedback::trackFreeSpins() {
     totalLabel->object().setActive(false);
     totalUntil_ = -1;
   }
+  roundIdle_ = total_ == 0 && totalUntil_ < 0;
   if (meterTitle) {
     // Built again only when the count moves; still written over anything else.
-    bool moved = !meterValid_ || meterPlayed_ != freeSpinsPlayed() || meterTotal_ != total_;
+    bool moved = meterTotal_ != total_ || meterPlayed_ != freeSpinsPlayed();
     if (moved) {
-      meterValid_ = true;
       meterPlayed_ = freeSpinsPlayed();
       meterTotal_ = total_;
       if (total_) {

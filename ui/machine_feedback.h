@@ -55,10 +55,13 @@ class MachineFeedback : public platform::ComponentOf<MachineFeedback> {
   bool started_ = false; // the first free spin of the round has been accepted
   uint64_t cashAtStart_ = 0;
   double totalUntil_ = -1;  // frame time until which the total stays up
+  // No round counted and no total up (total_ 0, totalUntil_ below 0), as
+  // the last tracking left them; false until the first.
+  bool roundIdle_ = false;
   const void* spinImageOf_ = nullptr;       // the spin button spinImage_ was found on
   platform::UIImage* spinImage_ = nullptr;  // its image, tinted while a press is refused
-  bool meterValid_ = false;                 // meterWant_ built from meterPlayed_/meterTotal_
-  int meterPlayed_ = 0, meterTotal_ = 0;
+  // What meterWant_ was built from; meterTotal_ is -1 before it is first built.
+  int meterPlayed_ = 0, meterTotal_ = -1;
   std::string meterWant_;
   // The meter as last written and its text version right after: written
   // again only when the count moves or something else wrote it since.

@@ -371,3 +371,88 @@ TEST(FrameLoop, ChangesMadeDuringTheFrameTicksAreSeenByTheTicksStillToCome) {
     EXPECT_EQ(cTicks, c.isActiveAndEnabled());
   }
 }
+
+namespace {
+
+// A class derived from a finished component class: its ticks are its own,
+// not those of the class that made the component's tick calls.
+struct LoudRecorder : Recorder {
+  void fixedTick() override { log->push_back(tag + ":loud-fixed"); }
+  void frameTick() override { log->push_back(tag + ":loud-frame"); }
+};
+
+// A component made without ComponentOf.
+struct PlainComponent : Component {
+  std::vector<std::string>* log = nullptr;
+  void fixedTick() override { log->push_back("plain:fixed"); }
+  void frameTick() override { log->push_back("plain:frame"); }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<PlainComponent>(*this); }
+};
+
+}  // namespace
+
+TEST(FrameLoop, EachComponentGetsTheTicksOfItsOwnClass) {
+  Scene scene;
+  std::vector<std::string> log;
+  auto& r = scene.createObject("r").addComponent<Recorder>();
+  r.log = &log;
+  r.tag = "r";
+  auto& loud = scene.createObject("loud").addComponent<LoudRecorder>();
+  loud.log = &log;
+  loud.tag = "l";
+  scene.createObject("plain").addComponent<PlainComponent>().log = &log;
+  scene.loop().runFrame(0.02);  // one fixed tick and one frame
+  std::vector<std::string> ticks;
+  for (const auto& e : log)
+    if (e.ends_with("fixed") || e.ends_with("frame")) ticks.push_back(e);
+  EXPECT_EQ(ticks, (std::vector<std::string>{"r:fixed", "l:loud-fixed", "plain:fixed", "r:frame", "l:loud-frame",
+                                             "plain:frame"}));
+  EXPECT_EQ(loud.fixedTicks + loud.frameTicks, 0);
+}
+
+namespace {
+
+// Changes the fixed step once: in its first fixed tick, or in the frame tick
+// of frame 2 (after that frame's one fixed tick).
+struct StepChanger : ComponentOf<StepChanger> {
+  bool inFixedTick = false;
+  double step = 0;
+  void fixedTick() override {
+    if (inFixedTick && scene().loop().fixedTickCount() == 1) scene().loop().setFixedStep(step);
+  }
+  void frameTick() override {
+    if (!inFixedTick && scene().loop().frameCount() == 2) scene().loop().setFixedStep(step);
+  }
+};
+
+}  // namespace
+
+TEST(FrameLoop, ANewFixedStepTimesTheTicksStillToCome) {
+  struct Case {
+    const char* name;
+    double stepBeforeStart;  // 0: the default 0.02 s
+    bool inFixedTick;
+    double step;
+    std::vector<int> ticksPerFrame;  // frames 1 to 12 at 60 fps
+  };
+  const Case cases[] = {
+      {"set before the first frame", 0.05, false, 0.05, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}},
+      {"set in the first fixed tick", 0, true, 0.025, {0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1}},
+      {"set in a frame tick", 0, false, 0.04, {0, 1, 0, 0, 1, 0, 0, 1, 0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    if (c.stepBeforeStart) scene.loop().setFixedStep(c.stepBeforeStart);
+    auto& changer = scene.createObject("changer").addComponent<StepChanger>();
+    changer.inFixedTick = c.inFixedTick;
+    changer.step = c.step;
+    std::vector<int> perFrame;
+    for (int i = 0; i < 12; ++i) {
+      uint64_t before = scene.loop().fixedTickCount();
+      scene.loop().runSimulatedFrame();
+      perFrame.push_back(int(scene.loop().fixedTickCount() - before));
+    }
+    EXPECT_EQ(perFrame, c.ticksPerFrame);
+  }
+}

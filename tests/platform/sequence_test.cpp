@@ -366,6 +366,37 @@ TEST_F(SequenceTest, StoppingItselfEndsItAtItsNextWait) {
   EXPECT_EQ(scene.sequences().liveCount(), 0u);
 }
 
+// Stops itself while the frame pass resumes it, then begins a wait of the
+// given kind: that wait never ends, and the slot serves the next sequence.
+Sequence stopsItselfThenWaits(SequenceHandle* self, WaitKind kind, Log* log) {
+  co_await NextFrame{};
+  self->scheduler->stop(*self);
+  switch (kind) {
+    case WaitKind::NextFrame: co_await NextFrame{}; break;
+    case WaitKind::Seconds: co_await WaitSeconds(0); break;
+    case WaitKind::FixedTick: co_await NextFixedTick{}; break;
+    case WaitKind::EndOfFrame: co_await EndOfFrame{}; break;
+    case WaitKind::Until: co_await WaitUntil([] { return true; }); break;
+  }
+  log->push_back("resumed after stopping itself");
+}
+
+TEST_F(SequenceTest, StoppingItselfInTheFramePassEndsItWhateverItWaitsForNext) {
+  for (WaitKind kind : {WaitKind::NextFrame, WaitKind::Seconds, WaitKind::FixedTick, WaitKind::EndOfFrame, WaitKind::Until}) {
+    SCOPED_TRACE(int(kind));
+    log.clear();
+    SequenceHandle h;
+    h = owner.startSequence(stopsItselfThenWaits(&h, kind, &log));
+    driver.runFrames(1);
+    EXPECT_EQ(scene.sequences().liveCount(), 0u);
+    SequenceHandle next = owner.startSequence(marks(&log, "next", 2));
+    EXPECT_EQ(next.slot, h.slot);
+    driver.runFrames(6);
+    EXPECT_EQ(log, (Log{"next:start", "next:1", "next:2"}));
+    EXPECT_EQ(scene.sequences().liveCount(), 0u);
+  }
+}
+
 TEST_F(SequenceTest, DeactivationStopsTheSequencesOfTheObjectAndItsDescendants) {
   struct Case {
     const char* name;
@@ -572,6 +603,23 @@ TEST_F(SequenceTest, ATimedCallRunsWhereASequenceWaitingAsLongWouldResume) {
     const std::string f = std::to_string(c.frame) + ":";
     EXPECT_EQ(l, (Log{f + "a", f + "b", f + "c"}));
     EXPECT_EQ(s.sequences().liveCount(), 0u);
+  }
+}
+
+TEST_F(SequenceTest, TimedCallsRunInTheOrderMadeWhileTheTablesGrowAndOnceTheyHaveRoom) {
+  // 40 calls at once outgrow the first slot table and frame list; made again
+  // they find free slots and room.
+  std::vector<CallNote> notes;
+  for (int i = 0; i < 40; ++i) notes.push_back({&scene, &log, std::to_string(i)});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    log.clear();
+    for (CallNote& n : notes) owner.callAfter(0.05, logCall, &n);
+    EXPECT_EQ(scene.sequences().liveCount(), notes.size());
+    driver.runFrames(5);
+    ASSERT_EQ(log.size(), notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) EXPECT_EQ(log[i].substr(log[i].find(':') + 1), notes[i].tag);
+    EXPECT_EQ(scene.sequences().liveCount(), 0u);
   }
 }
 
