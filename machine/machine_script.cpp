@@ -4,7 +4,9 @@
 // buttons and opens the big-win and new-level windows.
 #include "machine/machine_script.h"
 
+#include <bit>
 #include <cassert>
+#include <cstring>
 #include <string>
 
 #include "machine/maths/fast_simulator.h"
@@ -76,6 +78,7 @@ SlotScript* MachineScript::slot(int childNumber) {
   if (slotsOf_ != &object()) [[unlikely]] {
     slots_.fill(nullptr);
     slotsOf_ = &object();
+    slotsAll_ = false;
   }
   SlotScript*& s = slots_.at(std::size_t(childNumber));
   if (!s) [[unlikely]]
@@ -91,6 +94,8 @@ void MachineScript::Spinning(int32_t r) {
   if (slotsOf_ != &object() || !a || !b) [[unlikely]] {
     a = slot(int(lead));
     b = slot(int(lead) + 1);
+    slotsAll_ = true;
+    for (std::size_t c = 1; c < slots_.size(); ++c) slotsAll_ = slotsAll_ && slots_[c];
   }
   assert(a && b && "a reel needs its lead and companion strips");
   // The lead's step moves the lead alone and leaves the stop test as it was.
@@ -153,6 +158,22 @@ void MachineScript::fixedTick() {
 
   if (roller_spinning[0]) slots_go_up = false;
 
+  // While the last reel runs and no running reel is due to stop, every step
+  // of the reel loop below only scrolls: the steps change no flag (a scroll
+  // writes the strips' positions alone), so isSpinning stays clear, no reel
+  // stops, and the idle blocks wait for reel 4. The same writes in the same
+  // order, without asking again for every reel.
+  if (!isSpinning && roller_spinning[4] && !reelsOneByOne_ && slotsOf_ == &object() && slotsAll_ &&
+      !stopDue()) [[likely]] {
+    lockAll();
+    for (int r = 0; r < kReels; ++r)
+      if (roller_spinning[r]) {
+        buttonClicked = false;
+        slots_[std::size_t(2 * r + 1)]->MoveReel(*slots_[std::size_t(2 * r + 2)]);
+      }
+    return;
+  }
+
   // Each reel's step, then the idle block for it. While a settle holds
   // isSpinning neither runs, and nothing here clears it: the rest of the
   // tick is left out once it is set.
@@ -178,6 +199,18 @@ void MachineScript::fixedTick() {
       break;
     }
   }
+}
+
+bool MachineScript::stopDue() const {
+  // Reel r stops on its step when its stop flag is set, it spins and the
+  // reel before it (if any) does not: told on all five at once, a byte a
+  // reel (a bool holds 0 or 1).
+  static_assert(sizeof(roller_spinning) == 5 && sizeof(roller_checking) == 5);
+  static_assert(std::endian::native == std::endian::little, "reel r's byte is byte r of the word");
+  uint64_t s = 0, c = 0;
+  std::memcpy(&s, roller_spinning.data(), 5);
+  std::memcpy(&c, roller_checking.data(), 5);
+  return (c & s & ~(s << 8)) != 0;
 }
 
 bool MachineScript::IdleStep(int r) {

@@ -135,6 +135,7 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   std::array<int32_t, 3> wincounter{0, 0, 0};
   std::array<SlotScript*, 2 * kReels + 1> slots_{};
   const platform::SceneObject* slotsOf_ = nullptr;  // the machine slots_ were found for
+  bool slotsAll_ = false;  // every strip's script found for slotsOf_
   // Reel r's step with its stop: the lead's scroll, the draw, the strip's
   // stop, the evaluation after the last reel, the companion's scroll (out
   // of line: nearly every step only scrolls).
@@ -180,6 +181,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // buttons or opens the big-win and new-level windows. False when it opened
   // or showed anything or switched the backlight off.
   bool IdleStep(int r);
+  // Whether a running reel's step this tick would be its stop.
+  bool stopDue() const;
   // The uniform draw of a reel's stop index, 0 to N-1; the arguments are ignored.
   int32_t OtherRollers(int32_t i, float luck, int32_t first_elements_name);
 
@@ -245,6 +248,10 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // Runs the idle block for every reel of a tick, the ones known to repeat
   // the first one's writes included (a reference for tests).
   void setIdleEveryReelForTest(bool on) { idleEveryReel_ = on; }
+  // Runs the reel loop reel by reel on every tick, the ticks that only
+  // scroll included (a reference for tests).
+  void setReelsOneByOneForTest(bool on) { reelsOneByOne_ = on; }
+  void setRollerCheckingForTest(int r, bool on) { roller_checking.at(std::size_t(r)) = on; }
 
   // The bonus scan and the payline evaluation with payout (run by Spinning
   // on the last reel's stop; public so tests can evaluate a prepared grid).
@@ -305,4 +312,5 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   static constexpr double kStopMargin = 0.005;
   bool checkEveryTick_ = false;
   bool idleEveryReel_ = false;
+  bool reelsOneByOne_ = false;
 };

@@ -273,12 +273,14 @@ struct PlayTrace {
 using Poke = void (*)(MachineScript&, PlayerScript&, int frame);
 
 PlayTrace playAndTrace(bool checkEveryTick, double frameSeconds, float firstStop, float stopStep,
-                       bool idleEveryReel = false, Poke poke = nullptr, bool pressBetween = true) {
+                       bool idleEveryReel = false, Poke poke = nullptr, bool pressBetween = true,
+                       bool reelsOneByOne = false) {
   GameFixture f("miami", 11);
   f.frame();
   MachineScript& m = f.machine();
   m.setCheckEveryTickForTest(checkEveryTick);
   m.setIdleEveryReelForTest(idleEveryReel);
+  m.setReelsOneByOneForTest(reelsOneByOne);
   m.firstStopSeconds = firstStop;
   m.stopStepSeconds = stopStep;
   f.player().cash = 100000000;
@@ -342,6 +344,39 @@ TEST(MachineScript, RequestChecksLeftOutWhileTheReelsRunChangeNothing) {
     EXPECT_EQ(fewer.spins, 4) << c.name;
     EXPECT_EQ(fewer.hash, every.hash) << c.name;
     EXPECT_EQ(fewer.log, every.log) << c.name;
+  }
+}
+
+TEST(MachineScript, TicksThatOnlyScrollMatchTheReelByReelLoop) {
+  // A tick on which the last reel runs and no reel is due to stop scrolls
+  // every running reel without the reel loop's questions; run reel by reel
+  // instead, each frame's flags, buttons and strip positions must be the
+  // same, with stops that fall on one tick together, a stop flag left set
+  // on a reel not yet allowed to stop, and windows up meanwhile.
+  struct Case {
+    const char* name;
+    float firstStop, stopStep;
+    Poke poke;
+  };
+  const Case cases[] = {
+      {"spins alone", 1.0f, 0.7f, nullptr},
+      {"stops on one tick", 0.5f, 0.0f, nullptr},
+      {"stops a tick apart", 0.3f, 0.02f, nullptr},
+      {"a later reel's flag set early", 1.0f, 0.7f,
+       [](MachineScript& m, PlayerScript&, int frame) {
+         if (frame % 41 == 20 && m.roller_spinning[1]) m.setRollerCheckingForTest(3, true);
+       }},
+      {"a big win waits", 1.0f, 0.7f, [](MachineScript& m, PlayerScript&, int frame) {
+         if (frame % 211 == 120) m.newBigWinToShow = true;
+       }},
+  };
+  for (const Case& c : cases) {
+    const PlayTrace quick = playAndTrace(false, 1.0 / 60, c.firstStop, c.stopStep, false, c.poke, true, false);
+    const PlayTrace byReel = playAndTrace(false, 1.0 / 60, c.firstStop, c.stopStep, false, c.poke, true, true);
+    EXPECT_GE(quick.spins, 1) << c.name;
+    EXPECT_EQ(quick.spins, byReel.spins) << c.name;
+    EXPECT_EQ(quick.hash, byReel.hash) << c.name;
+    EXPECT_EQ(quick.log, byReel.log) << c.name;
   }
 }
 
