@@ -11,6 +11,7 @@
 
 #include "machine/maths/fast_simulator.h"
 #include "machine/slot_script.h"
+#include "machine/slot_step.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 #include "ui/audio_manager.h"

@@ -41,8 +41,9 @@ class SlotScript : public platform::ComponentOf<SlotScript> {
   // the machine's bottom edge.
   void MoveSlot();
   // One scrolling step of a whole reel: this strip (the lead), then `other`
-  // (its companion), to the bit as MoveSlot on one and then the other.
-  void MoveReel(SlotScript& other);
+  // (its companion), to the bit as MoveSlot on one and then the other
+  // (inline, in machine/slot_step.h).
+  inline void MoveReel(SlotScript& other);
   // Stops with symbol `index_of_element` in the middle row, places the
   // companion, starts the settle and writes column `i` of the result grid.
   // Always returns false.
@@ -64,7 +65,7 @@ class SlotScript : public platform::ComponentOf<SlotScript> {
   [[gnu::noinline]] void moveThroughScene();
   // MoveSlot's step in the game's case (every level above neutral, the strip
   // plain), with the machine's speed and bottom edge passed in.
-  void stepLocal(platform::SceneObject& self, float speed, float bottomEdge);
+  inline void stepLocal(platform::SceneObject& self, float speed, float bottomEdge);
   platform::SceneObject* companion() const;
   mutable platform::SceneObject* companion_ = nullptr;
   mutable const platform::SceneObject* companionOf_ = nullptr;
