@@ -4,9 +4,7 @@
 // buttons and opens the big-win and new-level windows.
 #include "machine/machine_script.h"
 
-#include <bit>
 #include <cassert>
-#include <cstring>
 #include <string>
 
 #include "machine/maths/fast_simulator.h"
@@ -204,14 +202,10 @@ void MachineScript::fixedTick() {
 
 bool MachineScript::stopDue() const {
   // Reel r stops on its step when its stop flag is set, it spins and the
-  // reel before it (if any) does not: told on all five at once, a byte a
-  // reel (a bool holds 0 or 1).
-  static_assert(sizeof(roller_spinning) == 5 && sizeof(roller_checking) == 5);
-  static_assert(std::endian::native == std::endian::little, "reel r's byte is byte r of the word");
-  uint64_t s = 0, c = 0;
-  std::memcpy(&s, roller_spinning.data(), 5);
-  std::memcpy(&c, roller_checking.data(), 5);
-  return (c & s & ~(s << 8)) != 0;
+  // reel before it (if any) does not.
+  for (int r = 0; r < kReels; ++r)
+    if (roller_checking[r] && roller_spinning[r] && (r == 0 || !roller_spinning[r - 1])) return true;
+  return false;
 }
 
 bool MachineScript::IdleStep(int r) {
