@@ -2,6 +2,7 @@
 // the column written to the result grid, the wrap while scrolling, and the
 // settle that brings the lead strip back exactly to its stop.
 #include "machine/slot_script.h"
+#include "machine/slot_step.h"
 
 #include <gtest/gtest.h>
 
