@@ -17,6 +17,13 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// A float's bits: tells -0 from +0 and one rounding from another.
+uint32_t bits(float v) {
+  uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
 // Counts its own lifecycle steps; a copy keeps `value` and starts counting afresh.
 struct Counter : ComponentOf<Counter> {
   Counter() = default;
@@ -329,11 +336,6 @@ TEST(Transform, RotateAroundIsTheWorldRotationReadAndWrittenBack) {
       {"turned and scaled", Quat::euler({0, 0, -15}), Quat::euler({0, 0, 90}), {2, 0.5f, 1}, {0, 0, 0}},
       {"turned by -0", Quat{-0.0f, 0, -0.0f, 1}, {}, {1, 1, 1}, {0, 0, 0}},
   };
-  auto bits = [](float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scene scene;
@@ -433,11 +435,6 @@ TEST(Transform, ParentsNeutralFollowsEveryLevelAboveAndItsWorldPositionIsPlusZer
       {"top turned", 0, {}, {1, 1, 1}, Quat::euler({0, 0, 10}), false},
       {"parent turned by -0 only", 2, {}, {1, 1, 1}, Quat{-0.0f, 0, 0, 1}, true},
       {"the child itself moved, turned and scaled", 3, {1, 2, 3}, {2, 2, 2}, Quat::euler({0, 0, 45}), true},
-  };
-  auto bits = [](float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
