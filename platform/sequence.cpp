@@ -385,6 +385,16 @@ void SequenceScheduler::resumeFrameList(double now) {
   frameSettledAt_ = settledAt;
   if (settledAt < earliest) earliest = settledAt;
   std::size_t write = read;
+  // Puts the waits begun since the entry at `read` was taken where it was,
+  // and walks on past them.
+  auto placeAllBegun = [&] {
+    const std::size_t begun = frameWaiters_.size() - size;
+    placeBegun(write, read, size);
+    read += begun;
+    size += begun;
+    write += begun;
+    list = frameWaiters_.data();
+  };
   for (; read < size; ++read) {
     if (due < list[read].resumeAt) {
       // A timed wait not yet due.
@@ -411,30 +421,23 @@ void SequenceScheduler::resumeFrameList(double now) {
       // would otherwise destroy itself mid-call.
       std::function<bool()> condition = std::move(s.condition);
       ready = condition && condition();
-      if (current(e, wait)) {
+      const bool waiting = current(e, wait);
+      if (waiting)
         slots_[e.slot].condition = std::move(condition);
-        // Kept after the waits its condition began.
-        if (!ready && frameWaiters_.size() != size) {
-          earliest = -std::numeric_limits<double>::infinity();  // its wake time: looked at every pass
+      else
+        ready = false;  // the condition stopped it: dropped
+      list = frameWaiters_.data();
+      if (!ready && frameWaiters_.size() != size) {
+        // The waits its condition began take its place; a kept entry comes
+        // after them, its wake time looked at every pass.
+        if (waiting) {
+          earliest = -std::numeric_limits<double>::infinity();
           frameWaiters_.push_back(e);
         }
-      } else {
-        ready = false;  // the condition stopped it: dropped
-        if (frameWaiters_.size() == size) {
-          list = frameWaiters_.data();
-          continue;
-        }
-      }
-      if (!ready && frameWaiters_.size() != size) {
-        const std::size_t begun = frameWaiters_.size() - size;
-        placeBegun(write, read, size);
-        read += begun;
-        size += begun;
-        write += begun;
-        list = frameWaiters_.data();
+        placeAllBegun();
         continue;
       }
-      list = frameWaiters_.data();
+      if (!waiting) continue;
     } else {
       continue;  // no longer waiting on this list
     }
@@ -455,11 +458,7 @@ void SequenceScheduler::resumeFrameList(double now) {
       list[write++] = list[size];
       frameWaiters_.pop_back();
     } else if (begun != 0) {
-      placeBegun(write, read, size);
-      read += begun;
-      size += begun;
-      write += begun;
-      list = frameWaiters_.data();
+      placeAllBegun();
     }
   }
   frameWaiters_.resize(write);
