@@ -136,12 +136,12 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   std::array<SlotScript*, 2 * kReels + 1> slots_{};
   const platform::SceneObject* slotsOf_ = nullptr;  // the machine slots_ were found for
   bool slotsAll_ = false;  // every strip's script found for slotsOf_
-  // Reel r's step with its stop: the lead's scroll, the draw, the strip's
-  // stop, the evaluation after the last reel, the companion's scroll (out
-  // of line: nearly every step only scrolls).
   // An accepted request's work: the stake, the wind-up and what they show
   // (out of line: nearly every check is refused).
   [[gnu::noinline]] void BeginSpin();
+  // Reel r's step with its stop: the lead's scroll, the draw, the strip's
+  // stop, the evaluation after the last reel, the companion's scroll (out
+  // of line: nearly every step only scrolls).
   [[gnu::noinline]] void StopReel(int32_t r, SlotScript& lead, SlotScript& companion);
 
  public:
@@ -174,9 +174,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // Sequence: marks reel i due to stop after stop_time seconds, unless
   // another spin has been accepted meanwhile.
   platform::Sequence Delay(float stop_time, int32_t i);
-  // One scrolling reel's work on one fixed tick (inlined into the tick, which
-  // alone runs it).
-  [[gnu::always_inline]] inline void Spinning(int32_t i);
+  // One running reel's work on one fixed tick: its scroll, or its stop.
+  void Spinning(int32_t i);
   // The idle block of the fixed tick for reel r: clears its flags, frees the
   // buttons or opens the big-win and new-level windows. False when it opened
   // or showed anything or switched the backlight off.
