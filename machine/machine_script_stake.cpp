@@ -39,3 +39,13 @@ void MachineScript::StakeDown() {
   }
   if (stake_text) stake_text->setText(std::to_string(stake));
 }
+
+bool MachineScript::stakeCanGoUp() const {
+  const StakeTier* t = poziomMaszyny >= 1 && poziomMaszyny <= 3 ? tierFor(machine_name, poziomMaszyny) : nullptr;
+  return t && stake <= t->raiseWhileAtMost;
+}
+
+bool MachineScript::stakeCanGoDown() const {
+  const StakeTier* t = poziomMaszyny >= 1 && poziomMaszyny <= 3 ? tierFor(machine_name, poziomMaszyny) : nullptr;
+  return t && stake > t->lowerWhileAbove;
+}
