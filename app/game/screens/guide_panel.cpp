@@ -22,20 +22,22 @@ FirstVisitGuide& buildGuidePanel(platform::Scene& scene, GameScene& game) {
   guide.panel = &window;
   guide.steps = {
       {glyph("guide spin", "🎰"), "SPIN AND STAKE",
-       "Press SPIN to play. + and − change the stake: every win is paid as a multiple of it."},
+       "Press SPIN to play. + and − change the stake:\nevery win is paid as a multiple of it."},
       {glyph("guide free spins", "⭐"), "FREE SPINS",
-       "Bonus symbols fill the FREE SPINS meter beside the reels. Fill it and the next spins are free."},
+       "Bonus symbols fill the FREE SPINS meter beside the reels.\nFill it and the next spins are free."},
       {glyph("guide quests", "📜"), "QUESTS",
-       "Quests count what you do on the machines. Finish one and claim its cash."},
+       "Quests count what you do on the machines.\nFinish one and claim its cash."},
       {glyph("guide bonus", "🎁"), "BONUS GAMES",
-       "The bar at the bottom of the menu and the buttons beside the reels lead to the lottery, the wheel, the chests and the shop."},
+       "The menu's bottom bar and the buttons beside the reels lead\nto the lottery, the wheel, the chests and the shop."},
   };
   guide.picture = &image(panel, "Guide Picture", kTop, {0, -110}, {150, 150}, guide.steps[0].picture);
   guide.title = &label(panel, "Guide Title", kTop, {0, -235}, {900, 80}, "", 56, rgb(0xffd23f), true);
-  guide.text = &label(panel, "Guide Text", kCentre, {0, -55}, {880, 130}, "", 36, rgb(0xffffff));
+  guide.text = &label(panel, "Guide Text", kCentre, {0, -50}, {900, 110}, "", 34, rgb(0xffffff));
+  guide.text->shrinkToFit = true;
   guide.counter = &label(panel, "Guide Step", platform::Vec2{0, 0}, {110, 75}, {160, 50}, "", 32, rgb(0xd6e8ff), true);
-  button(panel, "Guide Skip", kBottom, {120, 75}, {220, 90}, badge("guide skip", "SKIP", rgb(0x3d2f5c), rgb(0xffffff), 0.45f),
-         [&guide] { guide.Skip(); });
+  auto& skip = button(panel, "Guide Skip", kBottom, {120, 75}, {220, 90}, box("guide skip", rgb(0x3d2f5c), 0.45f),
+                      [&guide] { guide.Skip(); });
+  label(skip.object(), "Guide Skip Label", kCentre, {0, 0}, {200, 70}, "SKIP", 40, rgb(0xffffff), true);
   auto& next = button(panel, "Guide Next", kBottom, {360, 75}, {220, 90}, box("guide next", rgb(0x1fb954), 0.45f),
                       [&guide] { guide.Next(); });
   guide.nextLabel = &label(next.object(), "Guide Next Label", kCentre, {0, 0}, {200, 70}, "NEXT", 40, rgb(0xffffff), true);
