@@ -121,6 +121,8 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     options.cash = start.options.cash;
   }
   auto app = std::make_shared<platform::AppServices>(dataDir);
+  // Saves are written off the frame loop, so a slow disk never stalls a frame.
+  app->setFileWriter(platform::makeBackgroundFileWriter());
   // Two copies on one data directory would overwrite each other's saves.
   if (app->dataDirError().empty()) {
     if (std::string why = app->lockDataDir(); !why.empty()) {
@@ -280,8 +282,10 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   }
   // Every way out (Escape, the window closed, a signal, the end of autoplay
   // or of --frames) passes here: a credit still counting up, or a stake not
-  // yet followed by a save, is saved now.
+  // yet followed by a save, is saved now, and the run ends only once every
+  // write handed over is on the disk.
   game.player->SaveIfChanged();
+  scene.app().waitUntilWritten();
   if (spinLog.is_open()) {
     errno = 0;
     spinLog.flush();
@@ -299,6 +303,12 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   }
   if (!result.error.empty()) {
     std::fprintf(stderr, "reelside: %s\n", result.error.c_str());
+    return 1;
+  }
+  // A run whose progress did not reach the disk (a full disk at the end)
+  // must not pass for a good one.
+  if (game.player->lastSaveFailed()) {
+    std::fprintf(stderr, "reelside: the game could not be saved: %s\n", game.player->saveFailure.c_str());
     return 1;
   }
   if (bonus) std::printf("%s\n", bonus->summary().c_str());
