@@ -63,6 +63,7 @@ void BM_AutoplayFrameOnASlowDisk(benchmark::State& state) {
     auto app = std::make_shared<platform::AppServices>(dir.string());
     app->setLogEcho(false);
     app->setFileSystem(&disk);
+    app->setFileWriter(platform::makeBackgroundFileWriter());  // as the game writes
     std::vector<double> frameMs;
     {
       platform::Scene scene(7, app);
@@ -80,6 +81,7 @@ void BM_AutoplayFrameOnASlowDisk(benchmark::State& state) {
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       }
       game.player->SaveIfChanged();
+      app->waitUntilWritten();
     }
     std::sort(frameMs.begin(), frameMs.end());
     worst = frameMs.empty() ? 0 : frameMs.back();

@@ -25,9 +25,10 @@ using WriteDone = std::function<void(const std::string& error)>;
 // The contract every writer keeps:
 //  - Order: writes reach the disk in the order they were handed over, across
 //    all files. Once a write is on the disk, every write handed over before
-//    it is on the disk too, so the files always stand as they stood after
-//    some handed-over write (a spin's record reaches the disk before a save
-//    that reflects its stake, whatever the files).
+//    it is on the disk too (or has failed, and its `done` says so), so the
+//    files always stand as they stood after some handed-over write (a spin's
+//    record reaches the disk before a save that reflects its stake, whatever
+//    the files). A failed write is not tried again; those behind it go on.
 //  - Newest wins per file: a write still waiting when a newer one of the same
 //    file is handed over directly behind it is dropped for the newer one;
 //    one waiting behind another file's write is written first, as the order
