@@ -120,6 +120,15 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     options.screen = start.options.screen;
     options.cash = start.options.cash;
   }
+  // The run's logs are plain files: a device, FIFO or socket named here (or
+  // a link to one) is left as it is, and the run does not start.
+  for (const auto& [flag, file] : {std::pair{"--spin-log", &options.spinLog}, std::pair{"--record", &options.record}}) {
+    if (file->empty()) continue;
+    if (std::string why = platform::whyNotAPlainFile(*file); !why.empty()) {
+      std::fprintf(stderr, "reelside: %s: %s\n", flag, why.c_str());
+      return 1;
+    }
+  }
   auto app = std::make_shared<platform::AppServices>(dataDir);
   // Saves are written off the frame loop, so a slow disk never stalls a frame.
   app->setFileWriter(platform::makeBackgroundFileWriter());

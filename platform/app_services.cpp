@@ -119,7 +119,7 @@ std::string notReplaceable(const std::string& path, const std::string& target) {
   struct stat st {};
   if (::lstat(target.c_str(), &st) != 0) {
     if (errno == ENOENT && target == path) return {};  // nothing there: the file is created
-    if (errno == ENOENT) return path + " is a symbolic link to nothing; it is left as it is";
+    if (errno == ENOENT) return path + " is a symbolic link to nothing, not a plain file; it is left as it is";
     if (errno == ENAMETOOLONG) return "cannot write " + path + ": name too long";
     return "cannot look at " + path + ": " + std::strerror(errno);
   }
@@ -140,6 +140,8 @@ FileSystemCalls& systemFileSystem() {
   static SystemFileSystem calls;
   return calls;
 }
+
+std::string whyNotAPlainFile(const std::string& path) { return notReplaceable(path, finalTarget(path)); }
 
 std::string replaceFileAtomically(const std::string& linkPath, const std::vector<unsigned char>& bytes,
                                   FileSystemCalls& calls) {

@@ -66,6 +66,13 @@ class File {
 std::string replaceFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes,
                                   FileSystemCalls& calls = systemFileSystem());
 
+// Why `path` must not be written as a plain file: it is (or a symbolic link
+// at it leads to) a directory, device, FIFO or socket, nothing at all, or a
+// loop of links, or its name is too long. Empty when it is a plain file or
+// nothing is there. Files the game streams (its logs) are checked with it;
+// replaceFileAtomically checks the same.
+std::string whyNotAPlainFile(const std::string& path);
+
 // Removes the temporaries that replaces of `path` left when the game was
 // killed in the middle of one. Only safe while no other copy writes `path`
 // (the data directory's lock sees to that).

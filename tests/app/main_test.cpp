@@ -13,6 +13,9 @@
 #include <optional>
 #include <sstream>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/app_services.h"
@@ -97,12 +100,59 @@ TEST(Executable, ASecondCopyOnADataDirectoryInUseIsRefused) {
   EXPECT_NE(r.err.find("in use by another copy of the game"), std::string::npos) << r.err;
 }
 
-// A spin log on a device that takes nothing used to end with exit code 0.
+// A spin log that cannot be written fails the run: a file larger than the
+// system lets the game write (a full disk, as the game sees it) ends in exit 1.
 TEST(Executable, ASpinLogThatCannotBeWrittenFailsTheRun) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  auto r = runGame({"--headless", "--autoplay", "50", "--spin-log", "/dev/full"});
+  TempDir dir;
+  const std::string log = (dir.path() / "spins.jsonl").string();
+  auto r = runGame({"--headless", "--autoplay", "50", "--spin-log", log}, {}, [] {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the game
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("--spin-log: cannot write /dev/full: No space left on device"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--spin-log: cannot write " + log + ": File too large"), std::string::npos) << r.err;
+}
+
+// Only a plain file is written: a device, FIFO or link to one named as a
+// log is refused in one line before the run starts, and left as it is.
+TEST(Executable, ALogThatIsNotAPlainFileIsRefused) {
+  TempDir dir;
+  const std::string fifo = (dir.path() / "fifo").string(), link = (dir.path() / "link").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/full", link);
+  struct Case {
+    const char* flag;
+    std::string file;
+    const char* reason;
+  };
+  const Case cases[] = {{"--spin-log", fifo, "is a FIFO, not a plain file"},
+                        {"--spin-log", "/dev/full", "is a device, not a plain file"},
+                        {"--record", link, "leads to a device, not a plain file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.flag) + " " + c.file);
+    auto r = runGame({"--headless", "--data-dir", (dir.path() / "data").string(), "--frames", "5", c.flag, c.file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(std::string("reelside: ") + c.flag + ": " + c.file + " " + c.reason), std::string::npos)
+        << r.err;
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_FALSE(fs::exists(dir.path() / "data" / "PlayerData.brn")) << "nothing ran";
+}
+
+// The end's save failing (the disk full at the end of --autoplay) fails the
+// run with its cause; it used to print the summary and exit 0.
+TEST(Executable, ARunWhoseLastSaveFailedExitsOneWithTheCause) {
+  TempDir dir;
+  auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--autoplay", "3", "--cash", "100000"}, {}, [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64, 64};  // smaller than a save file
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("reelside: the game could not be saved: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
 }
 
 // --game-data feeds the game another file with the same checks.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "player_fixture.h"
+#include "player/game_settings.h"
 #include "platform/file_writer.h"
 #include "support/held_disk.h"
 
@@ -73,6 +74,7 @@ class SaveFile : public PlayerFixture {
   std::string path() const { return savePath().string(); }
   std::unique_ptr<platform::FileSystemCalls> calls;  // a failing file system, when a test sets one
   std::size_t L = libraryShortNameLength();
+  std::string settingsFailure;  // the settings' failure logged last, as GameSettings keeps it
 };
 
 TEST_F(SaveFile, ExampleWalletGivesTheDocumentedBytes) {
@@ -524,6 +526,36 @@ TEST_F(SaveFile, TheWalletKnowsWhetherItsLastSaveFailed) {
   app->setFileSystem(nullptr);
   EXPECT_FALSE(player.lastSaveFailed());
   EXPECT_EQ(savedRecord()->cash, kExample.cash);
+}
+
+}  // namespace
+}  // namespace player_test
+
+namespace player_test {
+namespace {
+
+// A FIFO at the save path (or at settings.json) is never replaced: the
+// first save says so in one line, the later ones add nothing, and the FIFO
+// is still a FIFO at the end.
+TEST_F(SaveFile, AFifoAtTheSavePathIsLoggedOnceAndLeftAsItIs) {
+  ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0);
+  const std::string settings = (dir.path() / "settings.json").string();
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+  start();
+  const std::size_t lines = app->logLines().size();
+  for (int i = 0; i < 3; ++i) {
+    player.DiamondsWon(1);
+    GameSettings::Save(*app, SettingsValues{}, &settingsFailure);
+  }
+  ASSERT_EQ(app->logLines().size(), lines + 2) << app->logLines().back();
+  EXPECT_NE(app->logLines()[lines].find("is a FIFO, not a plain file"), std::string::npos) << app->logLines()[lines];
+  EXPECT_NE(app->logLines()[lines + 1].find("settings: not saved: " + settings + " is a FIFO"), std::string::npos)
+      << app->logLines()[lines + 1];
+  struct stat st {};
+  ASSERT_EQ(::lstat(path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::lstat(settings.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace
