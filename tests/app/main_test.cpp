@@ -198,3 +198,123 @@ TEST(Executable, OtherGameDataIsCheckedLikeTheShippedFile) {
     }
   }
 }
+
+namespace {
+
+// One line of a spin log, as far as the cash goes.
+struct LogLine {
+  bool spin = false, free = false, levelUp = false;
+  uint64_t stake = 0, cashBefore = 0, cashAfter = 0, reward = 0;
+};
+
+std::vector<LogLine> readSpinLog(const fs::path& file, uint64_t* startCash = nullptr) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);  // a line cut short is not a line
+  std::vector<LogLine> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    auto j = nlohmann::json::parse(line);
+    LogLine l;
+    if (j.contains("spin")) {
+      l.spin = true;
+      l.free = j["free"];
+      l.stake = j["stake"];
+      l.cashBefore = j["cash_before"];
+      l.cashAfter = j["cash_after"];
+    } else if (j.contains("level_up")) {
+      l.levelUp = true;
+      l.reward = j["level_up"]["reward"];
+    } else if (j.contains("machine") && startCash) {
+      *startCash = j["cash"];
+    }
+    out.push_back(l);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A run killed at any moment leaves a spin log that holds every spin its save
+// reflects: the saved cash is one the wallet held at some moment up to the
+// log's last spin (its cash_after plus the level rewards credited after it,
+// or the next stake taken and saved before that spin ends). The log is one
+// flushed line a spin; a buffered log used to end up to thirty spins behind.
+TEST(Executable, AfterAKillTheSpinLogHoldsEverySpinTheSaveReflects) {
+  const std::vector<std::string> flags = {"--headless", "--machine", "classic", "--seed", "19", "--cash", "100000000"};
+  TempDir refDir;
+  std::vector<std::string> args = flags;
+  for (const char* a : {"--autoplay", "3000", "--spin-log"}) args.push_back(a);
+  args.push_back((refDir.path() / "log").string());
+  args.push_back("--data-dir");
+  args.push_back((refDir.path() / "data").string());
+  ASSERT_EQ(runGame(args).exitCode, 0);
+  uint64_t startCash = 0;
+  const std::vector<LogLine> reference = readSpinLog(refDir.path() / "log", &startCash);
+  // Every cash the wallet holds in the run, with the spins a log needs to
+  // explain it, in order.
+  std::vector<std::pair<uint64_t, int>> states = {{startCash, 0}};
+  int spins = 0;
+  for (const LogLine& l : reference) {
+    if (l.spin) {
+      if (!l.free) states.push_back({l.cashBefore - l.stake, spins});
+      states.push_back({l.cashAfter, ++spins});
+    } else if (l.levelUp) {
+      states.push_back({states.back().first + l.reward, spins});
+    }
+  }
+  ASSERT_GT(spins, 2500);
+
+  int kills = 0, ahead = 0;
+  for (int target : {30, 120, 300, 700, 1100, 1600, 2100, 2500}) {
+    SCOPED_TRACE("killed at about " + std::to_string(target) + " log lines");
+    TempDir dir;
+    const fs::path log = dir.path() / "log";
+    std::vector<std::string> a = flags;
+    for (const char* f : {"--autoplay", "100000000", "--spin-log"}) a.push_back(f);
+    a.push_back(log.string());
+    a.push_back("--data-dir");
+    a.push_back((dir.path() / "data").string());
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      std::vector<char*> argv;
+      std::string exe = REELSIDE_EXECUTABLE;
+      argv.push_back(exe.data());
+      for (std::string& s : a) argv.push_back(s.data());
+      argv.push_back(nullptr);
+      ::execv(exe.c_str(), argv.data());
+      ::_exit(127);
+    }
+    // Watches the log grow and kills the game once it holds the target.
+    int status = 0;
+    bool ended = false;
+    for (;;) {
+      std::ifstream in(log, std::ios::binary);
+      std::string text{std::istreambuf_iterator<char>(in), {}};
+      if (std::count(text.begin(), text.end(), '\n') >= target) break;
+      if ((ended = ::waitpid(pid, &status, WNOHANG) == pid)) break;
+      ::usleep(500);
+    }
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed";
+    ++kills;
+
+    const std::vector<LogLine> killed = readSpinLog(log);
+    ASSERT_LE(killed.size(), reference.size());
+    int logged = 0;
+    for (const LogLine& l : killed) logged += l.spin;
+    std::optional<uint64_t> saved = savedCash(dir.path() / "data");
+    ASSERT_TRUE(saved);
+    auto at = std::find_if(states.begin(), states.end(), [&](const auto& s) { return s.first == *saved; });
+    ASSERT_NE(at, states.end()) << "the save holds cash " << *saved << " the run never had";
+    EXPECT_LE(at->second, logged) << "the save reflects " << at->second << " spins, the log holds " << logged;
+    ahead += at->second > logged;
+  }
+  std::printf("spin log after a kill: %d kills, %d saves ahead of their log\n", kills, ahead);
+}
