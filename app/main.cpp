@@ -376,6 +376,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "reelside: %s\n", why.c_str());
     return 1;
   }
+  if (dataDir->empty()) {
+    // The player's own data directory: without a home there is nowhere to keep
+    // the save, and the working directory is no place for it.
+    dataDir = platform::AppServices::defaultDataDir(&why);
+    if (dataDir->empty()) {
+      std::fprintf(stderr, "reelside: %s\n", why.c_str());
+      return 2;
+    }
+  }
   int code = run(cl.options, *dataDir, *data, replay ? &*replay : nullptr);
   if (!temporary.empty()) {
     std::error_code ec;

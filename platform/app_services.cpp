@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,14 +39,25 @@ bool File::close() {
   return ok;
 }
 
-std::string AppServices::defaultDataDir() {
+std::string AppServices::defaultDataDir(std::string* why) {
+  // The XDG base directory rules: a relative XDG_DATA_HOME is ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/reelside";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.local/share/reelside";
+  if (xdg && *xdg == '/') return std::string(xdg) + "/reelside";
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+    home = pw->pw_dir;  // HOME unset: the home the system's user list gives
+  } else {
+    if (why) *why = "no data directory: HOME is not set and the user has no home directory; name one with --data-dir";
+    return {};
+  }
+  return home + "/.local/share/reelside";
 }
 
-AppServices::AppServices(std::string dataDir) : dataDir_(dataDir.empty() ? defaultDataDir() : std::move(dataDir)) {
+AppServices::AppServices(std::string dataDir)
+    : dataDir_(dataDir.empty() ? defaultDataDir(&dataDirError_) : std::move(dataDir)) {
+  if (dataDir_.empty()) return;  // no home: nothing is written (see dataDirError)
   while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
@@ -205,6 +217,11 @@ void removeLeftoverTemporaries(const std::string& linkPath) {
 }
 
 void AppServices::writeFileAtomic(const std::string& path, std::vector<unsigned char> bytes, WriteDone done) {
+  // Without a data directory a file's name would hang from the root.
+  if (dataDir_.empty()) {
+    if (done) done(dataDirError_);
+    return;
+  }
   writer_->write(path, std::move(bytes), *calls_, std::move(done));
 }
 

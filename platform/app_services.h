@@ -143,11 +143,14 @@ class AppServices {
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  static std::string defaultDataDir();
+  // $XDG_DATA_HOME/reelside when XDG_DATA_HOME is an absolute path, else
+  // ~/.local/share/reelside, with ~ from HOME or, when HOME is unset, from the
+  // system's user list. Empty, with the reason in `why`, when there is no home.
+  static std::string defaultDataDir(std::string* why = nullptr);
 
  private:
+  std::string dataDirError_;  // before dataDir_, which may set it as it is made
   std::string dataDir_;
-  std::string dataDirError_;
   FileSystemCalls* calls_ = &systemFileSystem();
   // The failure logged last for each file written without a callback.
   std::map<std::string, std::string> writeFailures_;

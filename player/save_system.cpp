@@ -127,6 +127,10 @@ std::optional<PlayerSaveData> SaveSystem::LoadPlayer(platform::AppServices& app,
   app.waitUntilWritten();
   std::string path = SavePath(app);
   app.log(path);
+  if (std::error_code ec; (void)fs::symlink_status(path, ec), ec == std::errc::filename_too_long) {
+    app.log("Save file " + path + " cannot be used: name too long; the game starts from its starting values");
+    return std::nullopt;
+  }
   platform::removeLeftoverTemporaries(path);
   if (std::string what = notAFile(path); !what.empty()) {
     app.log("Save file " + path + " is " + what + ", not a save file; the game starts from its starting values");

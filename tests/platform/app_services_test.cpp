@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -259,3 +262,60 @@ TEST_F(AppServicesTest, LogEntriesStayOneLine) {
   ASSERT_EQ(app->logLines().size(), 1u);
   EXPECT_EQ(app->logLines()[0], "member 'ca\\nsh' \\x1b[2J is odd");
 }
+
+namespace {
+
+// Sets an environment variable for one scope (unset for null), then puts it back.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~EnvVar() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The data directory follows the XDG rules: a relative XDG_DATA_HOME is
+// ignored, and with HOME unset the home comes from the system's user list,
+// never from the working directory.
+TEST(DataDirectory, FollowsTheXdgRulesAndNeverTheWorkingDirectory) {
+  const passwd* pw = ::getpwuid(::getuid());
+  ASSERT_TRUE(pw && pw->pw_dir);
+  const std::string listed = std::string(pw->pw_dir) + "/.local/share/reelside";
+  struct Case {
+    const char* what;
+    const char* xdg;
+    const char* home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"absolute XDG_DATA_HOME", "/data/xdg", "/home/p", "/data/xdg/reelside"},
+      {"relative XDG_DATA_HOME", "xdg", "/home/p", "/home/p/.local/share/reelside"},
+      {"empty XDG_DATA_HOME", "", "/home/p", "/home/p/.local/share/reelside"},
+      {"HOME unset", nullptr, nullptr, listed},
+      {"HOME empty, XDG relative", "xdg", "", listed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnvVar xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+    std::string why;
+    EXPECT_EQ(AppServices::defaultDataDir(&why), c.expected);
+    EXPECT_EQ(why, "");
+  }
+}
+
+// A data directory whose name is longer than the system takes is reported as
+// such, at the load and at the save, never as something that is not a file.
+TEST(DataDirectory, ANameTooLongIsCalledSo) {
+  const std::string dir = fs::temp_directory_path().string() + "/" + std::string(5000, 'd');
+  AppServices app(dir);
+  app.setLogEcho(false);
+  EXPECT_NE(app.dataDirError().find("too long"), std::string::npos) << app.dataDirError();
+  EXPECT_NE(app.writeFileAtomic(app.persistentDataPath() + "/x", {1}).find("name too long"), std::string::npos);
+}
+
+}  // namespace

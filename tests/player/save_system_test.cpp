@@ -560,3 +560,19 @@ TEST_F(SaveFile, AFifoAtTheSavePathIsLoggedOnceAndLeftAsItIs) {
 
 }  // namespace
 }  // namespace player_test
+
+namespace player_test {
+namespace {
+
+// A save path longer than the system takes is said to be too long, not
+// called something that is not a plain file.
+TEST(SaveFileName, ANameTooLongIsCalledSo) {
+  platform::AppServices app(fs::temp_directory_path().string() + "/" + std::string(5000, 'd'));
+  app.setLogEcho(false);
+  EXPECT_FALSE(SaveSystem::LoadPlayer(app));
+  EXPECT_NE(app.logLines().back().find("name too long"), std::string::npos) << app.logLines().back();
+  EXPECT_EQ(app.logLines().back().find("not a plain file"), std::string::npos) << app.logLines().back();
+}
+
+}  // namespace
+}  // namespace player_test
