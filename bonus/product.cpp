@@ -1,7 +1,7 @@
 #include "bonus/product.h"
 
+#include "audio/audio_manager.h"
 #include "player/player_script.h"
-#include "ui/audio_manager.h"
 
 namespace {
 
