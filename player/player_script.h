@@ -7,7 +7,8 @@
 // first and close that instead (platform/modal_panels.h).
 //
 // Depends on the engine layer (labels, scroll bar, sequences), the sound
-// player and the coin's rotate-and-pulse effect.
+// player and the coin's rotate-and-pulse effect; hands chests to a
+// ChestCounter (player/chest_counter.h) without knowing the bonus games.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@
 
 class AudioManager;
 class RotatePulseUI;
-class LootBoxes;
+class ChestCounter;
 
 class PlayerScript : public platform::ComponentOf<PlayerScript> {
  public:
@@ -49,7 +50,7 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   platform::SceneObject* new_level_window = nullptr;  // has a claim button bound to ClaimLevelReward
   platform::UIText* new_level_text = nullptr;
   platform::UIText* new_level_reward = nullptr;
-  LootBoxes* lootBoxes = nullptr;
+  ChestCounter* lootBoxes = nullptr;  // the chest counter that GetLootBoxes hands chests to
   RotatePulseUI* coin_pulse = nullptr;
 
   // ---- lifecycle ----

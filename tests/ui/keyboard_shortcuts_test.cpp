@@ -8,12 +8,12 @@
 #include <functional>
 #include <vector>
 
+#include "audio/audio_manager.h"
 #include "platform/input_recording.h"
 #include "platform/modal_panels.h"
 #include "player/game_settings.h"
 #include "quests/quest_manager.h"
 #include "support/game_fixture.h"
-#include "ui/audio_manager.h"
 
 using platform::InputEvent;
 using platform::Key;
