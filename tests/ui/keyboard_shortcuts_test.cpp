@@ -155,7 +155,9 @@ TEST(Keyboard, EscapeClosesTheOpenPanelBeforeItEndsTheGame) {
     f.frames(3);
     EXPECT_FALSE(p.isOpen(f));
     EXPECT_FALSE(f.scene->app().quitRequested());
-    if (std::string(p.name) == "level-up reward") EXPECT_EQ(f.player().cash, cash + 4000);
+    if (std::string(p.name) == "level-up reward") {
+      EXPECT_EQ(f.player().cash, cash + 4000);
+    }
     f.escape();
     EXPECT_TRUE(f.scene->app().quitRequested());
   }
@@ -194,7 +196,9 @@ TEST(Keyboard, EnterPressesTheOpenPanelsMainButton) {
     f.frames(3);
     EXPECT_EQ(!p.isOpen(f), c.closes);
     EXPECT_FALSE(f.machine().buttonClicked || f.machine().slots_go_up);
-    if (std::string(c.panel) == "level-up reward") EXPECT_EQ(f.player().cash, cash + 4000);
+    if (std::string(c.panel) == "level-up reward") {
+      EXPECT_EQ(f.player().cash, cash + 4000);
+    }
   }
 }
 
