@@ -1,8 +1,8 @@
 // Product: one offer of the shop. `Kup` sells lottery tickets or chests for
 // diamonds, `KupDiamenty` sells diamonds for cash; a purchase the wallet
 // cannot pay is refused without a sound, and its buy button says so while
-// the wallet cannot pay ("Not enough diamonds"). Depends on the wallet, the
-// save system, the sound player and the engine's buttons.
+// the wallet cannot pay ("Not enough diamonds"). Depends on the wallet (which
+// saves), the sound player and the engine's buttons.
 #pragma once
 
 #include <cstdint>

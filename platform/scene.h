@@ -21,6 +21,7 @@
 namespace platform {
 
 class UIEventSystem;
+class ModalPanels;
 
 class Scene {
  public:
@@ -63,6 +64,8 @@ class Scene {
   AppServices& app() { return *app_; }
   AdService& ads() { return ads_; }
   UIEventSystem& ui() { return *ui_; }
+  // The panels that take the keys while open (see modal_panels.h).
+  ModalPanels& modals() { return *modals_; }
 
   // The player asked for less motion: effects that only decorate (turns,
   // pulses, pops, rocking, shakes) hold still. Motion that shows the game's
@@ -117,6 +120,7 @@ class Scene {
   AudioOutput* audio_;
   AdService ads_;
   std::unique_ptr<UIEventSystem> ui_;
+  std::unique_ptr<ModalPanels> modals_;
   std::unique_ptr<SceneObject> root_;
   bool started_ = false;
   std::vector<Component*> pending_;

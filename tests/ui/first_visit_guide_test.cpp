@@ -92,6 +92,20 @@ TEST(FirstVisitGuide, WhileOpenNothingBehindItAnswers) {
   EXPECT_EQ(run.game.player->cash, cash);
 }
 
+TEST(FirstVisitGuide, EnterStepsOnAndEscapeSkipsAsTheButtonsDo) {
+  testing_support::TempDir dir;
+  GameRun run(dir.path(), true);
+  FirstVisitGuide& g = *run.game.guide;
+  run.scene->input().push(platform::InputEvent::keyDown(platform::Key::Enter));
+  run.frames(1);
+  EXPECT_EQ(g.step(), 1);
+  run.scene->input().push({platform::InputEvent::Kind::Escape, {}, {}});
+  run.frames(1);
+  EXPECT_FALSE(g.showing());
+  EXPECT_TRUE(run.game.settings->values().guideSeen);
+  EXPECT_FALSE(run.scene->app().quitRequested());  // the Escape went to the guide, not to the game
+}
+
 TEST(FirstVisitGuide, ARunThatDidNotAskStartsAsIfItWereSeenAndLeavesTheFileAlone) {
   testing_support::TempDir dir;
   GameRun run(dir.path(), false, "menu");

@@ -2,6 +2,7 @@
 
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "platform/modal_panels.h"
 #include "ui/first_visit_guide.h"
 
 using namespace kit;
@@ -42,5 +43,7 @@ FirstVisitGuide& buildGuidePanel(platform::Scene& scene, GameScene& game) {
                       [&guide] { guide.Next(); });
   guide.nextLabel = &label(next.object(), "Guide Next Label", kCentre, {0, 0}, {200, 70}, "NEXT", 40, rgb(0xffffff), true);
   window.setActive(false);
+  // An open panel: Escape skips, Enter steps on, no other key reaches the game.
+  scene.modals().add({&window, &skip, &next});
   return guide;
 }
