@@ -45,6 +45,7 @@ void FrameLoop::runFrame(double elapsed) {
   // pointer can reach it, even in a frame without a fixed tick.
   scene_.runFirstEnables();
   if (!input.events().empty()) scene_.ui().dispatch(input);  // most frames have no input
+  scene_.ads().update();
 
   scene_.runFirstEnables();
   for (const Scene::Ticker& t : scene_.tickers(false))

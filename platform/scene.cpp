@@ -17,7 +17,15 @@ Scene::Scene(uint64_t seed, std::shared_ptr<AppServices> app)
   recorder_.setClock([this] { return std::pair<uint64_t, double>{loop_.frameCount(), loop_.time()}; });
 }
 
-Scene::~Scene() = default;
+Scene::~Scene() {
+  // The app may outlive the scene: its wall clock must not read this one's.
+  if (simulatedWall_) app_->setWallClock(nullptr);
+}
+
+void Scene::simulateWallClock(int64_t epochSeconds) {
+  simulatedWall_ = true;
+  app_->setWallClock([this, epochSeconds] { return epochSeconds + int64_t(loop_.time()); });
+}
 
 Random& Scene::random(std::string_view stream) {
   auto it = streams_.find(stream);
