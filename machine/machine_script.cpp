@@ -261,8 +261,9 @@ bool MachineScript::AcceptSpinRequest() {
   // this a player short of cash would sit with free spins pending and the
   // navigation locked for good.
   if (playerscript->cash < stake && freeSpins < 1) {
-    // Said once per press: the flag is cleared here.
-    if (buttonClicked && onRefusedForCash) onRefusedForCash();
+    // Said once per press (the flag is cleared here), and not for the
+    // press of a spin already under way, whose stake left the cash short.
+    if (buttonClicked && !slots_go_up && !roller_spinning[4] && onRefusedForCash) onRefusedForCash();
     buttonClicked = false;
     return false;
   }

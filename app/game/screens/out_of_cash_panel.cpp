@@ -26,7 +26,7 @@ void buildOutOfCashPanel(platform::Scene& scene, const GameData&, GameScene& gam
   panel.lotteryScreen = screenNumber("lottery");
   if (SceneScript* nav = game.sceneScript) panel.openScreen = [nav](int32_t s) { nav->OpenScene(s); };
 
-  SceneObject& card = rect(window, "Out Of Cash Card", kCentre, {0, 0}, {860, 860});
+  SceneObject& card = rect(window, "Out Of Cash Card", kCentre, {0, 0}, {860, 820});
   card.addComponent<platform::UIImage>().picture = box("out of cash card", rgb(0x2a1144), 0.08f);
   card.getComponent<platform::UIImage>()->raycastTarget = false;
   image(card, "Out Of Cash Icon", kTop, {0, -80}, {120, 120}, glyph("coin", "🪙")).raycastTarget = false;

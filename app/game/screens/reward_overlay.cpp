@@ -34,7 +34,7 @@ void buildRewardOverlay(platform::Scene& scene, const GameData&, GameScene& game
   auto& back = card.addComponent<platform::UIImage>();
   back.picture = frame("reward card", rgb(0xffd23f), 0.12f, 0.02f);
   back.raycastTarget = false;
-  image(card, "Reward Card Back", kCentre, {0, 0}, {540, 400}, box("reward card back", rgb(0x2a1144, 0.97f), 0.12f))
+  image(card, "Reward Card Back", kCentre, {0, 0}, {540, 400}, box("reward card back", rgb(0x2a1144), 0.12f))
       .raycastTarget = false;
   pop.picture = &image(card, "Reward Picture", kTop, {0, -125}, {190, 190}, coinPicture());
   pop.picture->raycastTarget = false;
