@@ -24,6 +24,9 @@ std::optional<AdContent> AdService::content(const std::string& placement) const 
 }
 
 void AdService::show(const AdContent& content, std::function<void(AdEnd)> onEnd) {
+  // A card whose time ran out before this frame's update still ends first,
+  // so its handler is not lost to the next card's.
+  update();
   if (content.kind != AdContent::Kind::ShowAdvert || !isReady(content.placement)) return;
   onEnd_ = std::move(onEnd);
   showingPlacement_ = content.placement;
