@@ -9,7 +9,7 @@
 #include "platform/app_services.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
-#include "ui/audio_manager.h"
+#include "audio/audio_manager.h"
 
 namespace {
 // The file holds one number; anything much larger is not a gift file.

@@ -2,8 +2,8 @@
 
 #include "platform/scene.h"
 #include "player/player_script.h"
-#include "ui/audio_manager.h"
-#include "ui/pop_up_script.h"
+#include "audio/audio_manager.h"
+#include "effects/pop_up_script.h"
 
 void MachineUnlock::onFirstEnable() {
   seenLevel_ = player ? player->level : 0;

@@ -9,7 +9,7 @@
 #include "player/free_gift.h"
 #include "player/player_script.h"
 #include "ui/countdown_text.h"
-#include "ui/pop_up_script.h"
+#include "effects/pop_up_script.h"
 
 void OutOfCashPanel::Open(MachineScript& machine) {
   machine_ = &machine;

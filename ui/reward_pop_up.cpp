@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/scene.h"
-#include "ui/audio_manager.h"
-#include "ui/pop_up_script.h"
+#include "audio/audio_manager.h"
+#include "effects/pop_up_script.h"
 
 using platform::Sequence;
 using platform::WaitSeconds;

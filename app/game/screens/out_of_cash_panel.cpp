@@ -6,7 +6,7 @@
 #include "app/game/scene_kit.h"
 #include "machine/machine_script.h"
 #include "ui/out_of_cash_panel.h"
-#include "ui/pop_up_script.h"
+#include "effects/pop_up_script.h"
 #include "ui/scene_script.h"
 
 using namespace kit;

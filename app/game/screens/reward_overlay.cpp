@@ -7,7 +7,7 @@
 #include "machine/machine_script.h"
 #include "player/player_script.h"
 #include "ui/machine_unlock.h"
-#include "ui/pop_up_script.h"
+#include "effects/pop_up_script.h"
 #include "ui/scene_script.h"
 
 using namespace kit;
