@@ -1,9 +1,12 @@
 #include "ui/countdown_label.h"
 
+#include "platform/scene.h"
 #include "ui/countdown_text.h"
 
 void CountdownLabel::frameTick() {
-  if (!label || !secondsLeft) return;
+  const double now = scene().loop().time();
+  if (now < nextLook_ || !label || !secondsLeft) return;
+  nextLook_ = now + kLookSeconds;
   int64_t left = secondsLeft();
   if (left < 0) left = 0;
   if (left == shown_) return;

@@ -1,6 +1,7 @@
 // CountdownLabel: a label that counts a wait down on a button: `waiting`
 // followed by the time left ("GIFT IN 3:59:59"), or `ready` once it is over
-// (an empty `ready` hides the label). Rewritten only when the second changes.
+// (an empty `ready` hides the label). Looked at four times a second of play
+// and rewritten only when the second changes, so an idle frame costs nothing.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,14 @@ class CountdownLabel : public platform::ComponentOf<CountdownLabel> {
   // Shown while waiting, hidden when ready; the label itself when null.
   platform::SceneObject* hide = nullptr;
 
-  void onActivate() override { shown_ = -1; }
+  void onActivate() override {
+    shown_ = -1;
+    nextLook_ = 0;
+  }
   void frameTick() override;
 
  private:
+  static constexpr double kLookSeconds = 0.25;
   int64_t shown_ = -1;
+  double nextLook_ = 0;  // the frame clock's time of the next look
 };

@@ -98,17 +98,18 @@ TEST(VideoAd, ACooldownFromTheGameDataPartsTwoRewardedVideosAndShowsOnTheButton)
   EXPECT_FALSE(time->object().parent()->activeSelf());  // nothing to wait for yet
   f.ads().RewardedAd();
   const double shownAt = f.scene->loop().time();
-  f.frame();
+  f.frames(16);  // the label looks four times a second
   EXPECT_TRUE(time->object().parent()->activeInHierarchy());
   // The service has a video again long before the cooldown is over.
   ASSERT_TRUE(f.runUntil([&] { return f.service().isReady("rewardedVideo"); }));
-  f.frame();
-  EXPECT_EQ(time->text(), countdownText(int64_t(std::ceil(f.ads().rewardedCooldownLeft()))));
+  f.frames(30);  // the label looks four times a second
+  const int64_t left = int64_t(std::ceil(f.ads().rewardedCooldownLeft()));
+  EXPECT_TRUE(time->text() == countdownText(left) || time->text() == countdownText(left + 1)) << time->text();
   f.ads().RewardedAd();
   EXPECT_EQ(f.service().shownCount(), 1);
   ASSERT_TRUE(f.runUntil([&] { return f.ads().rewardedCooldownLeft() == 0; }));
   EXPECT_NEAR(f.scene->loop().time() - shownAt, cooldown, 0.05);
-  f.frame();
+  f.frames(30);
   EXPECT_FALSE(time->object().parent()->activeSelf());
   f.ads().RewardedAd();
   EXPECT_EQ(f.service().shownCount(), 2);

@@ -66,7 +66,7 @@ TEST(FreeGift, ANewPlayersFirstGiftIsReadyAndPaysAtTheLevelWithTheCheer) {
   EXPECT_EQ(f.gift().Collect(), 0u);
   f.now = kStart + data.intervalSeconds - 1;
   EXPECT_EQ(f.gift().secondsLeft(), 1);
-  f.frame();
+  f.frames(30);  // the label looks four times a second
   EXPECT_EQ(f.scene->find("Collect Gift Time")->getComponent<platform::UIText>()->text(), "0:01");
   f.now += 1;
   EXPECT_TRUE(f.gift().ready());
