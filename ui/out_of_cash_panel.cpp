@@ -13,6 +13,7 @@
 
 void OutOfCashPanel::Open(MachineScript& machine) {
   machine_ = &machine;
+  shownValid_ = false;
   const bool wasOpen = isOpen();
   object().setActive(true);
   refresh();
@@ -28,22 +29,27 @@ void OutOfCashPanel::frameTick() { refresh(); }
 
 void OutOfCashPanel::refresh() {
   if (!player) return;
-  const uint64_t stake = machine_ ? machine_->getStake() : 0;
-  if (message)
-    message->setText("A spin costs " + std::to_string(stake) + ", you have " + std::to_string(player->cash) + ".");
-  const uint64_t lower = machine_ ? machine_->StakeCovering(player->cash) : 0;
-  if (stakeButton) stakeButton->object().setActive(lower > 0);
-  if (stakeLabel && lower > 0) stakeLabel->setText("PLAY AT " + std::to_string(lower));
-  if (videoLabel && adverts) {
-    const double left = adverts->rewardedCooldownLeft();
-    videoLabel->setText(left > 0 ? "VIDEO IN " + countdownText(int64_t(std::ceil(left))) : "WATCH A VIDEO");
-  }
-  if (lotteryButton) lotteryButton->object().setActive(player->loteryTickets > 0);
-  if (lotteryLabel) lotteryLabel->setText("LOTTERY (" + std::to_string(player->loteryTickets) + ")");
-  if (giftLabel && gift) {
-    const int64_t left = gift->secondsLeft();
-    giftLabel->setText(left > 0 ? "GIFT IN " + countdownText(left) : "COLLECT " + std::to_string(gift->amountNow()));
-  }
+  Shown now;
+  now.stake = machine_ ? machine_->getStake() : 0;
+  now.cash = player->cash;
+  now.lower = machine_ ? machine_->StakeCovering(player->cash) : 0;
+  now.tickets = player->loteryTickets;
+  now.gift = gift ? gift->amountNow() : 0;
+  now.giftLeft = gift ? gift->secondsLeft() : 0;
+  now.videoLeft = adverts ? int64_t(std::ceil(adverts->rewardedCooldownLeft())) : 0;
+  if (shownValid_ && now == shown_) return;
+  shown_ = now;
+  shownValid_ = true;
+
+  if (message) message->setText("A spin costs " + std::to_string(now.stake) + ", you have " + std::to_string(now.cash) + ".");
+  if (stakeButton) stakeButton->object().setActive(now.lower > 0);
+  if (stakeLabel && now.lower > 0) stakeLabel->setText("PLAY AT " + std::to_string(now.lower));
+  if (videoLabel && adverts)
+    videoLabel->setText(now.videoLeft > 0 ? "VIDEO IN " + countdownText(now.videoLeft) : "WATCH A VIDEO");
+  if (lotteryButton) lotteryButton->object().setActive(now.tickets > 0);
+  if (lotteryLabel) lotteryLabel->setText("LOTTERY (" + std::to_string(now.tickets) + ")");
+  if (giftLabel && gift)
+    giftLabel->setText(now.giftLeft > 0 ? "GIFT IN " + countdownText(now.giftLeft) : "COLLECT " + std::to_string(now.gift));
   float y = firstRowY;
   for (platform::UIRect* r : rows)
     if (r && r->object().activeSelf()) {

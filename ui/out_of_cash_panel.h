@@ -62,4 +62,12 @@ class OutOfCashPanel : public platform::ComponentOf<OutOfCashPanel> {
  private:
   void refresh();
   MachineScript* machine_ = nullptr;
+  // What the labels show now; a frame that changes none of it writes nothing.
+  struct Shown {
+    uint64_t stake = 0, cash = 0, lower = 0, tickets = 0, gift = 0;
+    int64_t giftLeft = -1, videoLeft = -1;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shown_;
+  bool shownValid_ = false;
 };
