@@ -21,6 +21,7 @@
 namespace platform {
 
 class UIEventSystem;
+class ModalPanels;
 
 class Scene {
  public:
@@ -68,6 +69,8 @@ class Scene {
   static constexpr int64_t kSimulatedEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
   AdService& ads() { return ads_; }
   UIEventSystem& ui() { return *ui_; }
+  // The panels that take the keys while open (see modal_panels.h).
+  ModalPanels& modals() { return *modals_; }
 
   // Runs the creation and activation steps of everything active. Called by
   // the frame loop before the first frame; objects built before it only get
@@ -117,6 +120,7 @@ class Scene {
   AudioOutput* audio_;
   AdService ads_;
   std::unique_ptr<UIEventSystem> ui_;
+  std::unique_ptr<ModalPanels> modals_;
   std::unique_ptr<SceneObject> root_;
   bool started_ = false;
   bool simulatedWall_ = false;

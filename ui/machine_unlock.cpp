@@ -12,19 +12,19 @@ void MachineUnlock::onFirstEnable() {
 
 void MachineUnlock::frameTick() {
   if (!player) return;
-  // A loaded save starts high; the first frame's level is not a climb.
-  if (player->level > seenLevel_) {
-    for (std::size_t i = 0; i < machines.size(); ++i)
-      if (machines[i].unlockLevel > seenLevel_ && machines[i].unlockLevel <= player->level)
-        due_.push_back(int32_t(i));
-    seenLevel_ = player->level;
-  } else if (player->level < seenLevel_) {
+  const bool levelWindow = player->newLevelToShow ||
+                           (player->new_level_window && player->new_level_window->activeInHierarchy());
+  if (player->level != seenLevel_) {
+    // A level earned in play comes with its new-level window; a level set
+    // from outside (a loaded save, a replay's starting wallet) opens nothing.
+    if (player->level > seenLevel_ && levelWindow)
+      for (std::size_t i = 0; i < machines.size(); ++i)
+        if (machines[i].unlockLevel > seenLevel_ && machines[i].unlockLevel <= player->level)
+          due_.push_back(int32_t(i));
     seenLevel_ = player->level;
   }
   if (showing_ >= 0 || due_.empty()) return;
   // After the new level has been shown and claimed.
-  const bool levelWindow = player->newLevelToShow ||
-                           (player->new_level_window && player->new_level_window->activeInHierarchy());
   if (!levelWindow) showNext();
 }
 

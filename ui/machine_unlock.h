@@ -31,7 +31,7 @@ class MachineUnlock : public platform::ComponentOf<MachineUnlock> {
   PopUp_Script* pop = nullptr;              // on the window's panel
   std::function<void(int32_t screen)> openScreen;
 
-  // Remembers the level the player starts with: only a climb from there opens a machine.
+  // Remembers the level the player starts with: only a climb in play from there opens a machine.
   void onFirstEnable() override;
   void frameTick() override;
   // The window's buttons.

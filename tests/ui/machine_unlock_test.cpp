@@ -38,9 +38,12 @@ TEST(MachineUnlock, EachUnlockLevelFromTheGameDataGetsItsMomentAfterTheNewLevelW
   }
 }
 
-TEST(MachineUnlock, AStartAboveTheUnlockLevelsShowsNothing) {
+TEST(MachineUnlock, ALevelSetFromOutsidePlayShowsNothing) {
+  // A loaded save, a replay's starting wallet: no new-level window, no moment.
   GameFixture f("menu");
+  f.frame();
   f.player().level = 20;
   f.frames(5);
   EXPECT_EQ(f.game.unlock->showing(), -1);
+  EXPECT_FALSE(f.scene->find("Unlock Window")->activeSelf());
 }

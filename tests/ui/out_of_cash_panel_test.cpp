@@ -121,3 +121,26 @@ TEST(OutOfCashPanel, TheShopAndTheCloseButtonLeaveTheMachineAsItWas) {
   EXPECT_TRUE(f.runUntil([&] { return f.game.navigation->child(std::size_t(screenNumber("shop"))).activeSelf(); }, 60));
   EXPECT_EQ(classic.getStake(), 100u);
 }
+
+TEST(OutOfCashPanel, TakesTheKeysEscapeClosesEnterPlaysAtTheSmallerStake) {
+  PanelFixture f;
+  for (int i = 0; i < 4; ++i) f.machine().StakeUp();  // 500
+  f.player().cash = 250;
+  f.pressSpin();
+  ASSERT_TRUE(f.panel().isOpen());
+  auto key = [&](platform::InputEvent e) {
+    f.scene->input().push(e);
+    f.frame();
+  };
+  key(platform::InputEvent::keyDown(platform::Key::Space));  // no spin behind the panel
+  EXPECT_TRUE(f.panel().isOpen());
+  EXPECT_EQ(f.player().cash, 250u);
+  key({platform::InputEvent::Kind::Escape, {}, {}});
+  EXPECT_FALSE(f.panel().isOpen());
+  EXPECT_FALSE(f.scene->app().quitRequested());  // Escape closed the panel, not the game
+  f.pressSpin();
+  ASSERT_TRUE(f.panel().isOpen());
+  key(platform::InputEvent::keyDown(platform::Key::Enter));
+  EXPECT_FALSE(f.panel().isOpen());
+  EXPECT_EQ(f.machine().getStake(), 200u);
+}

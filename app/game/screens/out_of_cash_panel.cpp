@@ -7,6 +7,7 @@
 #include "machine/machine_script.h"
 #include "ui/out_of_cash_panel.h"
 #include "effects/pop_up_script.h"
+#include "platform/modal_panels.h"
 #include "ui/scene_script.h"
 
 using namespace kit;
@@ -66,8 +67,10 @@ void buildOutOfCashPanel(platform::Scene& scene, const GameData&, GameScene& gam
     panel.rows.push_back(b.object().getComponent<platform::UIRect>());
     y -= 100;
   }
-  button(card, "Out Of Cash Close", kTopRight, {-55, -55}, {80, 80}, badge("close", "X", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
-         [&panel] { panel.Close(); });
+  auto& close = button(card, "Out Of Cash Close", kTopRight, {-55, -55}, {80, 80},
+                       badge("close", "X", rgb(0x3d2f5c), rgb(0xffffff), 0.5f), [&panel] { panel.Close(); });
+  // Escape closes it; Enter plays on at the smaller stake, where there is one.
+  scene.modals().add({&window, &close, panel.stakeButton});
   panel.pop = &card.addComponent<PopUp_Script>();
   window.setActive(false);
   game.outOfCash = &panel;

@@ -8,6 +8,7 @@
 #include "player/player_script.h"
 #include "ui/machine_unlock.h"
 #include "effects/pop_up_script.h"
+#include "platform/modal_panels.h"
 #include "ui/scene_script.h"
 
 using namespace kit;
@@ -132,10 +133,12 @@ void buildMachineUnlock(platform::Scene& scene, const GameData& data, GameScene&
     card.setActive(false);
     unlock.machines.push_back({data.menu.unlockLevels[k], &card, int32_t(k + 2)});
   }
-  button(panel, "Unlock Play", kBottom, {-150, 75}, {260, 100}, badge("unlock play", "PLAY", rgb(0x1fb954), rgb(0xffffff), 0.45f),
-         [&unlock] { unlock.Play(); });
-  button(panel, "Unlock Later", kBottom, {150, 75}, {260, 100}, badge("unlock later", "LATER", rgb(0x3d2f5c), rgb(0xffffff), 0.45f),
-         [&unlock] { unlock.Close(); });
+  auto& play = button(panel, "Unlock Play", kBottom, {-150, 75}, {260, 100},
+                      badge("unlock play", "PLAY", rgb(0x1fb954), rgb(0xffffff), 0.45f), [&unlock] { unlock.Play(); });
+  auto& later = button(panel, "Unlock Later", kBottom, {150, 75}, {260, 100},
+                       badge("unlock later", "LATER", rgb(0x3d2f5c), rgb(0xffffff), 0.45f), [&unlock] { unlock.Close(); });
+  // Escape is LATER, Enter PLAY.
+  scene.modals().add({&window, &later, &play});
   unlock.window = &window;
   unlock.pop = &panel.addComponent<PopUp_Script>();
   window.setActive(false);
