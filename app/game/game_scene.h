@@ -24,6 +24,10 @@ class SceneScript;
 class GameSettings;
 class LootBoxes;
 class FirstVisitGuide;
+class FreeGift;
+class RewardPopUp;
+class OutOfCashPanel;
+class MachineUnlock;
 
 // The screens by child index of the navigation object, by the names that
 // --screen takes.
@@ -50,6 +54,10 @@ struct GameScene {
   std::vector<platform::SceneObject*> paytables;     // each machine's paytable overlay, in machine order
   std::vector<platform::SceneObject*> lineNumbers;   // the paylines' number badges, shown by the setting
   FirstVisitGuide* guide = nullptr;                  // the first visit's guide, over everything but the reason bubble
+  FreeGift* gift = nullptr;             // the free gift on its timer
+  RewardPopUp* rewards = nullptr;       // the pop-up that shows each prize paid
+  OutOfCashPanel* outOfCash = nullptr;  // opened when a spin is refused for lack of cash
+  MachineUnlock* unlock = nullptr;      // "NEW MACHINE UNLOCKED"
 
   MachineScript* machine(const std::string& name) const;
   // The machine whose screen is up, or null.
