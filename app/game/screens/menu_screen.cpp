@@ -7,7 +7,10 @@
 #include "audio/audio_manager.h"
 #include "effects/pop_up_script.h"
 #include "machine/machine_script.h"
+#include "platform/modal_panels.h"
+#include "player/free_gift.h"
 #include "player/player_script.h"
+#include "ui/countdown_label.h"
 #include "ui/menu_wyboru_maszyn.h"
 #include "ui/okno_poziomow_maszyny.h"
 #include "ui/scene_script.h"
@@ -128,10 +131,29 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
   }
   okno.requiredLv = required;
   // Closing goes through the navigation, which closes the windows and brings the strip back.
-  button(panel, "Level Close " + n, kTopRight, {-60, -60}, {90, 90},
-         badge("close", "X", rgb(0x3d2f5c), rgb(0xffffff), 0.5f), [nav] { nav->OpenScene(0); });
+  platform::UIButton& close = button(panel, "Level Close " + n, kTopRight, {-60, -60}, {90, 90},
+                                    badge("close", "X", rgb(0x3d2f5c), rgb(0xffffff), 0.5f), [nav] { nav->OpenScene(0); });
+  window.scene().modals().add({&window, &close, nullptr});
   window.setActive(false);
   return window;
+}
+
+// The free gift at the right of the bottom bar: its countdown, or what it
+// pays once it is ready.
+void buildGiftButton(SceneObject& canvas, GameScene& game) {
+  FreeGift* gift = game.gift;
+  if (!gift) return;
+  auto& b = button(canvas, "Collect Gift", kBottom, {800, 88}, {260, 120},
+                   box("collect gift", rgb(0xe0115f), 0.3f), [gift] { gift->Collect(); });
+  image(b.object(), "Collect Gift Icon", kLeft, {48, 8}, {76, 76}, glyph("gift", "🎁")).raycastTarget = false;
+  label(b.object(), "Collect Gift Caption", kCentre, {40, 22}, {170, 34}, "FREE GIFT", 26, rgb(0xffffff), true)
+      .shrinkToFit = true;
+  auto& time = label(b.object(), "Collect Gift Time", kCentre, {40, -20}, {170, 44}, "", 34, rgb(0xffd23f), true);
+  time.shrinkToFit = true;
+  auto& countdown = b.object().addComponent<CountdownLabel>();
+  countdown.label = &time;
+  countdown.secondsLeft = [gift] { return gift->secondsLeft(); };
+  countdown.ready = "COLLECT";
 }
 
 }  // namespace
@@ -168,6 +190,7 @@ void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game)
           rgb(0xd6cfe6), true);
     x += 260;
   }
+  buildGiftButton(canvas, game);
 
   SceneObject* windows[3] = {nullptr, nullptr, nullptr};
   for (std::size_t k = 0; k < game.machines.size() && k < 3; ++k) {
