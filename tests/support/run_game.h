@@ -21,10 +21,10 @@ struct GameRun {
   std::string out, err;
 };
 
-// Runs reelside with `args`. `onErrLine`, if given, sees each line of stderr
-// as it comes and may return a signal to send to the game (0 for none).
-inline GameRun runGame(const std::vector<std::string>& args,
-                       const std::function<int(const std::string&)>& onErrLine = {}) {
+// Runs the program `exe` with `args`. `onErrLine`, if given, sees each line of
+// stderr as it comes and may return a signal to send to it (0 for none).
+inline GameRun runProgram(const std::string& exe, const std::vector<std::string>& args,
+                          const std::function<int(const std::string&)>& onErrLine = {}) {
   int outPipe[2], errPipe[2];
   GameRun r;
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return r;
@@ -35,12 +35,12 @@ inline GameRun runGame(const std::vector<std::string>& args,
     ::close(outPipe[0]);
     ::close(errPipe[0]);
     std::vector<char*> argv;
-    std::string exe = REELSIDE_EXECUTABLE;
-    argv.push_back(exe.data());
+    std::string program = exe;
+    argv.push_back(program.data());
     std::vector<std::string> copy = args;
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    ::execv(exe.c_str(), argv.data());
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(outPipe[1]);
@@ -71,6 +71,12 @@ inline GameRun runGame(const std::vector<std::string>& args,
   ::waitpid(pid, &status, 0);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return r;
+}
+
+// Runs reelside with `args`, as runProgram does.
+inline GameRun runGame(const std::vector<std::string>& args,
+                       const std::function<int(const std::string&)>& onErrLine = {}) {
+  return runProgram(REELSIDE_EXECUTABLE, args, onErrLine);
 }
 
 }  // namespace testing_support
