@@ -1,7 +1,8 @@
 // LootBoxes: the chest counter on the buttons that lead to the chest screen:
 // a chest icon that rocks while chests are waiting, the number of chests and
 // a background behind the number that shows only when there is one. The
-// count itself is the wallet's `boxes`, which lives in memory only.
+// count itself is the wallet's `boxes`, which lives in memory only. The
+// wallet hands it the chests it is given as its ChestCounter.
 // Depends on the wallet and the chest screen's ChestToOpen.
 #pragma once
 
@@ -10,11 +11,12 @@
 #include "platform/component.h"
 #include "platform/sequence.h"
 #include "platform/ui.h"
+#include "player/chest_counter.h"
 
 class PlayerScript;
 class ChestToOpen;
 
-class LootBoxes : public platform::ComponentOf<LootBoxes> {
+class LootBoxes : public platform::ComponentOf<LootBoxes>, public ChestCounter {
  public:
   platform::UIImage* ChestIcon = nullptr;
   PlayerScript* playerscript = nullptr;
@@ -32,7 +34,7 @@ class LootBoxes : public platform::ComponentOf<LootBoxes> {
   void frameTick() override;
 
   // Adds chests and refreshes both count labels.
-  void AddBoxes(int32_t howMany);
+  void AddBoxes(int32_t howMany) override;
   // Takes one chest if there is one (never below 0) and refreshes both labels.
   void TakeBox();
   // The wallet's chest count.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/audio_manager.h"
+#include "audio/audio_manager.h"
 
 namespace {
 
