@@ -23,8 +23,11 @@ struct GameRun {
 
 // Runs the program `exe` with `args`. `onErrLine`, if given, sees each line of
 // stderr as it comes and may return a signal to send to it (0 for none).
+// `inChild`, if given, runs in the child just before the program starts
+// (limits and signal dispositions set there are the program's).
 inline GameRun runProgram(const std::string& exe, const std::vector<std::string>& args,
-                          const std::function<int(const std::string&)>& onErrLine = {}) {
+                          const std::function<int(const std::string&)>& onErrLine = {},
+                          const std::function<void()>& inChild = {}) {
   int outPipe[2], errPipe[2];
   GameRun r;
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return r;
@@ -34,6 +37,7 @@ inline GameRun runProgram(const std::string& exe, const std::vector<std::string>
     ::dup2(errPipe[1], 2);
     ::close(outPipe[0]);
     ::close(errPipe[0]);
+    if (inChild) inChild();
     std::vector<char*> argv;
     std::string program = exe;
     argv.push_back(program.data());
@@ -75,8 +79,9 @@ inline GameRun runProgram(const std::string& exe, const std::vector<std::string>
 
 // Runs reelside with `args`, as runProgram does.
 inline GameRun runGame(const std::vector<std::string>& args,
-                       const std::function<int(const std::string&)>& onErrLine = {}) {
-  return runProgram(REELSIDE_EXECUTABLE, args, onErrLine);
+                       const std::function<int(const std::string&)>& onErrLine = {},
+                       const std::function<void()>& inChild = {}) {
+  return runProgram(REELSIDE_EXECUTABLE, args, onErrLine, inChild);
 }
 
 }  // namespace testing_support
