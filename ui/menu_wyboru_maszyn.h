@@ -1,8 +1,9 @@
 // MenuWyboruMaszyn: the machine menu's strip of icons. The strip follows a
 // mouse or touch drag sideways, never past its first or last icon, and when
 // the pointer is let go it glides to the nearest icon. Every icon after the
-// first stays locked (not interactable, dimmed, padlocked) until the player's level
-// reaches their unlock level.
+// first stays locked (not interactable, dimmed, padlocked) until the player's
+// level reaches its unlock level; a locked icon, pressed, says the level it
+// needs ("Reach level 3").
 //
 // Depends on the engine's input and UI rectangles, and on the wallet's level.
 #pragma once
