@@ -190,6 +190,7 @@ TEST(Executable, OtherGameDataIsCheckedLikeTheShippedFile) {
          auto j = nlohmann::json::parse(s);
          j["machines"].erase(0);
          j["menu"]["requiredLv"].erase("classic");
+         j["menu"]["unlockLevels"].erase(1);
          return j.dump();
        },
        {"--machine", "classic"}, 2, "the game data has no machine \"classic\""},
