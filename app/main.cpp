@@ -16,6 +16,7 @@
 #include "app/game/export_sounds.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
+#include "app/game/game_session.h"
 #include "app/game/replay_file.h"
 #include "app/game/spin_log_writer.h"
 #include "machine/machine_script.h"
@@ -135,9 +136,15 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   platform::Scene scene(seed, app);
   GameSceneOptions sceneOptions;
   // The game opens on the menu; autoplay plays "classic" unless told otherwise.
+  // A player's start opens the screen shown last, the menu the first time.
+  const std::string lastScreen =
+      options.screen.empty() && options.machine.empty() && !options.autoplay && !replay && options.bonus.empty()
+          ? GameSession::lastScreen(*app, data)
+          : "";
   sceneOptions.startScreen = !options.screen.empty()    ? options.screen
                              : !options.machine.empty() ? options.machine
                              : options.autoplay         ? "classic"
+                             : !lastScreen.empty()      ? lastScreen
                                                         : "menu";
   sceneOptions.mute = options.mute;
   GameLog gameLog;
@@ -279,9 +286,9 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     backend.close();
   }
   // Every way out (Escape, the window closed, a signal, the end of autoplay
-  // or of --frames) passes here: a credit still counting up, or a stake not
-  // yet followed by a save, is saved now.
-  game.player->SaveIfChanged();
+  // or of --frames) passes here: a spin under way is finished and paid, the
+  // rewards waiting are credited, and the wallet and the session are saved.
+  finishBeforeQuit(game);
   if (spinLog.is_open()) {
     errno = 0;
     spinLog.flush();

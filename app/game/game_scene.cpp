@@ -3,6 +3,7 @@
 #include <cassert>
 #include <iterator>
 
+#include "app/game/game_session.h"
 #include "app/game/machine_screen.h"
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chests_screen.h"
@@ -231,6 +232,15 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
     sprite(backdrop, "Backdrop", {0, 0, 0}, {17.8f, 10}, box(std::string("backdrop ") + e.name, rgb(0x1b0b2e), 0), -10);
   }
   buildQuestPanel(scene, data, game);
+
+  // Last, so that it reads its file once the wallet has read the save.
+  auto& session = scene.createObject("Session").addComponent<GameSession>();
+  session.machines = game.machines;
+  session.player = game.player;
+  session.quests = game.quests;
+  session.navigation = game.sceneScript;
+  session.log = game.log;
+  game.session = &session;
 
   int32_t start = screenNumber(options.startScreen);
   assert(start >= 0 && std::size_t(start) < nav.childCount() && "unknown start screen");

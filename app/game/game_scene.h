@@ -22,6 +22,7 @@ class SocialScript;
 class PopUp_Script;
 class SceneScript;
 class GameSettings;
+class GameSession;
 
 // The screens by child index of the navigation object, by the names that
 // --screen takes.
@@ -43,6 +44,7 @@ struct GameScene {
   PopUp_Script* newLevelPopup = nullptr;
   GameLog* log = nullptr;  // the run's spin log; never null once the scene is built
   GameSettings* settings = nullptr;                  // the player's options (settings.json)
+  GameSession* session = nullptr;                    // what is kept between runs (session.json)
   platform::SceneObject* topBarDim = nullptr;        // dims the top bar under the big-win window
   std::vector<platform::SceneObject*> paytables;     // each machine's paytable overlay, in machine order
 
