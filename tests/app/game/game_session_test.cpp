@@ -198,6 +198,57 @@ TEST_F(SessionRestart, AStakeOffTheLadderKeepsTheFirstStake) {
   EXPECT_TRUE(anyLineHas(next.logLines(), "stake 1234 is not on the ladder"));
 }
 
+// A spin named in the file at a start is settled once, with a log line and a
+// spin-log line: given back when the save holds the cash it ran with, counted
+// off when the save shows it paid.
+TEST_F(SessionRestart, ASpinLeftUnderWayIsSettledOnceAtTheNextStart) {
+  struct Case {
+    bool free, paidBeforeTheCrash;
+    int freeSpinsAfter;
+    const char* logSays;
+  };
+  const Case cases[] = {
+      {false, false, 0, "never finished: its stake of 1000 is back in the cash"},
+      {false, true, 0, "was paid before the game ended"},
+      {true, false, 3, "never finished: its free spin is given back"},
+      {true, true, 2, "was paid before the game ended"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logSays);
+    GameFixture game("miami");
+    game.frames(2);
+    game.player().cash = 500000;
+    game.player().CashUpdate();
+    game.game.machine("miami")->restoreCarried({3, 0, {}});
+    game.game.session->Save();
+    // The file as a crash in the middle of the spin leaves it.
+    std::string text = readText(game.dir.path() / "session.json");
+    const uint64_t held = c.paidBeforeTheCrash ? 499000 : 500000;
+    text.insert(text.rfind('}'), std::string(",\n  \"spinUnderWay\": {\"machine\": \"miami\", \"stake\": ") +
+                                     (c.free ? "0" : "1000") + ", \"free\": " + (c.free ? "true" : "false") +
+                                     ", \"cash\": " + std::to_string(held) + "}\n");
+    { std::ofstream(game.dir.path() / "session.json", std::ios::binary) << text; }
+
+    std::ostringstream spinLog;
+    GameLog log;
+    log.setStream(&spinLog);
+    {
+      NextStart next(game.dir.path(), "miami", &log);
+      EXPECT_EQ(next.game.player->cash, 500000u);
+      EXPECT_EQ(next.game.machine("miami")->getFreeSpins(), c.free ? c.freeSpinsAfter : 3);
+      EXPECT_TRUE(anyLineHas(next.logLines(), c.logSays));
+      EXPECT_NE(spinLog.str().find(std::string("{\"spin_cut_short\":{\"machine\":\"miami\"")), std::string::npos)
+          << spinLog.str();
+      EXPECT_NE(spinLog.str().find(c.paidBeforeTheCrash ? "\"given_back\":false" : "\"given_back\":true"),
+                std::string::npos);
+    }
+    EXPECT_EQ(readText(game.dir.path() / "session.json").find("spinUnderWay"), std::string::npos);
+    NextStart again(game.dir.path(), "miami");
+    EXPECT_EQ(again.game.machine("miami")->getFreeSpins(), c.free ? c.freeSpinsAfter : 3);
+    EXPECT_FALSE(anyLineHas(again.logLines(), "session: a spin"));
+  }
+}
+
 // The way out, with the things it must not leave behind.
 class WayOut : public ::testing::Test {
  protected:
