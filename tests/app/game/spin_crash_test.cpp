@@ -151,25 +151,35 @@ void crashEverywhere(uint64_t gameSeed, bool freeSpin, int diskSeeds, Outcome& o
   }
 }
 
-TEST(SpinCrash, NoCrashPointLosesTheStakeOrPaysTwice) {
+// One spin a case, so that the cases run side by side.
+struct SpinCase {
+  uint64_t gameSeed;
+  bool free;
+};
+
+class SpinCrash : public ::testing::TestWithParam<SpinCase> {};
+
+TEST_P(SpinCrash, NoCrashPointLosesTheStakeOrPaysTwice) {
   const int diskSeeds = 3;
-  Outcome paid, free;
-  for (uint64_t seed : {3u, 19u, 38u, 57u}) {
-    crashEverywhere(seed, false, diskSeeds, paid);
-    crashEverywhere(seed, true, diskSeeds, free);
-  }
-  for (const Outcome* o : {&paid, &free}) {
-    EXPECT_EQ(o->lost, 0);
-    EXPECT_EQ(o->doubled, 0);
-    // The cuts fall on both sides of the spin's payment.
-    EXPECT_GT(o->givenBack, 0);
-    EXPECT_GT(o->paid, 0);
-  }
-  std::printf("spin crash points: paid spins %d crash points x %d disk seeds: %d restarts, %d stakes back, %d paid, "
-              "%d stakes lost, %d paid twice; free spins %d crash points: %d restarts, %d given back, %d paid, %d "
-              "lost, %d paid twice\n",
-              paid.points, diskSeeds, paid.restarts, paid.givenBack, paid.paid, paid.lost, paid.doubled, free.points,
-              free.restarts, free.givenBack, free.paid, free.lost, free.doubled);
+  Outcome o;
+  crashEverywhere(GetParam().gameSeed, GetParam().free, diskSeeds, o);
+  EXPECT_EQ(o.lost, 0);
+  EXPECT_EQ(o.doubled, 0);
+  // The cuts fall on both sides of the spin's payment.
+  EXPECT_GT(o.givenBack, 0);
+  EXPECT_GT(o.paid, 0);
+  std::printf("spin crash points: game seed %llu, %s spin: %d crash points x %d disk seeds, %d restarts: %d given "
+              "back, %d paid, %d stakes lost, %d paid twice\n",
+              static_cast<unsigned long long>(GetParam().gameSeed), GetParam().free ? "free" : "paid", o.points,
+              diskSeeds, o.restarts, o.givenBack, o.paid, o.lost, o.doubled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Spins, SpinCrash,
+                         ::testing::Values(SpinCase{3, false}, SpinCase{3, true}, SpinCase{19, false},
+                                           SpinCase{19, true}, SpinCase{38, false}, SpinCase{38, true},
+                                           SpinCase{57, false}, SpinCase{57, true}),
+                         [](const auto& info) {
+                           return "seed" + std::to_string(info.param.gameSeed) + (info.param.free ? "_free" : "_paid");
+                         });
 
 }  // namespace
