@@ -147,6 +147,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
                              : !lastScreen.empty()      ? lastScreen
                                                         : "menu";
   sceneOptions.mute = options.mute;
+  sceneOptions.keepSession = !replay;
   GameLog gameLog;
   sceneOptions.log = &gameLog;
   // A window that plays sound makes its sounds after the first frame (see

@@ -234,13 +234,14 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   buildQuestPanel(scene, data, game);
 
   // Last, so that it reads its file once the wallet has read the save.
-  auto& session = scene.createObject("Session").addComponent<GameSession>();
-  session.machines = game.machines;
-  session.player = game.player;
-  session.quests = game.quests;
-  session.navigation = game.sceneScript;
-  session.log = game.log;
-  game.session = &session;
+  if (options.keepSession) {
+    auto& session = scene.createObject("Session").addComponent<GameSession>();
+    session.machines = game.machines;
+    session.player = game.player;
+    session.navigation = game.sceneScript;
+    session.log = game.log;
+    game.session = &session;
+  }
 
   int32_t start = screenNumber(options.startScreen);
   assert(start >= 0 && std::size_t(start) < nav.childCount() && "unknown start screen");

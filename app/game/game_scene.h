@@ -44,7 +44,7 @@ struct GameScene {
   PopUp_Script* newLevelPopup = nullptr;
   GameLog* log = nullptr;  // the run's spin log; never null once the scene is built
   GameSettings* settings = nullptr;                  // the player's options (settings.json)
-  GameSession* session = nullptr;                    // what is kept between runs (session.json)
+  GameSession* session = nullptr;                    // what is kept between runs (session.json); may be null
   platform::SceneObject* topBarDim = nullptr;        // dims the top bar under the big-win window
   std::vector<platform::SceneObject*> paytables;     // each machine's paytable overlay, in machine order
 
@@ -60,6 +60,10 @@ struct GameSceneOptions {
   // then names its clips without synthesising them.
   bool playsSound = true;
   bool mute = false;       // no sound this run, whatever the settings file says
+  // Keep the machines' state in session.json (read at start, written as spins
+  // run and at the end). Off for a replay, which plays what was recorded
+  // whatever the file holds now, and leaves the file as it is.
+  bool keepSession = true;
 };
 
 // Builds the whole scene into `scene` from the game data. The screen named by

@@ -18,7 +18,7 @@
 // A damaged file is logged, moved aside ("session.json.damaged-<n>") and the
 // game starts afresh. Entries of machines the game data no longer has are
 // kept as they are.
-// Depends on the machines, the wallet, the quests and the navigation.
+// Depends on the machines, the wallet, the quests (for the way out) and the navigation.
 #pragma once
 
 #include <cstdint>
@@ -79,7 +79,6 @@ class GameSession : public platform::ComponentOf<GameSession>, public SpinKeeper
   // Set with the scene.
   std::vector<MachineScript*> machines;
   PlayerScript* player = nullptr;
-  QuestManager* quests = nullptr;
   SceneScript* navigation = nullptr;
   GameLog* log = nullptr;
 

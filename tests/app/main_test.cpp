@@ -215,3 +215,30 @@ TEST(Executable, TheEndOfFramesInTheMiddleOfASpinFinishesIt) {
     EXPECT_EQ(session.find("spinUnderWay"), std::string::npos) << session;
   }
 }
+
+// A replay plays what was recorded, whatever the session file holds now, and
+// leaves the file to the player's next game.
+TEST(Executable, AReplayNeitherReadsNorWritesTheSessionFile) {
+  TempDir dir;
+  const std::string session =
+      R"({"screen": "miami", "machines": {"miami": {"freeSpins": 3, "bonusMeter": 2, "multipliers": [5], )"
+      R"("level": 1, "stake": 1000}}})"
+      "\n";
+  { std::ofstream(dir.path() / "session.json") << session; }
+  auto play = [&](const fs::path& data) {
+    const fs::path log = data / "L";
+    auto r = runGame({"--headless", "--data-dir", data.string(), "--replay",
+                      std::string(REELSIDE_SOURCE_DIR) + "/tests/app/replays/miami_five_spins.jsonl", "--spin-log",
+                      log.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(log);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  TempDir fresh;
+  const std::string withFile = play(dir.path()), without = play(fresh.path());
+  EXPECT_FALSE(withFile.empty());
+  EXPECT_EQ(withFile, without);
+  std::ifstream in(dir.path() / "session.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), session);
+  EXPECT_FALSE(fs::exists(fresh.path() / "session.json"));
+}
