@@ -23,6 +23,7 @@ class PopUp_Script;
 class SceneScript;
 class GameSettings;
 class GameSession;
+class LootBoxes;
 
 // The screens by child index of the navigation object, by the names that
 // --screen takes.
@@ -36,6 +37,7 @@ struct GameScene {
   AudioManager* audio = nullptr;
   VideoAd* adverts = nullptr;
   PlayerScript* player = nullptr;
+  LootBoxes* chestCounter = nullptr;  // the first chest counter built: the wallet's (player->lootBoxes)
   QuestManager* quests = nullptr;
   std::vector<SocialScript*> social;  // the social panel of each machine screen, in machine order
   platform::SceneObject* navigation = nullptr;
