@@ -24,7 +24,8 @@ inline int checkSessionReader(const uint8_t* data, std::size_t size) {
   for (const auto& [name, m] : v->machines) {
     if (name.empty() || m.level < 1 || m.level > 3) std::abort();
     if (m.carried.freeSpins < 0 || m.carried.freeSpins > slotmaths::kFreeSpinsAwarded) std::abort();
-    if (m.carried.bonusCount < 0 || m.carried.bonusCount >= slotmaths::kBonusSymbolsForFreeSpins) std::abort();
+    if (m.carried.bonusCount < 0 || m.carried.bonusCount >= slotmaths::kBonusSymbolsForFreeSpins)
+      std::abort();
   }
   if (v->spin && (v->spin->machine.empty() || (v->spin->free && v->spin->stake != 0))) std::abort();
   std::string again;

@@ -4,8 +4,8 @@
 
 const char* FreeSpinsBadge::caption(int32_t n) {
   // A round never holds more than five, so every caption is a fixed text.
-  static constexpr const char* kCaptions[] = {"", "1 FREE SPIN", "2 FREE SPINS", "3 FREE SPINS", "4 FREE SPINS",
-                                              "5 FREE SPINS"};
+  static constexpr const char* kCaptions[] = {
+      "", "1 FREE SPIN", "2 FREE SPINS", "3 FREE SPINS", "4 FREE SPINS", "5 FREE SPINS"};
   return n >= 1 && n <= 5 ? kCaptions[n] : "FREE SPINS";
 }
 

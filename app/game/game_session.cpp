@@ -78,7 +78,8 @@ MachineSession machineFrom(const json& m, const std::string& where) {
     for (int i = 0; i < slotmaths::kMultipliers; ++i)
       if (f.is_number_integer() && f.get<int64_t>() == slotmaths::kMultiplierFactor[i]) k = i;
     if (k < 0) throw BadField{where + "multipliers: each must be 2, 3 or 5"};
-    if (s.carried.pendingMultiplier[std::size_t(k)]) throw BadField{where + "multipliers: a factor stands twice"};
+    if (s.carried.pendingMultiplier[std::size_t(k)])
+      throw BadField{where + "multipliers: a factor stands twice"};
     s.carried.pendingMultiplier[std::size_t(k)] = true;
   }
   s.level = int32_t(whole(m, "level", where, 1, 3));
@@ -104,8 +105,10 @@ std::string sessionToJson(const SessionValues& v) {
   }
   j["machines"] = machines;
   if (v.spin)
-    j["spinUnderWay"] = {
-        {"machine", v.spin->machine}, {"stake", v.spin->stake}, {"free", v.spin->free}, {"cash", v.spin->cash}};
+    j["spinUnderWay"] = {{"machine", v.spin->machine},
+                         {"stake", v.spin->stake},
+                         {"free", v.spin->free},
+                         {"cash", v.spin->cash}};
   return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
@@ -123,7 +126,8 @@ std::optional<SessionValues> sessionFromJson(const std::string& text, std::strin
     SessionValues v;
     if (root.contains("screen")) {
       const json& s = root["screen"];
-      if (!s.is_string() || s.get<std::string>().size() > 64) throw BadField{"screen: must be a screen's name"};
+      if (!s.is_string() || s.get<std::string>().size() > 64)
+        throw BadField{"screen: must be a screen's name"};
       v.screen = s.get<std::string>();
     }
     if (root.contains("machines")) {

@@ -53,13 +53,13 @@ struct SpinUnderWay {
   std::string machine;
   uint64_t stake = 0;  // 0 for a free spin
   bool free = false;
-  uint64_t cash = 0;   // the cash the save file holds while the spin runs
+  uint64_t cash = 0;  // the cash the save file holds while the spin runs
   bool operator==(const SpinUnderWay&) const = default;
 };
 
 struct SessionValues {
   std::map<std::string, MachineSession> machines;  // by machine name
-  std::string screen;  // the screen last shown by its --screen name; "" for none
+  std::string screen;                              // the screen last shown by its --screen name; "" for none
   std::optional<SpinUnderWay> spin;
   bool operator==(const SessionValues&) const = default;
 };
@@ -106,8 +106,8 @@ class GameSession : public platform::ComponentOf<GameSession>, public SpinKeeper
   std::string currentScreen() const;
   bool write();
   SessionValues values_;
-  std::string written_;    // the text last written or read
-  std::string failure_;    // the write failure logged last
+  std::string written_;  // the text last written or read
+  std::string failure_;  // the write failure logged last
 };
 
 // Every way out of the game passes here before the end: a spin under way is

@@ -75,7 +75,8 @@ TEST(SessionFile, WritesBackWhatItReads) {
 // Each damage is refused with one line naming the field.
 TEST(SessionFile, RefusesDamageWithALineNamingTheField) {
   // A name that would break the line is shown with "?" in the message.
-  const std::string badLevel = R"({"freeSpins": 3, "bonusMeter": 1, "multipliers": [2], "level": 9, "stake": 100})";
+  const std::string badLevel =
+      R"({"freeSpins": 3, "bonusMeter": 1, "multipliers": [2], "level": 9, "stake": 100})";
   struct Case {
     std::string text, field;
   };
@@ -102,10 +103,14 @@ TEST(SessionFile, RefusesDamageWithALineNamingTheField) {
       {R"({"machines": {"classic": {"freeSpins": 0, "bonusMeter": 0, "multipliers": [], "level": 1}}})",
        "machines.classic.stake: is missing"},
       {R"({"machines": {"a\nb": )" + badLevel + "}}", "machines.a?b.level"},
-      {R"({"spinUnderWay": {"machine": "classic", "stake": 100, "free": true, "cash": 5}})", "spinUnderWay.stake"},
-      {R"({"spinUnderWay": {"machine": "", "stake": 100, "free": false, "cash": 5}})", "spinUnderWay.machine"},
-      {R"({"spinUnderWay": {"machine": "classic", "stake": 100, "free": "no", "cash": 5}})", "spinUnderWay.free"},
-      {R"({"spinUnderWay": {"machine": "classic", "stake": 100, "free": false, "cash": 1.5}})", "spinUnderWay.cash"},
+      {R"({"spinUnderWay": {"machine": "classic", "stake": 100, "free": true, "cash": 5}})",
+       "spinUnderWay.stake"},
+      {R"({"spinUnderWay": {"machine": "", "stake": 100, "free": false, "cash": 5}})",
+       "spinUnderWay.machine"},
+      {R"({"spinUnderWay": {"machine": "classic", "stake": 100, "free": "no", "cash": 5}})",
+       "spinUnderWay.free"},
+      {R"({"spinUnderWay": {"machine": "classic", "stake": 100, "free": false, "cash": 1.5}})",
+       "spinUnderWay.cash"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -167,7 +172,8 @@ TEST_F(SessionRestart, TheFreeSpinsPlayOnAtTheNextStart) {
   EXPECT_EQ(m.getFreeSpins(), 2);
   // Both start by themselves and take nothing.
   int frames = 0;
-  for (; frames < 2000 && (m.getFreeSpins() > 0 || m.spinInFlight()); ++frames) next.scene->loop().runSimulatedFrame();
+  for (; frames < 2000 && (m.getFreeSpins() > 0 || m.spinInFlight()); ++frames)
+    next.scene->loop().runSimulatedFrame();
   EXPECT_EQ(m.getFreeSpins(), 0);
   EXPECT_GT(frames, 300);
   EXPECT_GE(next.game.player->cash, cash);
@@ -237,7 +243,8 @@ TEST_F(SessionRestart, ASpinLeftUnderWayIsSettledOnceAtTheNextStart) {
       EXPECT_EQ(next.game.player->cash, 500000u);
       EXPECT_EQ(next.game.machine("miami")->getFreeSpins(), c.free ? c.freeSpinsAfter : 3);
       EXPECT_TRUE(anyLineHas(next.logLines(), c.logSays));
-      EXPECT_NE(spinLog.str().find(std::string("{\"spin_cut_short\":{\"machine\":\"miami\"")), std::string::npos)
+      EXPECT_NE(spinLog.str().find(std::string("{\"spin_cut_short\":{\"machine\":\"miami\"")),
+                std::string::npos)
           << spinLog.str();
       EXPECT_NE(spinLog.str().find(c.paidBeforeTheCrash ? "\"given_back\":false" : "\"given_back\":true"),
                 std::string::npos);

@@ -43,7 +43,9 @@ class CrashPointDisk final : public platform::FileSystemCalls {
   ssize_t write(int fd, const void* data, std::size_t n) override { return after(disk_.write(fd, data, n)); }
   int fsync(int fd) override { return after(disk_.fsync(fd)); }
   int close(int fd) override { return after(disk_.close(fd)); }
-  int rename(const std::string& from, const std::string& to) override { return after(disk_.rename(from, to)); }
+  int rename(const std::string& from, const std::string& to) override {
+    return after(disk_.rename(from, to));
+  }
   int unlink(const std::string& path) override { return after(disk_.unlink(path)); }
   int openDirectory(const std::string& path) override { return after(disk_.openDirectory(path)); }
 
@@ -57,7 +59,8 @@ class CrashPointDisk final : public platform::FileSystemCalls {
   }
   void snap() {
     std::vector<Files> point;
-    for (int s = 0; s < diskSeeds_; ++s) point.push_back(disk_.afterPowerCut(uint64_t(points_.size()) * 131 + uint64_t(s)));
+    for (int s = 0; s < diskSeeds_; ++s)
+      point.push_back(disk_.afterPowerCut(uint64_t(points_.size()) * 131 + uint64_t(s)));
     points_.push_back(std::move(point));
   }
   SimulatedDisk disk_;
@@ -126,7 +129,8 @@ void crashEverywhere(uint64_t gameSeed, bool freeSpin, int diskSeeds, Outcome& o
         ++out.restarts;
         cash = next.cash();
         free = next.freeSpins();
-        EXPECT_EQ(next.game.session->values().spin, std::nullopt) << "the spin is still named after the start";
+        EXPECT_EQ(next.game.session->values().spin, std::nullopt)
+            << "the spin is still named after the start";
         EXPECT_FALSE(next.game.machine("classic")->spinInFlight());
       }
       if (cash == before && (!freeSpin || free == 1)) {
@@ -168,10 +172,11 @@ TEST_P(SpinCrash, NoCrashPointLosesTheStakeOrPaysTwice) {
   // The cuts fall on both sides of the spin's payment.
   EXPECT_GT(o.givenBack, 0);
   EXPECT_GT(o.paid, 0);
-  std::printf("spin crash points: game seed %llu, %s spin: %d crash points x %d disk seeds, %d restarts: %d given "
-              "back, %d paid, %d stakes lost, %d paid twice\n",
-              static_cast<unsigned long long>(GetParam().gameSeed), GetParam().free ? "free" : "paid", o.points,
-              diskSeeds, o.restarts, o.givenBack, o.paid, o.lost, o.doubled);
+  std::printf(
+      "spin crash points: game seed %llu, %s spin: %d crash points x %d disk seeds, %d restarts: %d given "
+      "back, %d paid, %d stakes lost, %d paid twice\n",
+      static_cast<unsigned long long>(GetParam().gameSeed), GetParam().free ? "free" : "paid", o.points,
+      diskSeeds, o.restarts, o.givenBack, o.paid, o.lost, o.doubled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spins, SpinCrash,
@@ -179,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Spins, SpinCrash,
                                            SpinCase{19, true}, SpinCase{38, false}, SpinCase{38, true},
                                            SpinCase{57, false}, SpinCase{57, true}),
                          [](const auto& info) {
-                           return "seed" + std::to_string(info.param.gameSeed) + (info.param.free ? "_free" : "_paid");
+                           return "seed" + std::to_string(info.param.gameSeed) +
+                                  (info.param.free ? "_free" : "_paid");
                          });
 
 }  // namespace
