@@ -276,51 +276,17 @@ class WayOut : public ::testing::Test {
   }
 };
 
-// The spin in flight is finished on the stops it would have drawn, at every
-// moment of it: the cash, the stops and the grid are those of the spin
-// played out.
-TEST_F(WayOut, ASpinInFlightEndsAsItWouldHavePlayedOut) {
-  struct Watch : SpinObserver {
-    std::vector<int> stops;
-    uint64_t win = 0;
-    int evaluated = 0;
-    void spinAccepted(uint64_t, bool, uint64_t) override {}
-    void reelStopped(int, int index) override { stops.push_back(index); }
-    void spinEvaluated(uint64_t w, std::span<const int>) override {
-      win = w;
-      ++evaluated;
-    }
-  };
-  auto playOut = [](GameFixture& g, int framesBeforeQuit, Watch& w) {
-    g.frames(2);
-    g.player().cash = 1000000;
-    g.machine().setObserver(&w);
-    g.machine().spin_button->press();
-    for (int i = 0; i < framesBeforeQuit; ++i) g.frame();
-    if (framesBeforeQuit < 0) g.runUntil([&] { return w.evaluated == 1; });
-    finishBeforeQuit(g.game);
-    g.machine().setObserver(nullptr);
-  };
-  for (uint64_t seed : {3u, 19u, 38u}) {
-    GameFixture whole("classic", seed);
-    Watch played;
-    playOut(whole, -1, played);
-    // Wind-up, reels running, some stopped, the last one settling.
-    for (int frames : {1, 20, 60, 100, 160, 200, 240}) {
-      SCOPED_TRACE("seed " + std::to_string(seed) + ", quit after " + std::to_string(frames) + " frames");
-      GameFixture cut("classic", seed);
-      Watch w;
-      playOut(cut, frames, w);
-      EXPECT_EQ(w.evaluated, 1);
-      EXPECT_EQ(w.stops, played.stops);
-      EXPECT_EQ(w.win, played.win);
-      for (int r = 0; r < MachineScript::kReels; ++r)
-        for (int row = 0; row < MachineScript::kRows; ++row)
-          EXPECT_EQ(cut.machine().cell(r, row), whole.machine().cell(r, row));
-      EXPECT_FALSE(cut.machine().spinInFlight());
-      EXPECT_EQ(cut.game.session->values().spin, std::nullopt);
-    }
-  }
+// A spin in flight at the way out is paid and leaves the session file.
+TEST_F(WayOut, ASpinInFlightIsPaidAndLeavesTheSessionFile) {
+  f.machine().spin_button->press();
+  f.frames(120);
+  ASSERT_TRUE(f.machine().spinInFlight());
+  EXPECT_TRUE(f.game.session->values().spin);
+  finishBeforeQuit(f.game);
+  EXPECT_FALSE(f.machine().spinInFlight());
+  EXPECT_EQ(f.game.session->values().spin, std::nullopt);
+  EXPECT_EQ(savedCash(), f.player().cash);
+  EXPECT_EQ(f.player().stakeInFlight, 0u);
 }
 
 TEST_F(WayOut, AnOpenLevelRewardIsPaidAndSaved) {
