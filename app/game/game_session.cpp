@@ -223,6 +223,7 @@ void GameSession::onFirstEnable() {
   }
   if (values_.spin) settleSpinLeft(*values_.spin);
   for (MachineScript* m : machines) m->setKeeper(this);
+  if (player) player->onSaveHandedOver = [this] { walletSaved(); };
 }
 
 void GameSession::settleSpinLeft(const SpinUnderWay& spin) {
@@ -268,11 +269,10 @@ std::string GameSession::currentScreen() const {
   return kScreenNames[0];
 }
 
-void GameSession::takeMachines(const MachineScript* except) {
+void GameSession::takeMachines() {
   for (MachineScript* m : machines) {
-    if (m == except) continue;
     MachineSession& s = values_.machines[m->machine_name];
-    s.carried = m->carriedState();
+    s.carried = m == spinning_ ? beforeSpin_ : m->carriedState();
     s.level = m->getPoziomMaszyny();
     s.stake = m->getStake();
   }
@@ -296,6 +296,12 @@ bool GameSession::write() {
 }
 
 bool GameSession::Save() {
+  if (paidAwaitingSave_) {
+    // A wallet with nothing new to save already handed over the paid cash.
+    if (player) player->SaveIfChanged();
+    paidAwaitingSave_ = false;
+    values_.spin.reset();
+  }
   takeMachines();
   values_.screen = currentScreen();
   return write();
@@ -304,9 +310,23 @@ bool GameSession::Save() {
 void GameSession::spinTaken(MachineScript& machine, uint64_t stake, bool free) {
   if (!player) return;
   player->stakeInFlight = stake;
+  // Until it is paid the file keeps the machine as it was before the spin.
+  spinning_ = &machine;
+  beforeSpin_ = machine.carriedState();
+  // The stake is safe without the record (the save counts it as the
+  // player's until the spin is paid); the record tells the next start what
+  // happened. A disk far behind the game (spins played faster than it
+  // writes, as a headless run plays them) would only fall further behind:
+  // then the spin goes unrecorded.
+  if (scene().app().pendingWrites() >= kDiskBehind) {
+    values_.spin.reset();
+    return;
+  }
+  paidAwaitingSave_ = false;  // this record takes the place of the last one
   const uint64_t held = PlayerScript::saturatingAdd(player->cash, stake);
   // The record names the cash the save file holds while the spin runs: a
-  // credit still counting up is written first, so that it is that cash.
+  // credit still counting up (or the spin before, paid and not yet saved)
+  // is written first, so that it is that cash.
   if (player->savedCash() != held) player->SaveIfChanged();
   values_.spin = SpinUnderWay{machine.machine_name, stake, free, held};
   // The spinning machine's entry keeps its state from before the spin (free
@@ -318,9 +338,18 @@ void GameSession::spinTaken(MachineScript& machine, uint64_t stake, bool free) {
 
 void GameSession::spinPaid(MachineScript&) {
   if (!player) return;
+  // The paid cash reaches the save file before the spin leaves this one: the
+  // wallet's next save (its count-up's, its experience's, the next spin's)
+  // is followed by this file without the spin. Until then a crash leaves
+  // the spin undone: the stake in the cash and the machine as before it.
   player->stakeInFlight = 0;
-  // The paid cash reaches the save file before the spin leaves this one.
-  player->SaveIfChanged();
+  spinning_ = nullptr;
+  paidAwaitingSave_ = true;
+}
+
+void GameSession::walletSaved() {
+  if (!paidAwaitingSave_) return;
+  paidAwaitingSave_ = false;
   values_.spin.reset();
   takeMachines();
   write();

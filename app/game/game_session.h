@@ -8,12 +8,11 @@
 // the file names it (machine, stake, free or paid, and the cash the save
 // file holds meanwhile, which still counts the stake as the player's), and
 // the machine's entry still holds its state from before the spin. Once the
-// spin is paid the wallet is saved first and this file second, without the
-// spin. A start that finds a spin named here therefore has the stake (or the
-// free spin) back already, or, when the save file shows the paid spin, a
-// spin whose free spin is counted off; either way it logs one line, writes
-// one spin-log line and rewrites the file without the spin, so starting
-// again after a crash in the middle of that changes nothing.
+// spin is paid, the wallet's next save holds the paid cash, and only after
+// that save is this file written without the spin. A start that finds a spin named here therefore has the
+// stake (or the free spin) back already, or, when the save file shows the paid spin, a spin whose free spin
+// is counted off; either way it logs one line, writes one spin-log line and rewrites the file without the
+// spin, so starting again after a crash in the middle of that changes nothing.
 //
 // A damaged file is logged, moved aside ("session.json.damaged-<n>") and the
 // game starts afresh. Entries of machines the game data no longer has are
@@ -75,6 +74,8 @@ class GameSession : public platform::ComponentOf<GameSession>, public SpinKeeper
   static constexpr const char* kFileName = "/session.json";
   // A session file is a few hundred bytes; anything much larger is not one.
   static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+  // Writes waiting for the disk beyond which a spin is not recorded.
+  static constexpr std::size_t kDiskBehind = 4;
 
   // Set with the scene.
   std::vector<MachineScript*> machines;
@@ -101,13 +102,21 @@ class GameSession : public platform::ComponentOf<GameSession>, public SpinKeeper
 
  private:
   void settleSpinLeft(const SpinUnderWay& spin);
-  // The entries of the machines as they stand (`except` keeps its entry).
-  void takeMachines(const MachineScript* except = nullptr);
+  // The wallet handed a save over: a paid spin may now leave the file.
+  void walletSaved();
+  // The entries of the machines as they stand (a spinning machine's as it
+  // was before its spin).
+  void takeMachines();
   std::string currentScreen() const;
   bool write();
   SessionValues values_;
   std::string written_;  // the text last written or read
   std::string failure_;  // the write failure logged last
+  // The spin named in the file is paid; the wallet's next save holds its cash.
+  bool paidAwaitingSave_ = false;
+  // The machine whose spin is under way, and its state from before the spin.
+  const MachineScript* spinning_ = nullptr;
+  CarriedState beforeSpin_;
 };
 
 // Every way out of the game passes here before the end: a spin under way is

@@ -1,6 +1,6 @@
 // A spin proven at every crash point: the power is cut after each file-system
-// call the game makes from the press of spin until the spin is paid and its
-// count-up saved, over many game seeds (which decide the spin) and disk
+// call the game makes from the press of spin until the spin is paid, its
+// count-up saved and the game left, over many game seeds (which decide the spin) and disk
 // seeds (which decide what part of the unflushed work reached the disk).
 // The next start must have the cash from before the spin (the stake given
 // back) or the cash of the paid spin, never a stake lost and never the stake
@@ -105,8 +105,11 @@ void crashEverywhere(uint64_t gameSeed, bool freeSpin, int diskSeeds, Outcome& o
   const uint64_t stake = m.getStake();
   disk.record(true);
   if (!freeSpin) m.spin_button->press();
-  // The spin, its count-up and its experience, and their saves.
+  // The spin, its count-up and its experience, and their saves, then the
+  // way out (a spin without a win is saved paid there at the latest).
   f.frames(10 * 60);
+  const uint64_t paidSpinCash = p.cash;
+  finishBeforeQuit(f.game);  // may pay a level or quest reward on top
   disk.record(false);
   f.scene->app().setFileSystem(nullptr);
   ASSERT_FALSE(m.spinInFlight());
@@ -135,7 +138,7 @@ void crashEverywhere(uint64_t gameSeed, bool freeSpin, int diskSeeds, Outcome& o
       }
       if (cash == before && (!freeSpin || free == 1)) {
         ++out.givenBack;
-      } else if (cash == paidCash && (!freeSpin || free == 0)) {
+      } else if ((cash == paidSpinCash || cash == paidCash) && (!freeSpin || free == 0)) {
         ++out.paid;
       } else if (cash + stake == before) {
         ++out.lost;
