@@ -1,5 +1,6 @@
 #include "platform/scene.h"
 
+#include "platform/modal_panels.h"
 #include "platform/ui_event_system.h"
 
 namespace platform {
@@ -13,13 +14,23 @@ Scene::Scene(uint64_t seed, std::shared_ptr<AppServices> app)
       audio_(&recorder_),
       ads_([this] { return loop_.time(); }),
       ui_(std::make_unique<UIEventSystem>(*this)),
+      modals_(std::make_unique<ModalPanels>(*this)),
       root_(std::make_unique<SceneObject>(*this, "Scene")) {
   recorder_.setClock([this] { return std::pair<uint64_t, double>{loop_.frameCount(), loop_.time()}; });
 }
 
 // The scene's components may wait for the results of their writes: they
 // are delivered while the components still live.
-Scene::~Scene() { app_->waitUntilWritten(); }
+Scene::~Scene() {
+  app_->waitUntilWritten();
+  // The app may outlive the scene: its wall clock must not read this one's.
+  if (simulatedWall_) app_->setWallClock(nullptr);
+}
+
+void Scene::simulateWallClock(int64_t epochSeconds) {
+  simulatedWall_ = true;
+  app_->setWallClock([this, epochSeconds] { return epochSeconds + int64_t(loop_.time()); });
+}
 
 Random& Scene::random(std::string_view stream) {
   auto it = streams_.find(stream);

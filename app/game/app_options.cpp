@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/game/game_data.h"
 #include "app/game/game_scene.h"
 
 namespace {
@@ -101,8 +102,10 @@ ParsedCommandLine exitWith(int code, std::string out, std::string error) {
   return p;
 }
 
+// The words quoted come from the command line and may hold line breaks or
+// control codes: written escaped, the refusal stays one line.
 ParsedCommandLine bad(const std::string& flag, const std::string& why) {
-  return exitWith(2, {}, "reelside: " + flag + ": " + why + " (see reelside --help)");
+  return exitWith(2, {}, "reelside: " + oneLine(flag) + ": " + oneLine(why) + " (see reelside --help)");
 }
 
 }  // namespace
@@ -123,6 +126,8 @@ const std::vector<FlagRule>& appFlags() {
       {"--autoplay", "N", "play N spins by themselves", count(&AppOptions::autoplay)},
       {"--claim-quests", "", "while autoplaying, claim every finished quest",
        toggle(&AppOptions::claimQuests)},
+      {"--guide", "", "open the first visit's guide (if not seen) even headless or with --screenshot",
+       toggle(&AppOptions::guide)},
       {"--cash", "N", "start with N cash", count(&AppOptions::cash)},
       {"--spin-log", "FILE", "write one line per spin to FILE", text(&AppOptions::spinLog)},
       {"--export-sounds", "DIR", "write the game's sounds to DIR as WAV files",
@@ -221,6 +226,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (k == flags.size()) return bad(name, "unknown option");
     const FlagRule& flag = flags[k];
     std::size_t occurrence = seen[k]++;
+    // Twice is a mistake either way: the last would win without a word.
+    if (occurrence > 0) return bad(name, "is given twice");
 
     std::string value;
     if (flag.valueName.empty()) {
@@ -236,6 +243,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         ++i;
       }
     }
+    if (value.find_first_of("\r\n") != std::string::npos)
+      return bad(name, "must not hold a line break, got '" + value + "'");
     if (std::string why = flag.apply(o, value); !why.empty()) return bad(name, why);
   }
   if (help) return exitWith(0, usageText(), {});
@@ -283,4 +292,10 @@ std::optional<std::string> chooseDataDir(const AppOptions& options, std::string&
   }
   temporaryOut = templ;
   return templ;
+}
+
+bool offersGuide(const AppOptions& o) {
+  if (o.guide) return true;
+  return !o.headless && o.replay.empty() && o.record.empty() && o.screenshot.empty() && !o.autoplay && !o.frames &&
+         o.bonus.empty();
 }

@@ -24,6 +24,11 @@ class SceneScript;
 class GameSettings;
 class GameSession;
 class LootBoxes;
+class FirstVisitGuide;
+class FreeGift;
+class RewardPopUp;
+class OutOfCashPanel;
+class MachineUnlock;
 
 // The screens by child index of the navigation object, by the names that
 // --screen takes.
@@ -49,6 +54,12 @@ struct GameScene {
   GameSession* session = nullptr;                    // what is kept between runs (session.json); may be null
   platform::SceneObject* topBarDim = nullptr;        // dims the top bar under the big-win window
   std::vector<platform::SceneObject*> paytables;     // each machine's paytable overlay, in machine order
+  std::vector<platform::SceneObject*> lineNumbers;   // the paylines' number badges, shown by the setting
+  FirstVisitGuide* guide = nullptr;                  // the first visit's guide, over everything but the reason bubble
+  FreeGift* gift = nullptr;             // the free gift on its timer
+  RewardPopUp* rewards = nullptr;       // the pop-up that shows each prize paid
+  OutOfCashPanel* outOfCash = nullptr;  // opened when a spin is refused for lack of cash
+  MachineUnlock* unlock = nullptr;      // "NEW MACHINE UNLOCKED"
 
   MachineScript* machine(const std::string& name) const;
   // The machine whose screen is up, or null.
@@ -66,6 +77,9 @@ struct GameSceneOptions {
   // run and at the end). Off for a replay, which plays what was recorded
   // whatever the file holds now, and leaves the file as it is.
   bool keepSession = true;
+  // Opens the first visit's guide if the settings say it was not seen yet. Off
+  // for headless runs, replays and tests, which start as if it had been seen.
+  bool offerGuide = false;
 };
 
 // Builds the whole scene into `scene` from the game data. The screen named by

@@ -193,6 +193,42 @@ TEST_F(UITest, ANonInteractableButtonIsDeaf) {
   EXPECT_EQ(clicks.size(), 1u);
 }
 
+TEST_F(UITest, AButtonWithAReasonRunsNothingAndTellsItOnEveryPress) {
+  // Locked or not, a button that says why it cannot be used is told to the
+  // refusal hook by a tap and by a press by name alike; its operation never runs.
+  std::vector<std::string> told;
+  scene.ui().refused = [&told](const UIButton& b) { told.push_back(b.object().name() + ": " + b.unavailable()); };
+  SceneObject& o = button("Buy", {960, 100});
+  UIButton& b = *o.getComponent<UIButton>();
+  for (bool interactable : {true, false}) {
+    SCOPED_TRACE(interactable ? "interactable" : "locked");
+    told.clear();
+    b.interactable = interactable;
+    b.setUnavailable("Not enough diamonds");
+    EXPECT_FALSE(b.usable());
+    driver.clickObject("Buy");
+    driver.runFrames(1);
+    EXPECT_FALSE(driver.pressButton("Buy"));
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(told, (std::vector<std::string>{"Buy: Not enough diamonds", "Buy: Not enough diamonds"}));
+  }
+  // With the reason gone it is an ordinary button again: a locked one is deaf
+  // and silent, an unlocked one runs.
+  told.clear();
+  b.setUnavailable("");
+  EXPECT_FALSE(driver.pressButton("Buy"));
+  b.interactable = true;
+  EXPECT_TRUE(b.usable());
+  EXPECT_TRUE(driver.pressButton("Buy"));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Buy"}));
+  EXPECT_TRUE(told.empty());
+  // A hidden button tells nothing.
+  b.setUnavailable("Get a ticket");
+  o.setActive(false);
+  EXPECT_FALSE(b.press());
+  EXPECT_TRUE(told.empty());
+}
+
 TEST_F(UITest, PressAndReleaseMustBeOnTheSameButton) {
   button("A", {300, 300});
   button("B", {900, 300});
@@ -207,6 +243,46 @@ TEST_F(UITest, PressAndReleaseMustBeOnTheSameButton) {
   driver.pointerUp({310, 290});
   driver.runFrames(1);
   EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
+}
+
+// A press that wanders more than 1 % of the canvas width (19.2 of 1920
+// pixels) from where it went down is a drag: its release clicks nothing, even
+// back over the button it began on.
+TEST_F(UITest, APressThatMovedIsADragAndClicksNothing) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> moves;  // pointer moves between the press and the release
+    Vec2 release;
+    bool clicks;
+  };
+  const Vec2 at{960, 300};
+  const Case cases[] = {
+      {"still", {}, at, true},
+      {"a tremble", {{970, 305}, {950, 295}}, {965, 300}, true},
+      {"just within", {{979, 300}}, {979, 300}, true},
+      {"just beyond", {{980, 300}}, {980, 300}, false},
+      {"away and back", {{1300, 300}, {1100, 300}}, at, false},
+      {"released far without moves", {}, {960, 270}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    if (!scene.find("Wide")) button("Wide", at, {600, 200});
+    driver.pointerDown(at);
+    driver.runFrames(1);
+    for (Vec2 m : c.moves) {
+      driver.pointerMove(m);
+      driver.runFrames(1);
+    }
+    driver.pointerUp(c.release);
+    driver.runFrames(1);
+    EXPECT_EQ(clicks.size(), c.clicks ? 1u : 0u);
+  }
+  // The next press starts afresh.
+  clicks.clear();
+  driver.click(at);
+  driver.runFrames(1);
+  EXPECT_EQ(clicks.size(), 1u);
 }
 
 TEST_F(UITest, OverlappingButtonsTheOneOnTopTakesTheClick) {
