@@ -16,6 +16,7 @@
 #include "app/game/export_sounds.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
+#include "app/game/game_session.h"
 #include "app/game/replay_file.h"
 #include "app/game/spin_log_writer.h"
 #include "audio/audio_manager.h"
@@ -150,11 +151,18 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   GameSceneOptions sceneOptions;
   // The game opens on the menu; autoplay plays the first machine ("classic")
   // unless told otherwise.
+  // A player's start opens the screen shown last, the menu the first time.
+  const std::string lastScreen =
+      options.screen.empty() && options.machine.empty() && !options.autoplay && !replay && options.bonus.empty()
+          ? GameSession::lastScreen(*app, data)
+          : "";
   sceneOptions.startScreen = !options.screen.empty()    ? options.screen
                              : !options.machine.empty() ? options.machine
                              : options.autoplay         ? data.machines.front().machine_name
+                             : !lastScreen.empty()      ? lastScreen
                                                         : "menu";
   sceneOptions.mute = options.mute;
+  sceneOptions.keepSession = !replay;
   sceneOptions.offerGuide = offersGuide(options);
   GameLog gameLog;
   sceneOptions.log = &gameLog;
@@ -295,10 +303,10 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     backend.close();
   }
   // Every way out (Escape, the window closed, a signal, the end of autoplay
-  // or of --frames) passes here: a credit still counting up, or a stake not
-  // yet followed by a save, is saved now, and the run ends only once every
-  // write handed over is on the disk.
-  game.player->SaveIfChanged();
+  // or of --frames) passes here: a spin under way is finished and paid, the
+  // rewards waiting are credited, the wallet and the session are saved, and
+  // the run ends only once every write handed over is on the disk.
+  finishBeforeQuit(game);
   scene.app().waitUntilWritten();
   if (spinLog.is_open()) {
     errno = 0;

@@ -4,6 +4,7 @@
 // buttons and opens the big-win and new-level windows.
 #include "machine/machine_script.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
@@ -246,7 +247,7 @@ void MachineScript::Check_Button_Click() {
   // call rather than a sequence. The wait that follows an accepted request
   // is begun here, at the point of the frame pass where the request check's
   // own sequence would have begun it, so the resume order is the same.
-  if (AcceptSpinRequest()) object().startSequence(StartReelsAfterWindUp());
+  if (AcceptSpinRequest()) startReels_ = object().startSequence(StartReelsAfterWindUp());
 }
 
 Sequence MachineScript::StartReelsAfterWindUp() {
@@ -255,7 +256,7 @@ Sequence MachineScript::StartReelsAfterWindUp() {
 }
 
 bool MachineScript::AcceptSpinRequest() {
-  if (!playerscript) return false;
+  if (!playerscript || held_) return false;
   // A free spin takes no stake, so it may start whatever the cash; without
   // this a player short of cash would sit with free spins pending and the
   // navigation locked for good.
@@ -292,6 +293,7 @@ void MachineScript::BeginSpin() {
     if (playerscript->cash_text) playerscript->cash_text->setNumber(playerscript->cash);
   }
   if (observer_) observer_->spinAccepted(stake, free, cashBefore);
+  if (keeper_) keeper_->spinTaken(*this, free ? 0 : stake, free);
   for (auto& reel : result) reel.fill(nullptr);
   for (SceneObject* o : visual_lines)
     if (o) o->setActive(false);
@@ -346,4 +348,54 @@ void MachineScript::StopReel(int32_t r, SlotScript& lead, SlotScript& companion)
     if (r == 4) EvaluateAndPay();
   }
   companion.MoveSlot();
+}
+
+bool MachineScript::FinishSpinNow() {
+  if (!spinInFlight()) return false;
+  // Still winding up: the reels are set spinning now rather than after the
+  // wait (which also counts off a free spin).
+  if (!roller_spinning[4]) {
+    if (startReels_.running()) object().stopSequence(startReels_);
+    StartReels();
+  }
+  // Reels stop left to right, each drawing its index as it stops; the last
+  // one's stop runs the bonus scan, the evaluation and the payout.
+  for (int r = 0; r < kReels; ++r) {
+    if (!roller_spinning[r]) continue;
+    SlotScript* lead = slot(2 * r + 1);
+    SlotScript* companion = slot(2 * r + 2);
+    assert(lead && companion && "a reel needs its lead and companion strips");
+    StopReel(r, *lead, *companion);
+  }
+  slots_go_up = false;
+  return true;
+}
+
+CarriedState MachineScript::carriedState() const {
+  CarriedState s;
+  s.freeSpins = freeSpins;
+  s.bonusCount = bonus_count;
+  for (std::size_t m = 0; m < multi.size(); ++m) s.pendingMultiplier[m] = multi[m] && wincounter[m] >= 1;
+  return s;
+}
+
+void MachineScript::restoreCarried(const CarriedState& state) {
+  freeSpins = std::clamp(state.freeSpins, 0, slotmaths::kFreeSpinsAwarded);
+  bonus_count = std::clamp(state.bonusCount, 0, slotmaths::kBonusSymbolsForFreeSpins - 1);
+  for (std::size_t m = 0; m < multi.size(); ++m) {
+    // A multiplier waiting at the end of a spin was collected and counted once.
+    multi[m] = state.pendingMultiplier[m];
+    winmultiplicator[m] = multi[m] ? slotmaths::kMultiplierFactor[m] : 1;
+    wincounter[m] = multi[m] ? 1 : 0;
+    if (miamiMults[m]) miamiMults[m]->color = {1, 1, 1, multi[m] ? 1.0f : 0.39215687f};
+  }
+  // During free spins the meter stays full, its symbols lit.
+  FreeSpinsBarUpdate(freeSpins == 0 ? bonus_count : slotmaths::kBonusSymbolsForFreeSpins);
+  if (freeSpins > 0 && bonus)
+    for (std::size_t k = 0; k < 5 && k < bonus->childCount(); ++k)
+      if (auto* pic = bonus->child(k).getComponent<platform::SpriteRenderer>()) pic->color = {1, 1, 1, 1};
+  if (FreeSpinMask) {
+    platform::Vec3 p = FreeSpinMask->position();
+    FreeSpinMask->setPosition({p.x, FreeSpinMaskMoveDestination, p.z});
+  }
 }

@@ -33,6 +33,7 @@ class AudioManager;
 class PlayerScript;
 class PopUp_Script;
 class SlotScript;
+class MachineScript;
 
 // Observes the machine's evaluations (the headless spin log). Not part of the
 // game's rules; null in the window.
@@ -46,6 +47,28 @@ class SpinObserver {
   // The evaluation of the spin has run; `win` is what was paid, `factors` the
   // multipliers applied to it.
   virtual void spinEvaluated(uint64_t win, std::span<const int> factors) = 0;
+};
+
+// Keeps a machine's spins safe across a crash: told when a spin has taken
+// its stake (or its free spin) and when it has been evaluated and paid.
+// Null unless the game keeps a session file.
+class SpinKeeper {
+ public:
+  virtual ~SpinKeeper() = default;
+  // Called once the stake is taken; the machine's carried state (free spins,
+  // bonus meter, multipliers) is still as it was before the spin.
+  virtual void spinTaken(MachineScript& machine, uint64_t stake, bool free) = 0;
+  // Called once the win has been credited to the wallet.
+  virtual void spinPaid(MachineScript& machine) = 0;
+};
+
+// What a machine carries from one spin to the next, as plain values: free
+// spins left, the bonus meter and the multipliers waiting for the next spin.
+struct CarriedState {
+  int32_t freeSpins = 0;
+  int32_t bonusCount = 0;
+  std::array<bool, 3> pendingMultiplier{};  // x2, x3, x5 collected, applied at the end of the next spin
+  bool operator==(const CarriedState&) const = default;
 };
 
 class MachineScript : public platform::ComponentOf<MachineScript> {
@@ -260,6 +283,27 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   void setAdCounterForTest(int32_t n) { adCounter = n; }
   void setStakeForTest(uint64_t s) { stake = s; }
   void setObserver(SpinObserver* o) { observer_ = o; }
+  void setKeeper(SpinKeeper* k) { keeper_ = k; }
+  // While held, no spin request is accepted (a run that has played all it
+  // was asked to leaves pending free spins for later).
+  void setHeld(bool held) { held_ = held; }
+
+  // ---- a spin cut short ----
+  // Whether a spin has been accepted and not yet evaluated.
+  bool spinInFlight() const { return slots_go_up || roller_spinning[4]; }
+  // Finishes the spin under way at once, for a game that is ending: the
+  // reels still running stop in order on indices drawn from the machine's
+  // reel stream, exactly the draws they would have made, and the spin is
+  // evaluated and paid. Returns whether there was a spin to finish.
+  bool FinishSpinNow();
+  // The carried state, and putting it back (the session file): values out
+  // of range are clamped to what a spin can leave, and the meter and the
+  // multiplier badges are shown as they stand.
+  CarriedState carriedState() const;
+  void restoreCarried(const CarriedState& state);
+  // Sets the machine level and a stake on its ladder; false (and nothing
+  // changed) for a level or stake the stake buttons cannot reach.
+  bool restoreStake(int32_t level, uint64_t stake);
   // Makes the request check after every fixed tick, the ones known to be
   // refused included (a reference for tests that nothing hangs on them).
   void setCheckEveryTickForTest(bool on) { checkEveryTick_ = on; }
@@ -317,6 +361,10 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   mutable RendererCache lineRenderers_, cellRenderers_;
 
   SpinObserver* observer_ = nullptr;
+  SpinKeeper* keeper_ = nullptr;
+  bool held_ = false;
+  // The wait that sets the reels spinning 0.55 s after an accepted request.
+  platform::SequenceHandle startReels_;
   bool skipCount_ = false;     // the big-win count runs to its end at once
   bool countRunning_ = false;  // the big-win count is still counting
   bool skipLines_ = false;     // the line display ends at once

@@ -145,6 +145,7 @@ void MachineScript::EvaluateAndPay() {
     }
   }
   if (observer_) observer_->spinEvaluated(paid, applied);
+  if (keeper_) keeper_->spinPaid(*this);
 
   // E. Highlights.
   if (!wins_in_this_spin.empty()) object().startSequence(Backlight_Manager());

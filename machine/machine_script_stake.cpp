@@ -40,6 +40,18 @@ void MachineScript::StakeDown() {
   if (stake_text) stake_text->setText(std::to_string(stake));
 }
 
+bool MachineScript::restoreStake(int32_t level, uint64_t to) {
+  const StakeTier* t = level >= 1 && level <= 3 ? tierFor(machine_name, level) : nullptr;
+  if (!t || to < t->base || (to - t->base) % t->step != 0) return false;
+  // The buttons raise the stake while it is at most the raise limit, so the
+  // last raise to it started from a rung within that limit.
+  if (to != t->base && to - t->step > t->raiseWhileAtMost) return false;
+  poziomMaszyny = level;
+  stake = to;
+  if (stake_text) stake_text->setText(std::to_string(stake));
+  return true;
+}
+
 bool MachineScript::stakeCanGoUp() const {
   const StakeTier* t = poziomMaszyny >= 1 && poziomMaszyny <= 3 ? tierFor(machine_name, poziomMaszyny) : nullptr;
   return t && stake <= t->raiseWhileAtMost;

@@ -120,6 +120,9 @@ class AppServices {
   void deliverFinishedWrites() const { writer_->deliverFinished(); }
   // Waits until every write handed over is on the disk and its result delivered.
   void waitUntilWritten() const { writer_->waitUntilWritten(); }
+  // Writes handed over whose results are not delivered yet (how far the
+  // disk is behind the game).
+  std::size_t pendingWrites() const { return writer_->pending(); }
   // Why the data directory could not be created; empty when it exists.
   const std::string& dataDirError() const { return dataDirError_; }
   // Takes the data directory's advisory lock for as long as these services

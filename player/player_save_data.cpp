@@ -33,7 +33,7 @@ static_assert(sizeof(REELSIDE_LIBRARY_NAME) - 1 <= 72, "REELSIDE_LIBRARY_NAME is
 }  // namespace
 
 PlayerSaveData::PlayerSaveData(const PlayerScript& playerScript)
-    : cash(playerScript.cash),
+    : cash(PlayerScript::saturatingAdd(playerScript.cash, playerScript.stakeInFlight)),
       diamonds(playerScript.diamonds),
       loteryTickets(playerScript.loteryTickets),
       level(playerScript.level),

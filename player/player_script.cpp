@@ -140,6 +140,7 @@ void PlayerScript::SaveNow() {
     lastSaveFailed_ = !saved;
     if (!saved && lastSaved_ == values) lastSaved_.reset();
   });
+  if (onSaveHandedOver) onSaveHandedOver();
 }
 
 platform::Sequence PlayerScript::SaveAtEndOfFrame() {

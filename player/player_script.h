@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,10 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   uint32_t level = 0;
   int32_t boxes = 0;                   // chests; kept by the chest counter, not saved
   uint64_t reward_for_new_level = 0;  // cash reward of the level most recently reached
+  // The stake of a spin under way: taken from `cash`, but the save still
+  // counts it as the player's until the spin has been evaluated, so a crash
+  // in the middle of a spin never costs its stake.
+  uint64_t stakeInFlight = 0;
 
   // ---- progression flags ----
   bool turnOff = false;         // screen navigation asks the machine to switch its lights off
@@ -87,6 +92,10 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   void NewLevelWindow(uint32_t level);
   // The claim button: pays the level reward, plays "Blob", hides the window.
   void ClaimLevelReward();
+  // For a game that is ending: a level reached whose reward waits in the
+  // new-level window (open or still to be shown) is paid. Returns the reward
+  // paid, 0 when none waited.
+  uint64_t PayWaitingLevelReward();
 
   // Points that fill the bar at `level`: 1000 x level^0.8 in single precision.
   static float ExpForLevel(uint32_t level);
@@ -106,6 +115,13 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   // loaded: every way out of the app calls it, so a credit still counting up,
   // or a stake not yet followed by a save, is never lost.
   void SaveIfChanged();
+  // Told each time a save of the wallet has been handed to the file writer
+  // (the session file writes after it what must follow the save). Optional.
+  std::function<void()> onSaveHandedOver;
+  // The cash of the save file as last written or read, none before either.
+  std::optional<uint64_t> savedCash() const {
+    return lastSaved_ ? std::optional<uint64_t>(lastSaved_->cash) : std::nullopt;
+  }
 
   // Adds to a counter, stopping at the largest value instead of wrapping.
   static uint64_t saturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }

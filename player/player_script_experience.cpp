@@ -77,6 +77,17 @@ void PlayerScript::NewLevelWindow(uint32_t level) {
   newLevelToShow = true;
 }
 
+uint64_t PlayerScript::PayWaitingLevelReward() {
+  const bool open = new_level_window && new_level_window->activeSelf();
+  if (!open && !newLevelToShow) return 0;
+  const uint64_t reward = reward_for_new_level;
+  cash = saturatingAdd(cash, reward);
+  newLevelToShow = false;
+  if (new_level_window) new_level_window->setActive(false);
+  if (cash_text) cash_text->setNumber(cash);
+  return reward;
+}
+
 void PlayerScript::ClaimLevelReward() {
   object().startSequence(BalanceUpdate(reward_for_new_level));
   if (audiomanager) audiomanager->Play("Blob");

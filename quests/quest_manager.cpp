@@ -106,6 +106,24 @@ void QuestManager::ClaimReward(int32_t i) {
   report(QuestEvent::Kind::HandedOut, slot);
 }
 
+uint64_t QuestManager::PayFinishedRewards() {
+  uint64_t paid = 0;
+  for (int32_t i = 0; i < kSlots; ++i) {
+    Quest* slot = slotAt(i);
+    if (!slot || !slot->questfinished) continue;
+    slot->questfinished = false;
+    if (slot->claim_button) slot->claim_button->setActive(false);
+    if (playerscript) {
+      const uint64_t before = playerscript->cash;
+      playerscript->cash = PlayerScript::saturatingAdd(before, slot->reward);
+      paid += playerscript->cash - before;
+      if (playerscript->cash_text) playerscript->cash_text->setNumber(playerscript->cash);
+    }
+    report(QuestEvent::Kind::Claimed, *slot, slot->reward);
+  }
+  return paid;
+}
+
 void QuestManager::ShowQuests() {
   play("Blob");
   if (popup) object().startSequence(popup->UIPopUp());

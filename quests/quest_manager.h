@@ -70,6 +70,10 @@ class QuestManager : public platform::ComponentOf<QuestManager> {
   // Slot i's claim button: pays its reward through the wallet, runs the
   // hand-out pass and loads the key drawn last into slot i.
   void ClaimReward(int32_t i);
+  // For a game that is ending: every finished, unclaimed quest's reward is
+  // credited to the wallet at once (no count-up, no new quest). Returns the
+  // cash paid.
+  uint64_t PayFinishedRewards();
   // The panel's open button: "Blob", the pop-up, the panel drawn.
   void ShowQuests();
   // The panel's close button: the panel is no longer drawn; nothing stops.

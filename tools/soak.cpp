@@ -22,6 +22,7 @@
 #include "app/game/autoplay.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
+#include "app/game/game_session.h"
 #include "machine/machine_script.h"
 #include "platform/nrbf.h"
 #include "platform/scene.h"
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
       autoplay.setClaimQuests(true);  // quest rewards are credits the ledger must see too
       autoplay.run(int(segment));
       live = scene.sequences().liveCount();
-      game.player->SaveIfChanged();  // the way out of the app
+      finishBeforeQuit(game);  // the way out of the app
       if (autoplay.outOfCash()) {
         std::printf("restart %d: out of cash after %d spins\n", restart, autoplay.evaluated());
         ok = false;

@@ -10,7 +10,15 @@ Autoplay::Autoplay(GameScene& game, MachineScript& machine, std::ostream* log)
   machine_.setObserver(this);
 }
 
-Autoplay::~Autoplay() { machine_.setObserver(nullptr); }
+Autoplay::~Autoplay() {
+  machine_.setObserver(nullptr);
+  machine_.setHeld(false);
+}
+
+void Autoplay::setTarget(int spins) {
+  target_ = spins;
+  machine_.setHeld(writer_.evaluated() >= target_);
+}
 
 void Autoplay::writeHeader(uint64_t seed, const MachineData& data) { writer_.writeHeader(seed, data); }
 
@@ -21,7 +29,11 @@ void Autoplay::spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) {
 
 void Autoplay::reelStopped(int reel, int index) { writer_.reelStopped(reel, index); }
 
-void Autoplay::spinEvaluated(uint64_t win, std::span<const int> factors) { writer_.spinEvaluated(win, factors); }
+void Autoplay::spinEvaluated(uint64_t win, std::span<const int> factors) {
+  writer_.spinEvaluated(win, factors);
+  // The last spin asked for: free spins it leaves wait for a later game.
+  if (writer_.evaluated() >= target_) machine_.setHeld(true);
+}
 
 bool Autoplay::idle() const {
   const PlayerScript& ps = *game_.player;
@@ -33,7 +45,7 @@ bool Autoplay::idle() const {
 
 bool Autoplay::canAfford() const { return machine_.getFreeSpins() > 0 || game_.player->cash >= machine_.getStake(); }
 
-void Autoplay::step() {
+void Autoplay::step(bool maySpin) {
   PlayerScript& ps = *game_.player;
   if (ps.new_level_window && ps.new_level_window->activeInHierarchy()) {
     uint32_t level = ps.level;
@@ -42,7 +54,7 @@ void Autoplay::step() {
     writer_.writeLevelUp(level, reward, writer_.evaluated());
   }
   if (claimQuests_ && idle()) claimQuests();
-  if (machine_.spin_button && machine_.spin_button->interactable && canAfford() && machine_.getFreeSpins() == 0 &&
+  if (maySpin && machine_.spin_button && machine_.spin_button->interactable && canAfford() && machine_.getFreeSpins() == 0 &&
       !machine_.buttonClicked && idle())
     machine_.spin_button->press();
 }
@@ -63,17 +75,17 @@ bool Autoplay::beforeFrame() {
       outOfCash_ = true;
       return true;
     }
-    step();
+    step(true);
     return false;
   }
   if (idle() || acceptedAfterTarget_) return true;
-  step();  // claims a level-up window that opens while the last spin settles
+  step(false);  // claims a level-up window that opens while the last spin settles, and spins no more
   return false;
 }
 
 int Autoplay::run(int spins, uint64_t maxFrames) {
   platform::Scene& scene = *game_.scene;
-  target_ = spins;
+  setTarget(spins);
   for (uint64_t frames = 0; frames < maxFrames && !scene.app().quitRequested(); ++frames) {
     if (beforeFrame()) break;
     scene.loop().runSimulatedFrame();

@@ -27,7 +27,7 @@ class Autoplay : public SpinObserver {
   // Writes the line that describes the run.
   void writeHeader(uint64_t seed, const MachineData& data);
   // Sets how many spins to play in all.
-  void setTarget(int spins) { target_ = spins; }
+  void setTarget(int spins);
   // Also claim every finished quest, between spins, by its claim button.
   void setClaimQuests(bool on) { claimQuests_ = on; }
   // Acts before a frame as the player would (press spin, claim a level-up);
@@ -47,7 +47,8 @@ class Autoplay : public SpinObserver {
  private:
   bool idle() const;
   bool canAfford() const;
-  void step();
+  // Claims what is waiting; presses spin only when `maySpin`.
+  void step(bool maySpin);
   void claimQuests();
 
   GameScene& game_;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/game/bonus_log.h"
+#include "app/game/game_session.h"
 #include "app/game/machine_screen.h"
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chests_screen.h"
@@ -329,6 +330,16 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   game.guide = &guide;
   if (options.offerGuide) guide.ShowIfNew();
   buildReasonBubble(scene, data);
+
+  // Last, so that it reads its file once the wallet has read the save.
+  if (options.keepSession) {
+    auto& session = scene.createObject("Session").addComponent<GameSession>();
+    session.machines = game.machines;
+    session.player = game.player;
+    session.navigation = game.sceneScript;
+    session.log = game.log;
+    game.session = &session;
+  }
 
   int32_t start = game.screenNumber(options.startScreen);
   assert(start >= 0 && std::size_t(start) < nav.childCount() && "unknown start screen");

@@ -71,10 +71,13 @@ TEST(FrameAllocations, SpinsAllocateAtMostTwiceASpinOutsideTheirSaves) {
     f.player().cash = UINT64_MAX / 2;
     Autoplay play(f.game, f.machine(), nullptr);
     const std::string save = (f.dir.path() / "PlayerData.brn").string();
-    // Every save replaces the file, so a saving frame leaves a new inode.
+    const std::string session = (f.dir.path() / "session.json").string();
+    // Every save replaces its file, so a saving frame leaves a new inode
+    // (the wallet's save or the session's, written as a spin starts and ends).
     auto inode = [&] {
-      struct stat st {};
-      return ::stat(save.c_str(), &st) == 0 ? uint64_t(st.st_ino) : 0;
+      struct stat a {}, b {};
+      const uint64_t wallet = ::stat(save.c_str(), &a) == 0 ? uint64_t(a.st_ino) : 0;
+      return wallet * 1000003u + (::stat(session.c_str(), &b) == 0 ? uint64_t(b.st_ino) : 0);
     };
     play.run(kWarmSpins);
     play.setTarget(kWarmSpins + kSpins);

@@ -248,6 +248,31 @@ TEST(Executable, AReplayedGiftPaysOnceAndTheSameOnEveryRun) {
 
 namespace {
 
+// The spin log's lines as JSON objects.
+std::vector<nlohmann::json> spinLogLines(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<nlohmann::json> out;
+  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+// The cash a log ends with: the last spin's cash after it, plus the level
+// rewards paid after that spin.
+uint64_t cashAtTheEndOf(const std::vector<nlohmann::json>& log, int* spins = nullptr) {
+  uint64_t cash = 0, rewards = 0;
+  int n = 0;
+  for (const auto& j : log) {
+    if (j.contains("spin")) {
+      cash = j["cash_after"].get<uint64_t>();
+      rewards = 0;
+      ++n;
+    }
+    if (j.contains("level_up")) rewards += j["level_up"]["reward"].get<uint64_t>();
+  }
+  if (spins) *spins = n;
+  return cash + rewards;
+}
+
 // One line of a spin log, as far as the cash goes.
 struct LogLine {
   bool spin = false, free = false, levelUp = false;
@@ -281,6 +306,71 @@ std::vector<LogLine> readSpinLog(const fs::path& file, uint64_t* startCash = nul
 }
 
 }  // namespace
+
+// A level-up claimed after the last spin used to be followed by one more
+// press of spin: its stake taken, never evaluated.
+TEST(Executable, AutoplayNeverStartsASpinAfterItsTarget) {
+  TempDir dir;
+  const fs::path log = dir.path() / "L";
+  auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--machine", "classic", "--autoplay", "30",
+                    "--seed", "19", "--cash", "100000000", "--spin-log", log.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int spins = 0;
+  const uint64_t logged = cashAtTheEndOf(spinLogLines(log), &spins);
+  EXPECT_EQ(spins, 30);
+  EXPECT_EQ(savedCash(dir.path()), logged);
+  EXPECT_EQ(cashOf(r.out), logged);
+}
+
+// The end of --frames in the middle of a spin, at any moment of it: the spin
+// is finished, logged and paid, and the save holds what the log says.
+TEST(Executable, TheEndOfFramesInTheMiddleOfASpinFinishesIt) {
+  for (const char* frames : {"40", "100", "190", "260", "333"}) {
+    SCOPED_TRACE(frames);
+    TempDir dir;
+    const fs::path log = dir.path() / "L";
+    auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--machine", "miami", "--autoplay", "1000",
+                      "--frames", frames, "--seed", "4", "--cash", "100000000", "--spin-log", log.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    int spins = 0;
+    const uint64_t logged = cashAtTheEndOf(spinLogLines(log), &spins);
+    EXPECT_GE(spins, 1);
+    EXPECT_EQ(savedCash(dir.path()), logged);
+    EXPECT_EQ(cashOf(r.out), logged);
+    const std::string session = [&] {
+      std::ifstream in(dir.path() / "session.json");
+      return std::string{std::istreambuf_iterator<char>(in), {}};
+    }();
+    EXPECT_EQ(session.find("spinUnderWay"), std::string::npos) << session;
+  }
+}
+
+// A replay plays what was recorded, whatever the session file holds now, and
+// leaves the file to the player's next game.
+TEST(Executable, AReplayNeitherReadsNorWritesTheSessionFile) {
+  TempDir dir;
+  const std::string session =
+      R"({"screen": "miami", "machines": {"miami": {"freeSpins": 3, "bonusMeter": 2, "multipliers": [5], )"
+      R"("level": 1, "stake": 1000}}})"
+      "\n";
+  { std::ofstream(dir.path() / "session.json") << session; }
+  auto play = [&](const fs::path& data) {
+    const fs::path log = data / "L";
+    auto r = runGame({"--headless", "--data-dir", data.string(), "--replay",
+                      std::string(REELSIDE_SOURCE_DIR) + "/tests/app/replays/miami_five_spins.jsonl", "--spin-log",
+                      log.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(log);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  TempDir fresh;
+  const std::string withFile = play(dir.path()), without = play(fresh.path());
+  EXPECT_FALSE(withFile.empty());
+  EXPECT_EQ(withFile, without);
+  std::ifstream in(dir.path() / "session.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), session);
+  EXPECT_FALSE(fs::exists(fresh.path() / "session.json"));
+}
 
 // A run killed at any moment leaves a spin log that holds every spin its save
 // reflects: the saved cash is one the wallet held at some moment up to the

@@ -12,6 +12,7 @@
 #include "fuzz/game_data_check.h"
 #include "fuzz/save_reader_check.h"
 #include "fuzz/replay_reader_check.h"
+#include "fuzz/session_reader_check.h"
 #include "fuzz/settings_check.h"
 
 namespace {
@@ -41,3 +42,4 @@ TEST(FuzzRegressions, SaveReader) { runAll("save_reader", checkSaveReader); }
 TEST(FuzzRegressions, GameData) { runAll("game_data", checkGameData); }
 TEST(FuzzRegressions, Settings) { runAll("settings", checkSettings); }
 TEST(FuzzRegressions, ReplayReader) { runAll("replay_reader", checkReplayReader); }
+TEST(FuzzRegressions, SessionReader) { runAll("session_reader", checkSessionReader); }

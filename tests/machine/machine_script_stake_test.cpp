@@ -54,6 +54,20 @@ TEST(StakeLadder, EveryTierOfEveryMachine) {
     }
     m.StakeDown();
     EXPECT_EQ(m.getStake(), t.base);
+    // A stake kept from an earlier game comes back only on a rung the
+    // buttons reach; anything else changes nothing.
+    for (uint64_t rung = t.base; rung <= t.top; rung += t.step) {
+      EXPECT_TRUE(m.restoreStake(t.level, rung)) << rung;
+      EXPECT_EQ(m.getStake(), rung);
+      EXPECT_EQ(m.stake_text->text(), std::to_string(rung));
+    }
+    for (uint64_t off : {t.top + t.step, t.base + 1, t.base - t.step, uint64_t(0), UINT64_MAX}) {
+      EXPECT_FALSE(m.restoreStake(t.level, off)) << off;
+      EXPECT_EQ(m.getStake(), t.top);
+    }
+    EXPECT_FALSE(m.restoreStake(4, t.base));
+    EXPECT_FALSE(m.restoreStake(0, t.base));
+    EXPECT_EQ(m.getPoziomMaszyny(), t.level);
   }
 }
 

@@ -420,3 +420,71 @@ TEST(MachineScript, IdleBlocksLeftOutAfterAPlainOneChangeNothing) {
       EXPECT_EQ(fewer.log, every.log) << c.name;
     }
 }
+
+// A spin finished at once, at any moment of it, ends as it would have played
+// out: the same stops (drawn from the reel stream in the same order), the
+// same grid, win and cash, and nothing left in flight.
+TEST(SpinCycle, AFinishedSpinEndsAsItWouldHavePlayedOut) {
+  struct Watch : SpinObserver {
+    std::vector<int> stops;
+    uint64_t win = 0;
+    int evaluated = 0;
+    void spinAccepted(uint64_t, bool, uint64_t) override {}
+    void reelStopped(int, int index) override { stops.push_back(index); }
+    void spinEvaluated(uint64_t w, std::span<const int>) override {
+      win = w;
+      ++evaluated;
+    }
+  };
+  // framesBeforeFinish < 0: the spin plays out.
+  auto spin = [](GameFixture& g, int framesBeforeFinish, Watch& w) {
+    g.frames(2);
+    g.player().cash = 1000000;
+    g.machine().setObserver(&w);
+    g.machine().spin_button->press();
+    if (framesBeforeFinish < 0) {
+      g.runUntil([&] { return w.evaluated == 1; });
+    } else {
+      g.frames(framesBeforeFinish);
+      EXPECT_TRUE(g.machine().FinishSpinNow());
+    }
+    g.machine().setObserver(nullptr);
+  };
+  for (uint64_t seed : {3u, 19u, 38u}) {
+    GameFixture whole("classic", seed);
+    Watch played;
+    spin(whole, -1, played);
+    // In the wind-up, with the reels waiting or running, some stopped.
+    for (int frames : {1, 20, 40, 60, 100, 160, 200, 240}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", finished after " + std::to_string(frames) + " frames");
+      GameFixture cut("classic", seed);
+      Watch w;
+      spin(cut, frames, w);
+      EXPECT_EQ(w.evaluated, 1);
+      EXPECT_EQ(w.stops, played.stops);
+      EXPECT_EQ(w.win, played.win);
+      EXPECT_EQ(cut.player().cash, whole.player().cash);
+      for (int r = 0; r < MachineScript::kReels; ++r)
+        for (int row = 0; row < MachineScript::kRows; ++row)
+          EXPECT_EQ(cut.machine().cell(r, row), whole.machine().cell(r, row));
+      EXPECT_FALSE(cut.machine().spinInFlight());
+      EXPECT_FALSE(cut.machine().FinishSpinNow()) << "nothing is left to finish";
+    }
+  }
+}
+
+// A held machine accepts no request, a pending free spin's included.
+TEST(SpinCycle, AHeldMachineStartsNoSpin) {
+  GameFixture f;
+  f.frames(2);
+  f.player().cash = 1000000;
+  f.machine().setFreeSpinsForTest(2);
+  f.machine().setHeld(true);
+  f.machine().spin_button->press();
+  f.frames(120);
+  EXPECT_FALSE(f.machine().spinInFlight());
+  EXPECT_EQ(f.machine().getFreeSpins(), 2);
+  f.machine().setHeld(false);
+  f.frames(60);
+  EXPECT_TRUE(f.machine().spinInFlight());
+}

@@ -13,6 +13,7 @@
 #include "player/free_gift.h"
 #include "player/player_script.h"
 #include "ui/countdown_label.h"
+#include "ui/free_spins_badge.h"
 #include "ui/menu_wyboru_maszyn.h"
 #include "ui/okno_poziomow_maszyny.h"
 #include "ui/scene_script.h"
@@ -78,6 +79,15 @@ void buildIcon(SceneObject& strip, int k, const MachineData& m, uint32_t unlockL
     label(lock, "Lock Level " + n, kCentre, {0, -90}, {420, 70}, "LEVEL " + std::to_string(unlockLevel), 52,
           rgb(0xffffff), true);
   }
+  // Free spins kept from an earlier game wait on this machine.
+  SceneObject& ribbon = rect(icon.object(), "Icon Free Spins " + n, kTop, {0, -48}, {400, 76});
+  image(ribbon, "Free Spins Ribbon " + n, kCentre, {0, 0}, {400, 76}, box("free spins ribbon", rgb(0xe0218a), 0.4f))
+      .raycastTarget = false;
+  auto& badge = icon.object().addComponent<FreeSpinsBadge>();
+  badge.machine = game.machine(n);
+  badge.ribbon = &ribbon;
+  badge.text = &label(ribbon, "Free Spins Text " + n, kCentre, {0, 0}, {390, 70}, "", 40, rgb(0xffffff), true);
+  ribbon.setActive(false);
 }
 
 SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, MachineScript& ms,
