@@ -7,18 +7,24 @@
 # /usr/share/reelside beside it.
 
 # Debian keeps a package's copyright and changelog in /usr/share/doc/<package>,
-# the changelog compressed at the highest level and without a time stamp.
-set(REELSIDE_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+# and its manual pages and changelog compressed at the highest level, without
+# a time stamp.
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
-execute_process(
-  COMMAND gzip -9 --no-name --stdout ${PROJECT_SOURCE_DIR}/packaging/changelog
-  OUTPUT_FILE ${REELSIDE_CHANGELOG_GZ}
-  RESULT_VARIABLE gzip_result)
-if(NOT gzip_result EQUAL 0)
-  message(FATAL_ERROR "gzip could not compress packaging/changelog")
-endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
-install(FILES packaging/copyright ${REELSIDE_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/reelside)
+function(reelside_gzip source output)
+  execute_process(
+    COMMAND gzip -9 --no-name --stdout ${PROJECT_SOURCE_DIR}/${source}
+    OUTPUT_FILE ${output}
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${source}")
+  endif()
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${source})
+endfunction()
+reelside_gzip(packaging/changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+reelside_gzip(packaging/reelside.6 ${PROJECT_BINARY_DIR}/packaging/reelside.6.gz)
+install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/reelside)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/reelside.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 set(REELSIDE_PACKAGE_MAINTAINER "Reelside maintainers <maintainers@reelside.example>"
     CACHE STRING "The Maintainer field of the Debian package")
