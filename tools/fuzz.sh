@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (preset "fuzz": clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for SECONDS (default 60) from its
-# seed corpus in fuzz/corpus/<name>/. Exits non-zero on any finding; the input
-# that found it is left as build/fuzz/findings/<name>/crash-* (or leak-*,
+# seed corpus in fuzz/corpus/<name>/, all targets at once (one core each where
+# the machine has as many). Exits non-zero on any finding; the input that
+# found it is left as build/fuzz/findings/<name>/crash-* (or leak-*,
 # timeout-*), to be copied to tests/fuzz_regressions/<name>/ once mended.
 # Prints execs per second and total execs per target.
 #   tools/fuzz.sh [SECONDS] [TARGET...]
@@ -20,18 +21,30 @@ fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-status=0
-for name in "${targets[@]}"; do
-  work="build/fuzz/corpus/$name"
-  findings="build/fuzz/findings/$name"
+# The targets run side by side, each in a process of its own.
+run_target() {
+  local name=$1
+  local work="build/fuzz/corpus/$name" findings="build/fuzz/findings/$name" log="build/fuzz/$name.log"
   mkdir -p "$work" "$findings"
-  log="build/fuzz/$name.log"
-  echo "== fuzz: $name for ${seconds}s"
   # The repository's seeds are read, never written: new inputs go to $work.
-  if ! "build/fuzz/fuzz/fuzz_$name" "$work" "fuzz/corpus/$name" \
-      -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/" \
-      -max_len=65536 -rss_limit_mb=2048 -timeout=10 >"$log" 2>&1; then
-    echo "fuzz: $name found a fault; its input is in $findings/:" >&2
+  "build/fuzz/fuzz/fuzz_$name" "$work" "fuzz/corpus/$name" \
+    -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/" \
+    -max_len=65536 -rss_limit_mb=2048 -timeout=10 >"$log" 2>&1
+}
+
+echo "== fuzz: ${targets[*]} for ${seconds}s, side by side"
+pids=()
+for name in "${targets[@]}"; do
+  run_target "$name" &
+  pids+=($!)
+done
+
+status=0
+for i in "${!targets[@]}"; do
+  name=${targets[$i]}
+  log="build/fuzz/$name.log"
+  if ! wait "${pids[$i]}"; then
+    echo "fuzz: $name found a fault; its input is in build/fuzz/findings/$name/:" >&2
     grep -E '^==|ERROR|SUMMARY|runtime error' "$log" | head -20 >&2 || true
     status=1
   fi
