@@ -9,7 +9,10 @@
 #
 # Each step is one line below, most of them a script in tools/ci/ that also
 # runs alone; a step's output is in build/ci/<step>.log. The first build runs
-# alone, then every step that needs nothing more runs beside the others.
+# alone; the tests and smoke runs then run side by side on its programs, and
+# last the two steps that build their own (the package and the fuzz targets).
+# The unit tests do not share the machine with a build, so a slow test never
+# waits behind compilers.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,8 +24,12 @@ step "build: Debug with the sanitizers" tools/ci/build.sh sanitize
 start "unit tests (sanitizers)" tools/ci/unit_tests.sh sanitize
 start "smoke: headless" tools/ci/smoke.sh build/sanitize
 start "smoke: window" tools/ci/window_smoke.sh build/sanitize
-start "package: install, .deb, lintian" tools/ci/package.sh
-start "fuzz: every target for 60 s" tools/fuzz.sh 60
+wait_steps
+
+# Two builds side by side, each on half the cores.
+half=$(( ($(nproc) + 1) / 2 ))
+start "package: install, .deb, lintian" env CMAKE_BUILD_PARALLEL_LEVEL=$half tools/ci/package.sh
+start "fuzz: every target for 60 s" env CMAKE_BUILD_PARALLEL_LEVEL=$half tools/fuzz.sh 60
 finish
 
 echo "== all tests passed"

@@ -4,7 +4,8 @@
 #   step NAME COMMAND...    runs a step and waits for it; if it fails, the run
 #                           ends once the steps already started have ended
 #   start NAME COMMAND...   starts a step beside the steps already started
-#   finish                  waits for the started steps; fails the run if one failed
+#   wait_steps              waits for the started steps (a failure is kept)
+#   finish                  waits for them; fails the run if any step failed
 # A failed step prints the end of its log.
 
 ci_dir=build/ci
@@ -53,12 +54,16 @@ start() {
   ci_pids+=($!)
 }
 
-finish() {
-  local i
-  for i in "${!ci_pids[@]}"; do
-    wait "${ci_pids[$i]}" || ci_failed=1
+wait_steps() {
+  local pid
+  for pid in "${ci_pids[@]}"; do
+    wait "$pid" || ci_failed=1
   done
   ci_pids=()
+}
+
+finish() {
+  wait_steps
   if [ "$ci_failed" -ne 0 ]; then
     echo "== some steps failed; their logs are in $ci_dir/" >&2
     exit 1
