@@ -15,7 +15,7 @@ cd "$(dirname "$0")/../.."
 cmake --preset package -DREELSIDE_WERROR=OFF
 cmake --build --preset package
 
-echo "== install: the release build into a fresh prefix, started from another folder"
+echo "== install: the package build into a fresh prefix, started from another folder"
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install build/package --prefix "$prefix"
