@@ -1,11 +1,12 @@
 // FrameLoop: drives the scene one frame at a time.
 //
 // One frame, in this order:
+//   0. deliver the results of file writes finished since the last frame;
 //   1. advance the clock by the frame's elapsed time;
 //   2. as many fixed ticks as the fixed-step accumulator holds, each: advance
 //      the fixed time by one step, every enabled component's fixedTick in
 //      scene order, then resume the sequences waiting for the next fixed tick;
-//   3. read input (and hand pointer events to the UI);
+//   3. read input (hand pointer events to the UI, and keys to an open panel);
 //   4. every enabled component's frameTick in scene order;
 //   5. resume the sequences whose wait is over (next frame, seconds, conditions);
 //   6. draw;

@@ -2,7 +2,9 @@
 // diamonds, lottery tickets, chests, the experience bar and the player level,
 // with the labels that show them. Credits count the cash label up; the wallet
 // is saved after every change that matters and read back when first enabled.
-// Escape ends the app, after saving the wallet if it changed since the last save.
+// Escape ends the app, after saving the wallet if it changed since the last
+// save; while a panel or window is open the scene's modal panels take Escape
+// first and close that instead (platform/modal_panels.h).
 //
 // Depends on the engine layer (labels, scroll bar, sequences), the sound
 // player and the coin's rotate-and-pulse effect; hands chests to a
@@ -91,11 +93,14 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
 
   // The save failure logged last, so that a failing disk is reported once.
   std::string saveFailure;
+  // Whether the latest save whose end is known failed (its reason is
+  // saveFailure). A way out waits for the writes first, so that it is the last.
+  bool lastSaveFailed() const { return lastSaveFailed_; }
 
-  // Writes the save record (the wallet's moments to save call this): now
-  // outside a frame, at the end of the frame inside one, so that several
-  // moments in one frame write the file once, with the values of the end of
-  // that frame.
+  // Writes the save record (the wallet's moments to save call this): hands
+  // it to the file writer now outside a frame, at the end of the frame
+  // inside one, so that several moments in one frame write the file once,
+  // with the values of the end of that frame.
   void Save();
   // Writes the save record if the wallet differs from the last one saved or
   // loaded: every way out of the app calls it, so a credit still counting up,
@@ -128,4 +133,5 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   // The save file could not be read and could not be moved aside: saving
   // would destroy it, so the wallet does not save this run.
   bool saveBlocked_ = false;
+  bool lastSaveFailed_ = false;
 };
