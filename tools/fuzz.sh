@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (preset "fuzz": clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for SECONDS (default 60) from its
-# seed corpus in fuzz/corpus/<name>/, all targets at once (one core each where
-# the machine has as many). Exits non-zero on any finding; the input that
-# found it is left as build/fuzz/findings/<name>/crash-* (or leak-*,
-# timeout-*), to be copied to tests/fuzz_regressions/<name>/ once mended.
+# seed corpus in fuzz/corpus/<name>/, side by side, one target a core. Exits
+# non-zero on any finding; the input that found it is left as
+# build/fuzz/findings/<name>/crash-* (or leak-*, timeout-*), to be copied to
+# tests/fuzz_regressions/<name>/ once mended.
 # Prints execs per second and total execs per target.
 #   tools/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
@@ -21,7 +21,6 @@ fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-# The targets run side by side, each in a process of its own.
 run_target() {
   local name=$1
   local work="build/fuzz/corpus/$name" findings="build/fuzz/findings/$name" log="build/fuzz/$name.log"
@@ -32,24 +31,29 @@ run_target() {
     -max_len=65536 -rss_limit_mb=2048 -timeout=10 >"$log" 2>&1
 }
 
-echo "== fuzz: ${targets[*]} for ${seconds}s, side by side"
-pids=()
-for name in "${targets[@]}"; do
-  run_target "$name" &
-  pids+=($!)
-done
-
+# As many targets at once as there are cores, so that each has a core of its
+# own for its SECONDS whatever the machine: on two cores, two and then two.
+jobs=$(nproc)
+echo "== fuzz: ${targets[*]} for ${seconds}s each, up to $jobs at once"
 status=0
-for i in "${!targets[@]}"; do
-  name=${targets[$i]}
-  log="build/fuzz/$name.log"
-  if ! wait "${pids[$i]}"; then
-    echo "fuzz: $name found a fault; its input is in build/fuzz/findings/$name/:" >&2
-    grep -E '^==|ERROR|SUMMARY|runtime error' "$log" | head -20 >&2 || true
-    status=1
-  fi
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  echo "fuzz: $name: ${execs:-?} execs, ${rate:-?} execs/s"
+for ((first = 0; first < ${#targets[@]}; first += jobs)); do
+  wave=("${targets[@]:first:jobs}")
+  pids=()
+  for name in "${wave[@]}"; do
+    run_target "$name" &
+    pids+=($!)
+  done
+  for i in "${!wave[@]}"; do
+    name=${wave[$i]}
+    log="build/fuzz/$name.log"
+    if ! wait "${pids[$i]}"; then
+      echo "fuzz: $name found a fault; its input is in build/fuzz/findings/$name/:" >&2
+      grep -E '^==|ERROR|SUMMARY|runtime error' "$log" | head -20 >&2 || true
+      status=1
+    fi
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    echo "fuzz: $name: ${execs:-?} execs, ${rate:-?} execs/s"
+  done
 done
 exit $status
