@@ -19,8 +19,11 @@ mkdir -p "$work"
 # end; leak checking would report those, memory errors are still caught.
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0
-# The window runs keep their save in a home of their own, never the player's.
-export XDG_DATA_HOME=$work/home
+# The window runs keep their save in a home of their own, never the player's
+# (the game takes XDG_DATA_HOME only as an absolute path).
+mkdir -p "$work/home"
+XDG_DATA_HOME=$(cd "$work/home" && pwd)
+export XDG_DATA_HOME
 window() { xvfb-run -a -s "-screen 0 1280x720x24" "$game" "$@"; }
 
 echo "== smoke: a replay plays the same game twice, headless and in the window"
