@@ -144,6 +144,9 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
                   : options.headless || replay ? 1
                                                : platform::Random::systemSeed();
   platform::Scene scene(seed, app);
+  // Real time (the free gift's timer) runs on the simulated clock wherever
+  // play does, so the same run pays the same gifts.
+  if (options.headless || replay) scene.simulateWallClock();
   GameSceneOptions sceneOptions;
   // The game opens on the menu; autoplay plays "classic" unless told otherwise.
   sceneOptions.startScreen = !options.screen.empty()    ? options.screen
@@ -151,6 +154,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
                              : options.autoplay         ? "classic"
                                                         : "menu";
   sceneOptions.mute = options.mute;
+  sceneOptions.offerGuide = offersGuide(options);
   GameLog gameLog;
   sceneOptions.log = &gameLog;
   // A window that plays sound makes its sounds after the first frame (see

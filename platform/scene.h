@@ -62,10 +62,20 @@ class Scene {
   void setAudio(AudioOutput* out) { audio_ = out ? out : &recorder_; }
   RecordingAudioOutput& audioRecord() { return recorder_; }
   AppServices& app() { return *app_; }
+  // Gives the app a wall clock that starts at `epochSeconds` and runs with
+  // this scene's frame clock: a run on the simulated clock then sees the
+  // same real time on every run.
+  void simulateWallClock(int64_t epochSeconds = kSimulatedEpoch);
+  static constexpr int64_t kSimulatedEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
   AdService& ads() { return ads_; }
   UIEventSystem& ui() { return *ui_; }
   // The panels that take the keys while open (see modal_panels.h).
   ModalPanels& modals() { return *modals_; }
+
+  // The player asked for less motion: effects that only decorate (turns,
+  // pulses, pops, rocking, shakes) hold still. Motion that shows the game's
+  // state, such as the reels, is not affected.
+  bool reducedMotion = false;
 
   // Runs the creation and activation steps of everything active. Called by
   // the frame loop before the first frame; objects built before it only get
@@ -118,6 +128,7 @@ class Scene {
   std::unique_ptr<ModalPanels> modals_;
   std::unique_ptr<SceneObject> root_;
   bool started_ = false;
+  bool simulatedWall_ = false;
   std::vector<Component*> pending_;
   bool tickersDirty_ = true;
   // Moves whenever an object's transform turns neutral or stops being so

@@ -33,12 +33,14 @@ struct MachineData {
 };
 
 // The player-facing tunables: the default master volume, the stop timers of
-// "quick spin", the autoplay choices and how long the free-spin total stays up.
+// "quick spin", the autoplay choices, how long the free-spin total stays up
+// and how long the bubble that says why a button cannot be used stays up.
 struct OptionsData {
   float volume = 1.0f;
   float quickFirstStopSeconds = 0.5f, quickStopStepSeconds = 0.3f;
   std::vector<int> autoplaySpins{10, 25, 50, 100};
   float freeSpinsTotalSeconds = 2.0f;
+  float reasonBubbleSeconds = 1.6f;
 };
 
 struct WalletData {
@@ -73,12 +75,21 @@ struct ShopOfferData {
   int32_t price = 0;
 };
 
+// The free gift: how often one waits, in seconds of real time, and the cash
+// it pays per player level.
+struct GiftData {
+  int64_t intervalSeconds = 4 * 3600;
+  uint64_t amount = 1000;
+};
+
 struct GameData {
   WalletData wallet;
   std::map<std::string, float> soundVolumes;
   std::string store_id;
   platform::AdSettings adverts;
   std::string rewardedCaption = "Watch and win up to 9 diamonds";  // the rewarded advert's promise
+  float rewardedCooldownSeconds = 0;  // between the starts of two rewarded videos
+  GiftData gift;
   OptionsData options;
   std::map<std::string, platform::Picture> symbols;
   std::vector<QuestType> quests;  // the quest catalogue, in order: the first three start a game

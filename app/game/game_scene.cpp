@@ -3,27 +3,38 @@
 #include <cassert>
 #include <iterator>
 
+#include "app/game/bonus_log.h"
 #include "app/game/machine_screen.h"
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chests_screen.h"
+#include "app/game/screens/guide_panel.h"
 #include "app/game/screens/lottery_screen.h"
 #include "app/game/screens/menu_screen.h"
 #include "app/game/screens/options_screen.h"
+#include "app/game/screens/out_of_cash_panel.h"
+#include "app/game/screens/reward_overlay.h"
 #include "app/game/screens/quest_panel.h"
 #include "app/game/screens/shop_screen.h"
 #include "app/game/screens/social_panel.h"
 #include "app/game/screens/wheel_screen.h"
 #include "audio/audio_manager.h"
 #include "audio/sound_synth.h"
+#include "bonus/lottery_machine.h"
+#include "bonus/lottery_machine_wheel.h"
 #include "bonus/video_ad.h"
 #include "effects/click_to_skip.h"
 #include "effects/pop_up_script.h"
+#include "effects/reason_bubble.h"
 #include "effects/rotate_pulse_ui.h"
+#include "machine/auto_spin.h"
 #include "machine/machine_script.h"
 #include "platform/modal_panels.h"
+#include "platform/ui_event_system.h"
+#include "player/free_gift.h"
 #include "player/game_settings.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
+#include "ui/first_visit_guide.h"
 #include "ui/keyboard_shortcuts.h"
 #include "ui/scene_script.h"
 #include "ui/social_script.h"
@@ -42,6 +53,17 @@ void buildWallet(platform::Scene& scene, const GameData& data, GameScene& game) 
   ps.level = data.wallet.level;
   ps.audiomanager = game.audio;
   game.player = &ps;
+}
+
+// The free gift on its timer; each collection is a log line and a pop-up.
+void buildGift(platform::Scene& scene, const GameData& data, GameScene& game) {
+  SceneObject& obj = scene.createObject("Free Gift");
+  auto& gift = obj.addComponent<FreeGift>();
+  gift.player = game.player;
+  gift.audiomanager = game.audio;
+  gift.intervalSeconds = data.gift.intervalSeconds;
+  gift.amount = data.gift.amount;
+  game.gift = &gift;
 }
 
 // The top bar (cash, diamonds, level and experience) and the new-level
@@ -121,13 +143,33 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
   };
 
   const OptionsData quick = data.options;
-  settings.applied = [machines, quick](const SettingsValues& v) {
+  settings.applied = [machines, quick, numbers = game.lineNumbers](const SettingsValues& v) {
     for (MachineScript* m : machines) {
       m->firstStopSeconds = v.quickSpin ? quick.quickFirstStopSeconds : 1.0f;
       m->stopStepSeconds = v.quickSpin ? quick.quickStopStepSeconds : 0.7f;
     }
+    for (SceneObject* n : numbers) n->setActive(v.lineNumbers);
   };
   settings.Begin();
+}
+
+// The bubble that says why a pressed button cannot be used, on a canvas of
+// its own that comes last in the scene, so it stands over every screen and
+// panel. Every button's refusal goes to it.
+void buildReasonBubble(platform::Scene& scene, const GameData& data) {
+  SceneObject& layer = scene.createObject("Reason Layer");
+  layer.addComponent<platform::Canvas>();
+  SceneObject& o = rect(layer, "Reason Bubble", {0, 0}, {960, 540}, {560, 84});
+  auto& back = o.addComponent<platform::UIImage>();
+  back.picture = box("reason bubble", rgb(0x2a1140, 0.96f), 0.45f);
+  back.raycastTarget = false;
+  image(o, "Reason Bubble Rim", kCentre, {0, 0}, {560, 84}, frame("reason bubble rim", rgb(0xffd23f), 0.45f, 0.05f));
+  auto& bubble = o.addComponent<ReasonBubble>();
+  bubble.seconds = data.options.reasonBubbleSeconds;
+  bubble.text = &label(o, "Reason Bubble Text", kCentre, {0, 2}, {520, 64}, "", 38, rgb(0xffffff), true);
+  bubble.text->shrinkToFit = true;
+  o.setActive(false);
+  scene.ui().refused = [&bubble](const platform::UIButton& b) { bubble.show(b); };
 }
 
 // The house adverts show the game's own machines, one after another.
@@ -146,6 +188,38 @@ platform::AdSettings houseAdverts(const GameData& data, const VideoAd& ads) {
   s.rewardedPlacement = ads.rewarded_video;
   s.rewardedCaption = data.rewardedCaption;
   return s;
+}
+
+// What the adverts and the gift tell the log and the player, and when a
+// plain video may cover the game.
+void connectRewards(platform::Scene& scene, GameScene& game) {
+  // The scene's objects outlive the GameScene value: the handlers hold the
+  // pointers they need, not the value.
+  game.gift->onCollected = [log = game.log, pop = game.rewards, wallet = game.player](uint64_t paid) {
+    if (log->enabled()) log->write(giftLine(paid, *wallet));
+    showCash(pop, *wallet, paid, "FREE GIFT", nullptr);  // the gift plays its own cheer
+  };
+  game.adverts->onOutcome = [log = game.log, pop = game.rewards, wallet = game.player](const VideoAd::Outcome& o) {
+    if (log->enabled()) log->write(advertLine(o.kind, o.placement, o.watched, o.paid, *wallet));
+    if (o.paid > 0)
+      showDiamonds(pop, *wallet, o.paid);
+    else if (std::string(o.kind) == "rewarded")
+      showNotice(pop, "Watch to the end to win");
+  };
+  std::vector<AutoSpin*> autoplays;
+  platform::Scene::visit(scene.root(), [&](SceneObject& o) {
+    if (auto* a = o.getComponent<AutoSpin>()) autoplays.push_back(a);
+    return true;
+  });
+  game.adverts->interruptible = [machines = game.machines, autoplays, lottery = scene.findObjectOfType<LotteryMachine>(),
+                                 wheel = scene.findObjectOfType<LotteryMachineWheel>()] {
+    for (MachineScript* m : machines)
+      if (m->inPlay()) return false;
+    for (AutoSpin* a : autoplays)
+      if (a->running()) return false;
+    if (lottery && lottery->isSpining) return false;
+    return !(wheel && wheel->LotteryWheel_IsSpinning);
+  };
 }
 
 }  // namespace
@@ -188,6 +262,8 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
 
   buildWallet(scene, data, game);
   ads.playerScript = game.player;
+  ads.rewardedCooldownSeconds = data.rewardedCooldownSeconds;
+  buildGift(scene, data, game);
 
 
   SceneObject& nav = scene.createObject("Navigation");
@@ -202,6 +278,7 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   // The HUD comes after the navigation in scene order, so it draws over the
   // screens; it is built first because the machines share its new-level popup.
   buildHud(scene, data, game);
+  buildRewardOverlay(scene, data, game);
   for (const MachineData& m : data.machines) {
     MachineScript& ms = buildMachineScreen(nav, data, m, game);
     ms.ustawPoziomMaszyny(1);
@@ -231,6 +308,13 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
     sprite(backdrop, "Backdrop", {0, 0, 0}, {17.8f, 10}, box(std::string("backdrop ") + e.name, rgb(0x1b0b2e), 0), -10);
   }
   buildQuestPanel(scene, data, game);
+  buildMachineUnlock(scene, data, game);
+  buildOutOfCashPanel(scene, data, game);
+  connectRewards(scene, game);
+  FirstVisitGuide& guide = buildGuidePanel(scene, game);
+  game.guide = &guide;
+  if (options.offerGuide) guide.ShowIfNew();
+  buildReasonBubble(scene, data);
 
   int32_t start = screenNumber(options.startScreen);
   assert(start >= 0 && std::size_t(start) < nav.childCount() && "unknown start screen");

@@ -8,7 +8,9 @@
 #include "effects/pop_up_script.h"
 #include "machine/machine_script.h"
 #include "platform/modal_panels.h"
+#include "player/free_gift.h"
 #include "player/player_script.h"
+#include "ui/countdown_label.h"
 #include "ui/menu_wyboru_maszyn.h"
 #include "ui/okno_poziomow_maszyny.h"
 #include "ui/scene_script.h"
@@ -136,6 +138,24 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
   return window;
 }
 
+// The free gift at the right of the bottom bar: its countdown, or what it
+// pays once it is ready.
+void buildGiftButton(SceneObject& canvas, GameScene& game) {
+  FreeGift* gift = game.gift;
+  if (!gift) return;
+  auto& b = button(canvas, "Collect Gift", kBottom, {800, 88}, {260, 120},
+                   box("collect gift", rgb(0xe0115f), 0.3f), [gift] { gift->Collect(); });
+  image(b.object(), "Collect Gift Icon", kLeft, {48, 8}, {76, 76}, glyph("gift", "🎁")).raycastTarget = false;
+  label(b.object(), "Collect Gift Caption", kCentre, {40, 22}, {170, 34}, "FREE GIFT", 26, rgb(0xffffff), true)
+      .shrinkToFit = true;
+  auto& time = label(b.object(), "Collect Gift Time", kCentre, {40, -20}, {170, 44}, "", 34, rgb(0xffd23f), true);
+  time.shrinkToFit = true;
+  auto& countdown = b.object().addComponent<CountdownLabel>();
+  countdown.label = &time;
+  countdown.secondsLeft = [gift] { return gift->secondsLeft(); };
+  countdown.ready = "COLLECT";
+}
+
 }  // namespace
 
 void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game) {
@@ -166,10 +186,10 @@ void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game)
     auto& b = button(canvas, n.name, kBottom, {x, 95}, {100, 100},
                      glyph(std::string("nav ") + n.name, n.emoji, rgb(0x3d2f5c, 0.9f)),
                      [&nav, s = n.screen] { nav.OpenScene(s); });
-    label(b.object(), std::string(n.name) + " Caption", kBottom, {0, -22}, {200, 30}, n.caption, 24,
-          rgb(0xd6cfe6), true);
+    navCaption(b, std::string(n.name) + " Caption", n.caption);
     x += 260;
   }
+  buildGiftButton(canvas, game);
 
   SceneObject* windows[3] = {nullptr, nullptr, nullptr};
   for (std::size_t k = 0; k < game.machines.size() && k < 3; ++k) {

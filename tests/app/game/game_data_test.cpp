@@ -80,6 +80,8 @@ TEST(GameData, DamageIsNamed) {
       {"no messages", [](auto& j) { j["social"]["messages"] = nlohmann::json::array(); },
        "social.messages: must be a non-empty list"},
       {"loud default volume", [](auto& j) { j["options"]["volume"] = 2; }, "options.volume: must be between 0 and 1"},
+      {"a reason bubble gone at once", [](auto& j) { j["options"]["reasonBubbleSeconds"] = 0; },
+       "options.reasonBubbleSeconds: must be between 0.2 and 10"},
       {"autoplay of no spins", [](auto& j) { j["options"]["autoplaySpins"][1] = 0; },
        "options.autoplaySpins[1]: must be a whole number from 1 to 10000"},
       {"unknown poster", [](auto& j) { j["machines"][2]["poster"] = "goalie"; }, "machines[2].poster: unknown symbol \"goalie\""},
@@ -97,6 +99,13 @@ TEST(GameData, DamageIsNamed) {
        "quests[0].minutes: must be between"},
       {"negative base reward", [](auto& j) { j["quests"][1]["reward"] = -10; },
        "quests[1].reward: must be a whole number, 0 or more"},
+      {"gift every second", [](auto& j) { j["gift"]["intervalSeconds"] = 1; }, "gift.intervalSeconds: must be at least 60"},
+      {"gift once a month", [](auto& j) { j["gift"]["intervalSeconds"] = 2592000; },
+       "gift.intervalSeconds: must be at most 604800"},
+      {"gift of nothing", [](auto& j) { j["gift"]["amount"] = 0; }, "gift.amount: must be 1 or more"},
+      {"gift without an amount", [](auto& j) { j["gift"].erase("amount"); }, "gift.amount: is missing"},
+      {"negative video cooldown", [](auto& j) { j["adverts"]["rewardedCooldownSeconds"] = -1; },
+       "adverts.rewardedCooldownSeconds: must be between 0 and 86400"},
   });
   std::string error;
   EXPECT_FALSE(parseGameData("{ \"wallet\": ", error));
