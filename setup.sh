@@ -13,6 +13,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   gnuplot-nox
+  ccache
+  dpkg-dev file lintian time
 )
 
 missing=()
@@ -37,5 +39,8 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another install running on the same machine holds the package lock for a
+# while: wait for it rather than fail.
+lock=(-o DPkg::Lock::Timeout=300)
+$SUDO apt-get "${lock[@]}" update -q
+$SUDO apt-get "${lock[@]}" install -y -q --no-install-recommends "${missing[@]}"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (preset "fuzz": clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for SECONDS (default 60) from its
-# seed corpus in fuzz/corpus/<name>/. Exits non-zero on any finding; the input
-# that found it is left as build/fuzz/findings/<name>/crash-* (or leak-*,
-# timeout-*), to be copied to tests/fuzz_regressions/<name>/ once mended.
+# seed corpus in fuzz/corpus/<name>/, side by side, one target a core. Exits
+# non-zero on any finding; the input that found it is left as
+# build/fuzz/findings/<name>/crash-* (or leak-*, timeout-*), to be copied to
+# tests/fuzz_regressions/<name>/ once mended.
 # Prints execs per second and total execs per target. FORK=N runs N worker
 # processes per target (libFuzzer's -fork) for long runs.
 # Each target's inputs are capped near the size of the files it reads, so
@@ -33,30 +34,46 @@ max_len() {
   esac
 }
 
-status=0
-for name in "${targets[@]}"; do
-  work="build/fuzz/corpus/$name"
-  findings="build/fuzz/findings/$name"
+run_target() {
+  local name=$1
+  local work="build/fuzz/corpus/$name" findings="build/fuzz/findings/$name" log="build/fuzz/$name.log"
   mkdir -p "$work" "$findings"
-  log="build/fuzz/$name.log"
-  echo "== fuzz: $name for ${seconds}s"
   # The repository's seeds are read, never written: new inputs go to $work.
-  if ! "build/fuzz/fuzz/fuzz_$name" "$work" "fuzz/corpus/$name" \
-      -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/" \
-      -max_len="$(max_len "$name")" -fork="${FORK:-0}" -rss_limit_mb=2048 -timeout=10 >"$log" 2>&1; then
-    echo "fuzz: $name found a fault; its input is in $findings/:" >&2
-    grep -E '^==|ERROR|SUMMARY|runtime error' "$log" | head -20 >&2 || true
-    status=1
-  fi
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  if [ "${FORK:-0}" -gt 0 ]; then
-    # The workers' own stats are each one job's; the parent's last status line has the total.
-    total=$(tr '\r' '\n' <"$log" | grep -E '^#[0-9]+: cov' | tail -1 || true)
-    execs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$total")
-    secs=$(sed -E 's/.* time: ([0-9]+)s.*/\1/' <<<"$total")
-    [ -n "$execs" ] && [ -n "$secs" ] && [ "$secs" -gt 0 ] && rate=$((execs / secs))
-  fi
-  echo "fuzz: $name: ${execs:-?} execs, ${rate:-?} execs/s"
+  "build/fuzz/fuzz/fuzz_$name" "$work" "fuzz/corpus/$name" \
+    -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/" \
+    -max_len="$(max_len "$name")" -fork="${FORK:-0}" -rss_limit_mb=2048 -timeout=10 >"$log" 2>&1
+}
+
+# As many targets at once as there are cores, so that each has a core of its
+# own for its SECONDS whatever the machine: on two cores, two and then two.
+jobs=$(nproc)
+echo "== fuzz: ${targets[*]} for ${seconds}s each, up to $jobs at once"
+status=0
+for ((first = 0; first < ${#targets[@]}; first += jobs)); do
+  wave=("${targets[@]:first:jobs}")
+  pids=()
+  for name in "${wave[@]}"; do
+    run_target "$name" &
+    pids+=($!)
+  done
+  for i in "${!wave[@]}"; do
+    name=${wave[$i]}
+    log="build/fuzz/$name.log"
+    if ! wait "${pids[$i]}"; then
+      echo "fuzz: $name found a fault; its input is in build/fuzz/findings/$name/:" >&2
+      grep -E '^==|ERROR|SUMMARY|runtime error' "$log" | head -20 >&2 || true
+      status=1
+    fi
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    if [ "${FORK:-0}" -gt 0 ]; then
+      # The workers' own stats are each one job's; the parent's last status line has the total.
+      total=$(tr '\r' '\n' <"$log" | grep -E '^#[0-9]+: cov' | tail -1 || true)
+      execs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$total")
+      secs=$(sed -E 's/.* time: ([0-9]+)s.*/\1/' <<<"$total")
+      [ -n "$execs" ] && [ -n "$secs" ] && [ "$secs" -gt 0 ] && rate=$((execs / secs))
+    fi
+    echo "fuzz: $name: ${execs:-?} execs, ${rate:-?} execs/s"
+  done
 done
 exit $status

@@ -102,58 +102,61 @@ TEST(Autoplay, LongRunMatchesItsRecordedFingerprint) {
   EXPECT_EQ(h, 9734466434914065149ull) << "fingerprint " << h;
 }
 
-TEST(Autoplay, LongRunsClaimFinishedQuestsAtBaseTimesLevel) {
-  // 400 spins of each machine with quests claimed as they finish: every claim
-  // pays the base reward times the level its quest was handed out at, and
-  // the credit shows in the next spin's cash.
-  for (const char* machine : {"classic", "miami", "soccer"}) {
-    SCOPED_TRACE(machine);
-    std::ostringstream out;
-    GameLog log;
-    log.setStream(&out);
-    GameFixture f(testing_support::shippedGameData(), machine, 13, &log);
-    f.frame();
-    f.player().cash = 100000000;
-    Autoplay play(f.game, f.machine(), &out);
-    play.setClaimQuests(true);
-    play.writeHeader(13, *testing_support::shippedGameData().machine(machine));
-    play.run(400);
+// 400 spins of a machine with quests claimed as they finish: every claim
+// pays the base reward times the level its quest was handed out at, and the
+// credit shows in the next spin's cash. One machine a test, so they run side by side.
+class LongRunClaimingQuests : public testing::TestWithParam<const char*> {};
 
-    std::map<int64_t, nlohmann::json> held;  // slot -> its last hand-out
-    std::map<int64_t, bool> finished;
-    int claims = 0;
-    uint64_t pending = 0, lastCash = 0;
-    for (const auto& l : lines(out.str())) {
-      if (l.contains("spin")) {
-        if (lastCash) {
-          EXPECT_EQ(l["cash_before"].get<uint64_t>(), lastCash + pending) << l["spin"];
-        }
-        pending = 0;
-        lastCash = l["cash_after"];
-        continue;
+TEST_P(LongRunClaimingQuests, ClaimsPayBaseTimesLevel) {
+  const char* machine = GetParam();
+  std::ostringstream out;
+  GameLog log;
+  log.setStream(&out);
+  GameFixture f(testing_support::shippedGameData(), machine, 13, &log);
+  f.frame();
+  f.player().cash = 100000000;
+  Autoplay play(f.game, f.machine(), &out);
+  play.setClaimQuests(true);
+  play.writeHeader(13, *testing_support::shippedGameData().machine(machine));
+  play.run(400);
+
+  std::map<int64_t, nlohmann::json> held;  // slot -> its last hand-out
+  std::map<int64_t, bool> finished;
+  int claims = 0;
+  uint64_t pending = 0, lastCash = 0;
+  for (const auto& l : lines(out.str())) {
+    if (l.contains("spin")) {
+      if (lastCash) {
+        EXPECT_EQ(l["cash_before"].get<uint64_t>(), lastCash + pending) << l["spin"];
       }
-      if (l.contains("level_up")) pending += l["level_up"]["reward"].get<uint64_t>();
-      if (!l.contains("quest")) continue;
-      const int64_t slot = l["slot"];
-      const std::string kind = l["quest"];
-      if (kind == "handed_out") {
-        EXPECT_EQ(l["reward"].get<int64_t>(), l["base"].get<int64_t>() * l["level"].get<int64_t>());
-        held[slot] = l;
-        finished[slot] = false;
-      } else if (kind == "finished") {
-        EXPECT_EQ(l["key"], held[slot]["key"]);
-        finished[slot] = true;
-      } else if (kind == "claimed") {
-        ++claims;
-        EXPECT_TRUE(finished[slot]);
-        EXPECT_EQ(l["key"], held[slot]["key"]);
-        EXPECT_EQ(l["paid"], held[slot]["reward"]);
-        pending += l["paid"].get<uint64_t>();
-      } else if (kind == "run_out") {
-        EXPECT_FALSE(finished[slot]);
-        EXPECT_EQ(l["key"], held[slot]["key"]);
-      }
+      pending = 0;
+      lastCash = l["cash_after"];
+      continue;
     }
-    EXPECT_GE(claims, 1);
+    if (l.contains("level_up")) pending += l["level_up"]["reward"].get<uint64_t>();
+    if (!l.contains("quest")) continue;
+    const int64_t slot = l["slot"];
+    const std::string kind = l["quest"];
+    if (kind == "handed_out") {
+      EXPECT_EQ(l["reward"].get<int64_t>(), l["base"].get<int64_t>() * l["level"].get<int64_t>());
+      held[slot] = l;
+      finished[slot] = false;
+    } else if (kind == "finished") {
+      EXPECT_EQ(l["key"], held[slot]["key"]);
+      finished[slot] = true;
+    } else if (kind == "claimed") {
+      ++claims;
+      EXPECT_TRUE(finished[slot]);
+      EXPECT_EQ(l["key"], held[slot]["key"]);
+      EXPECT_EQ(l["paid"], held[slot]["reward"]);
+      pending += l["paid"].get<uint64_t>();
+    } else if (kind == "run_out") {
+      EXPECT_FALSE(finished[slot]);
+      EXPECT_EQ(l["key"], held[slot]["key"]);
+    }
   }
+  EXPECT_GE(claims, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, LongRunClaimingQuests, testing::Values("classic", "miami", "soccer"),
+                         [](const auto& info) { return std::string(info.param); });

@@ -61,36 +61,43 @@ struct BonusScene {
   }
 };
 
-TEST(BonusAutoplay, EachGamePlaysItsRoundsAndLogsThem) {
-  struct Case {
-    const char* game;
-    const char* key;
-  };
-  for (const Case& c : {Case{"lottery", "lottery"}, Case{"wheel", "wheel"}, Case{"chests", "chest"}, Case{"shop", "purchase"}}) {
-    SCOPED_TRACE(c.game);
-    BonusScene s;
-    PlayerScript& w = *s.game.player;
-    w.loteryTickets = 3;
-    w.diamonds = 100;
-    s.game.player->lootBoxes->AddBoxes(3);
-    BonusAutoplay autoplay(s.game, *BonusAutoplay::parse(c.game), 3);
-    ASSERT_GE(s.play(autoplay), 0);
-    EXPECT_EQ(autoplay.rounds(), 3);
-    EXPECT_FALSE(autoplay.outOfMeans());
-    EXPECT_TRUE(s.game.navigation->child(std::size_t(BonusAutoplay::screenOf(*BonusAutoplay::parse(c.game), s.game.screens))).activeSelf());
-    auto lines = s.logLines();
-    ASSERT_EQ(lines.size(), 3u);
-    for (const auto& l : lines) {
-      ASSERT_TRUE(l.contains(c.key)) << l.dump();
-      EXPECT_EQ(l["wallet"]["cash"].get<uint64_t>() > 0, true);
-    }
-    const auto& last = lines.back()["wallet"];
-    EXPECT_EQ(last["cash"].get<uint64_t>(), w.cash);
-    EXPECT_EQ(last["diamonds"].get<uint64_t>(), w.diamonds);
-    EXPECT_EQ(last["tickets"].get<uint64_t>(), w.loteryTickets);
-    EXPECT_EQ(last["chests"].get<int32_t>(), w.boxes);
+struct BonusCase {
+  const char* game;
+  const char* key;  // of its spin log lines
+};
+
+// Each game plays three rounds from a wallet that can pay for them; one game a test.
+class EachBonusGame : public testing::TestWithParam<BonusCase> {};
+
+TEST_P(EachBonusGame, PlaysItsRoundsAndLogsThem) {
+  const BonusCase& c = GetParam();
+  BonusScene s;
+  PlayerScript& w = *s.game.player;
+  w.loteryTickets = 3;
+  w.diamonds = 100;
+  s.game.player->lootBoxes->AddBoxes(3);
+  BonusAutoplay autoplay(s.game, *BonusAutoplay::parse(c.game), 3);
+  ASSERT_GE(s.play(autoplay), 0);
+  EXPECT_EQ(autoplay.rounds(), 3);
+  EXPECT_FALSE(autoplay.outOfMeans());
+  EXPECT_TRUE(s.game.navigation->child(std::size_t(BonusAutoplay::screenOf(*BonusAutoplay::parse(c.game), s.game.screens))).activeSelf());
+  auto lines = s.logLines();
+  ASSERT_EQ(lines.size(), 3u);
+  for (const auto& l : lines) {
+    ASSERT_TRUE(l.contains(c.key)) << l.dump();
+    EXPECT_EQ(l["wallet"]["cash"].get<uint64_t>() > 0, true);
   }
+  const auto& last = lines.back()["wallet"];
+  EXPECT_EQ(last["cash"].get<uint64_t>(), w.cash);
+  EXPECT_EQ(last["diamonds"].get<uint64_t>(), w.diamonds);
+  EXPECT_EQ(last["tickets"].get<uint64_t>(), w.loteryTickets);
+  EXPECT_EQ(last["chests"].get<int32_t>(), w.boxes);
 }
+
+INSTANTIATE_TEST_SUITE_P(BonusAutoplay, EachBonusGame,
+                         testing::Values(BonusCase{"lottery", "lottery"}, BonusCase{"wheel", "wheel"},
+                                         BonusCase{"chests", "chest"}, BonusCase{"shop", "purchase"}),
+                         [](const auto& info) { return std::string(info.param.game); });
 
 TEST(BonusAutoplay, StopsWhenNoRoundCanStart) {
   for (const char* game : {"lottery", "wheel", "chests", "shop"}) {
