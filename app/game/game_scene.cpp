@@ -93,7 +93,7 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   game.topBarDim->setActive(false);
 
   // The new-level window, opened by the machine when it is idle.
-  SceneObject& window = rect(hud, "New Level Window", kCentre, {0, 0}, {1920, 1080});
+  SceneObject& window = onPanelLayer(rect(hud, "New Level Window", kCentre, {0, 0}, {1920, 1080}));
   window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.6f), 0);
   SceneObject& panel = rect(window, "New Level Panel", kCentre, {0, 0}, {820, 560});
   panel.addComponent<platform::UIImage>().picture = box("new level panel", rgb(0x123d6b), 0.12f);

@@ -83,6 +83,13 @@ platform::UIButton& button(SceneObject& parent, const std::string& name, Vec2 an
   return b;
 }
 
+SceneObject& onPanelLayer(SceneObject& o) {
+  platform::UILayer* layer = o.getComponent<platform::UILayer>();
+  if (!layer) layer = &o.addComponent<platform::UILayer>();
+  layer->order = kPanelLayer;
+  return o;
+}
+
 platform::SpriteRenderer& sprite(SceneObject& parent, const std::string& name, platform::Vec3 position, Vec2 size,
                                  const Picture& picture, int order, Color color) {
   SceneObject& o = parent.addChild(name);

@@ -35,6 +35,13 @@ platform::UIText& label(SceneObject& parent, const std::string& name, Vec2 ancho
 platform::UIButton& button(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                            const Picture& picture, std::function<void()> onClick);
 
+// Drawing layers of the UI: the play (screens, top bar, the social panel and
+// its bubbles) and, over all of it, every panel and pop-up.
+constexpr int kPlayLayer = 0;
+constexpr int kPanelLayer = 10;
+// Puts `o` and what lies below it on the panel layer; returns `o`.
+SceneObject& onPanelLayer(SceneObject& o);
+
 // A world sprite at a world position.
 platform::SpriteRenderer& sprite(SceneObject& parent, const std::string& name, platform::Vec3 position, Vec2 size,
                                  const Picture& picture, int order, Color color = {1, 1, 1, 1});

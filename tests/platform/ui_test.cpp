@@ -287,6 +287,42 @@ TEST_F(UITest, OverlappingButtonsTheOneOnTopTakesTheClick) {
   }
 }
 
+TEST(UILayerTest, AHigherLayerTakesThePointerWhereverItStandsInTheScene) {
+  struct Case {
+    const char* name;
+    int firstLayer, secondLayer;  // the first built is earlier in scene order
+    const char* want;
+  };
+  const Case cases[] = {
+      {"one layer: the later one", 0, 0, "second"},
+      {"the earlier one on a higher layer", 10, 0, "first"},
+      {"the later one on a higher layer", 0, 10, "second"},
+      {"both lifted, the higher wins", 20, 10, "first"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    SceneDriver d(s);
+    std::vector<std::string> got;
+    // Each button in a group of its own canvas, the way a panel sits in its screen.
+    for (const char* name : {"first", "second"}) {
+      SceneObject& canvas = s.createObject(std::string("Canvas ") + name);
+      canvas.addComponent<Canvas>();
+      SceneObject& group = canvas.addChild("Group");
+      SceneObject& o = group.addChild(name);
+      o.addComponent<UIRect>().size = {300, 300};
+      o.addComponent<UIImage>();
+      o.addComponent<UIButton>().onClick = [&got, name] { got.push_back(name); };
+      int layer = std::string(name) == "first" ? c.firstLayer : c.secondLayer;
+      if (layer != 0) group.addComponent<UILayer>().order = layer;
+      EXPECT_EQ(uiLayerOf(o), layer);
+    }
+    d.click({960, 540});
+    d.runFrames(1);
+    EXPECT_EQ(got, std::vector<std::string>{c.want});
+  }
+}
+
 TEST_F(UITest, AChildOverItsParentButtonTakesThePointer) {
   SceneObject& parent = button("parent", {960, 540}, {600, 600});
   SceneObject& child = button("child", {300, 300}, {100, 100}, &parent);

@@ -81,7 +81,7 @@ void buildIcon(SceneObject& strip, int k, const MachineData& m, uint32_t unlockL
 SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, MachineScript& ms,
                               const std::vector<int32_t>& required, int32_t screenNumber, GameScene& game) {
   const std::string n = m.machine_name;
-  SceneObject& window = rect(canvas, "Level Window " + n, kCentre, {0, -50}, {1920, 980});
+  SceneObject& window = onPanelLayer(rect(canvas, "Level Window " + n, kCentre, {0, -50}, {1920, 980}));
   window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.55f), 0);
   SceneObject& panel = rect(window, "Level Panel " + n, kCentre, {0, 30}, {1300, 680});
   auto& back = panel.addComponent<platform::UIImage>();

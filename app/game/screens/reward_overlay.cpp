@@ -26,7 +26,7 @@ Picture diamondPicture() { return glyph("diamond", "💎"); }
 }  // namespace
 
 void buildRewardOverlay(platform::Scene& scene, const GameData&, GameScene& game) {
-  SceneObject& root = scene.createObject("Rewards");
+  SceneObject& root = onPanelLayer(scene.createObject("Rewards"));
   root.addComponent<platform::Canvas>();
   auto& pop = root.addComponent<RewardPopUp>();
   pop.audiomanager = game.audio;
@@ -96,7 +96,7 @@ void showNotice(RewardPopUp* pop, const std::string& text) {
 }
 
 void buildMachineUnlock(platform::Scene& scene, const GameData& data, GameScene& game) {
-  SceneObject& root = scene.createObject("Machine Unlock");
+  SceneObject& root = onPanelLayer(scene.createObject("Machine Unlock"));
   root.addComponent<platform::Canvas>();
   auto& unlock = root.addComponent<MachineUnlock>();
   unlock.player = game.player;
