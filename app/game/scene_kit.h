@@ -42,6 +42,9 @@ constexpr int kPanelLayer = 10;
 // Puts `o` and what lies below it on the panel layer; returns `o`.
 SceneObject& onPanelLayer(SceneObject& o);
 
+// The short caption under a round navigation button, in the gap below it.
+platform::UIText& navCaption(platform::UIButton& button, const std::string& name, const std::string& text);
+
 // A world sprite at a world position.
 platform::SpriteRenderer& sprite(SceneObject& parent, const std::string& name, platform::Vec3 position, Vec2 size,
                                  const Picture& picture, int order, Color color = {1, 1, 1, 1});

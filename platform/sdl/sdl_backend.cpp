@@ -553,7 +553,7 @@ void SdlBackend::drawUiObject(SceneObject& o, float kx, float ky) {
   Rect r = rect->scaledCanvasRect();
   ScreenQuad q = canvasQuad(r, rect->pivot, float(screenAngle(o)), kx, ky);
   Color tint{1, 1, 1, 1};
-  if (const UIButton* b = o.getComponent<UIButton>(); b && b->enabled() && !b->interactable)
+  if (const UIButton* b = o.getComponent<UIButton>(); b && b->enabled() && !b->usable())
     tint = b->disabledTint;
 
   if (image) {
