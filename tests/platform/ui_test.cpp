@@ -74,6 +74,34 @@ TEST(UIText, SetNumberWritesTheDecimalDigits) {
   }
 }
 
+TEST(LabelText, AmountsOfFiveDigitsOrMoreShowThousandsSeparators) {
+  struct Case {
+    uint64_t value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1000"},  // four digits stay plain
+      {9999, "9999"},
+      {10000, "10,000"},
+      {12345, "12,345"},
+      {100000, "100,000"},
+      {999999, "999,999"},
+      {1000000, "1,000,000"},
+      {25000000000, "25,000,000,000"},
+      {std::numeric_limits<uint64_t>::max(), "18,446,744,073,709,551,615"},
+  };
+  UIText label;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(amountText(c.value), c.shown);
+    label.setAmount(c.value);
+    EXPECT_EQ(label.text(), c.shown);
+  }
+}
+
 TEST(LabelText, TheVersionMovesExactlyWhenTheTextChanges) {
   // Scripts keeping a label up to date rewrite it only when its version
   // moved, so a write that changes the text and leaves it put would go unseen.

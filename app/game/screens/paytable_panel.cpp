@@ -120,9 +120,9 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
 void PaytablePanel::open(const MachineScript& ms) const {
   if (!panel) return;
   uint64_t s = ms.getStake();
-  if (stake) stake->setText("PAYS PER LINE AT STAKE " + std::to_string(s));
+  if (stake) stake->setText("PAYS PER LINE AT STAKE " + platform::amountText(s));
   for (int k = 0; k < 3; ++k)
-    if (cash[k]) cash[k]->setText(std::to_string(lineCash(s, pays[k])));
+    if (cash[k]) cash[k]->setAmount(lineCash(s, pays[k]));
   panel->setActive(true);
 }
 

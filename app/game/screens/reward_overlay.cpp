@@ -81,13 +81,13 @@ void showPrize(RewardPopUp* pop, const PlayerScript& wallet, const Nagrody& priz
 
 void showDiamonds(RewardPopUp* pop, const PlayerScript& wallet, int64_t diamonds) {
   if (!pop) return;
-  pop->Show({diamondPicture(), "+" + std::to_string(diamonds), "DIAMONDS", rectOf(wallet.diamonds_text),
+  pop->Show({diamondPicture(), "+" + platform::amountText(diamonds), "DIAMONDS", rectOf(wallet.diamonds_text),
                       "Bar Up"});
 }
 
 void showCash(RewardPopUp* pop, const PlayerScript& wallet, uint64_t cash, const char* caption, const char* sound) {
   if (!pop) return;
-  pop->Show({coinPicture(), "+" + std::to_string(cash), caption, rectOf(wallet.cash_text), sound});
+  pop->Show({coinPicture(), "+" + platform::amountText(cash), caption, rectOf(wallet.cash_text), sound});
 }
 
 void showNotice(RewardPopUp* pop, const std::string& text) {

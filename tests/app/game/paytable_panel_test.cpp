@@ -27,7 +27,7 @@ TEST(Paytable, OpensWithTheCashAtTheCurrentStake) {
     const char* cells[3] = {"Cash 3 IN A LINE", "Cash 4 IN A LINE", "Cash 5 IN A LINE"};
     for (int k = 0; k < 3; ++k) {
       auto expected = uint64_t(int64_t(float(double(m.getStake())) * pays[k]));
-      EXPECT_EQ(panel->find(cells[k])->getComponent<platform::UIText>()->text(), std::to_string(expected));
+      EXPECT_EQ(panel->find(cells[k])->getComponent<platform::UIText>()->text(), platform::amountText(expected));
     }
     // Twenty diagrams of fifteen cells each.
     for (int p = 1; p <= 20; ++p) ASSERT_NE(panel->find("Payline " + std::to_string(p)), nullptr);
