@@ -1,5 +1,6 @@
 #include "bonus/chest_to_open.h"
 
+#include <algorithm>
 #include <string>
 
 #include "bonus/loot_boxes.h"
@@ -80,7 +81,7 @@ void ChestToOpen::OpenChest() {
       platform::SceneObject& o = Prize[slot]->object();
       Prize[slot]->picture = n.sprite;
       if (o.childCount() > 0)
-        if (auto* t = o.child(0).getComponent<platform::UIText>()) t->setText(std::to_string(n.Ilosc));
+        if (auto* t = o.child(0).getComponent<platform::UIText>()) t->setText(platform::amountText(uint64_t(std::max<int32_t>(n.Ilosc, 0))));
       o.setActive(true);
     }
     if (n.Rodzaj == RodzajNagrody::Diamenty) diamonds += n.Ilosc;

@@ -1,5 +1,6 @@
 #include "bonus/lottery_machine.h"
 
+#include <algorithm>
 #include <string>
 
 #include "bonus/loot_boxes.h"
@@ -42,7 +43,7 @@ void LotteryMachine::onFirstEnable() {
       platform::SceneObject& label = card.child(0);
       if (auto* t = label.getComponent<platform::WorldText>()) {
         t->order = 4;
-        t->setText(std::to_string(Nagroda[i].Ilosc));
+        t->setText(platform::amountText(uint64_t(std::max<int32_t>(Nagroda[i].Ilosc, 0))));
       }
     }
     heightOfAllElements += (r ? r->size.y : h) * s;

@@ -1,5 +1,6 @@
 #include "bonus/lottery_machine_wheel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "audio/audio_manager.h"
@@ -25,7 +26,7 @@ void LotteryMachineWheel::onFirstEnable() {
     if (sector.childCount() == 0) continue;
     if (auto* t = sector.child(0).getComponent<platform::WorldText>()) {
       t->order = 5;
-      t->setText(std::to_string(Nagroda[i].Ilosc));
+      t->setText(platform::amountText(uint64_t(std::max<int32_t>(Nagroda[i].Ilosc, 0))));
     }
   }
 }

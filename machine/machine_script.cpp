@@ -40,7 +40,7 @@ const std::string& MachineScript::cell(int reel, int row) const {
 void MachineScript::onFirstEnable() {
   scene().loop().setTargetFrameRate(60);
   audiomanager = scene().findObjectOfType<AudioManager>();
-  if (stake_text) stake_text->setText(std::to_string(stake));
+  if (stake_text) stake_text->setAmount(stake);
   if (SceneObject* pd = scene().find("Player Data")) playerscript = pd->getComponent<PlayerScript>();
   if (FreeSpinMask) FreeSpinMaskMoveDestination = FreeSpinMask->position().y;
 }
@@ -290,7 +290,7 @@ void MachineScript::BeginSpin() {
   bool free = freeSpins != 0;
   if (!free) {
     playerscript->cash -= stake;
-    if (playerscript->cash_text) playerscript->cash_text->setNumber(playerscript->cash);
+    if (playerscript->cash_text) playerscript->cash_text->setAmount(playerscript->cash);
   }
   if (observer_) observer_->spinAccepted(stake, free, cashBefore);
   if (keeper_) keeper_->spinTaken(*this, free ? 0 : stake, free);

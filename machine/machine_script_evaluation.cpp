@@ -130,7 +130,7 @@ void MachineScript::EvaluateAndPay() {
       object().startSequence(playerscript->BalanceUpdate(win));
       object().startSequence(playerscript->ExpUpdate(exp_win));
     }
-    if (last_win_text) last_win_text->setNumber(win);
+    if (last_win_text) last_win_text->setAmount(win);
     if (slotmaths::isBigWin(win, stake)) {
       winToShow = win;
       stakeToShow = stake;

@@ -83,7 +83,7 @@ Sequence MachineScript::BigWinAnimation(uint64_t win, uint64_t stake) {
   auto step = [&] {
     count += std::min(stake / 10, win - count);
     for (platform::UIText* t : big_win_counter)
-      if (t) t->setNumber(count);
+      if (t) t->setAmount(count);
   };
   // A count that never grows (a stake below 10) must not hold the window forever.
   const bool counts = stake / 10 > 0;

@@ -17,7 +17,7 @@ const StakeTier* tierFor(const std::string& machine, int32_t level) { return slo
 void MachineScript::ustawPoziomMaszyny(int32_t poziom) {
   poziomMaszyny = poziom <= 1 ? 1 : poziom == 2 ? 2 : 3;
   if (const StakeTier* t = tierFor(machine_name, poziomMaszyny)) stake = t->base;
-  if (stake_text) stake_text->setText(std::to_string(stake));
+  if (stake_text) stake_text->setAmount(stake);
 }
 
 void MachineScript::StakeUp() {
@@ -27,7 +27,7 @@ void MachineScript::StakeUp() {
       if (stake <= t->raiseWhileAtMost) stake += t->step;
     play("Click");
   }
-  if (stake_text) stake_text->setText(std::to_string(stake));
+  if (stake_text) stake_text->setAmount(stake);
 }
 
 void MachineScript::StakeDown() {
@@ -37,7 +37,7 @@ void MachineScript::StakeDown() {
       if (stake > t->lowerWhileAbove) stake -= t->step;
     play("Click");
   }
-  if (stake_text) stake_text->setText(std::to_string(stake));
+  if (stake_text) stake_text->setAmount(stake);
 }
 
 bool MachineScript::restoreStake(int32_t level, uint64_t to) {
@@ -78,6 +78,6 @@ bool MachineScript::LowerStakeToCover(uint64_t cash) {
   if (s == 0) return false;
   stake = s;
   play("Click");
-  if (stake_text) stake_text->setText(std::to_string(stake));
+  if (stake_text) stake_text->setAmount(stake);
   return true;
 }

@@ -77,13 +77,22 @@ bool UIButton::press() {
   return true;
 }
 
+int uiLayerOf(const SceneObject& o) {
+  for (const SceneObject* at = &o; at; at = at->parent())
+    if (const UILayer* l = at->getComponent<UILayer>(); l && l->enabled()) return l->order;
+  return 0;
+}
+
 // ---- events ----
 
 SceneObject* UIEventSystem::hit(Vec2 p) const {
   SceneObject* top = nullptr;
-  // Later in scene order draws on top, so the last hit wins.
-  auto walk = [&](auto&& self, SceneObject& o, bool inCanvas) -> void {
+  int topLayer = 0;
+  // A higher layer draws on top; within one, later in scene order does: the
+  // last hit on the highest layer wins.
+  auto walk = [&](auto&& self, SceneObject& o, bool inCanvas, int layer) -> void {
     if (!o.activeSelf()) return;
+    if (const UILayer* l = o.getComponent<UILayer>(); l && l->enabled()) layer = l->order;
     // A canvas switched off is not drawn, so nothing on it takes the pointer.
     if (const Canvas* c = o.getComponent<Canvas>(); !inCanvas && c) inCanvas = c->enabled();
     if (inCanvas) {
@@ -91,11 +100,14 @@ SceneObject* UIEventSystem::hit(Vec2 p) const {
       const UIButton* btn = o.getComponent<UIButton>();
       const UIRect* r = o.getComponent<UIRect>();
       bool target = (img && img->raycastTarget && img->enabled()) || (btn && btn->enabled());
-      if (target && r && r->scaledCanvasRect().contains(p)) top = &o;
+      if (target && r && (!top || layer >= topLayer) && r->scaledCanvasRect().contains(p)) {
+        top = &o;
+        topLayer = layer;
+      }
     }
-    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i), inCanvas);
+    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i), inCanvas, layer);
   };
-  walk(walk, scene_.root(), false);
+  walk(walk, scene_.root(), false, 0);
   return top;
 }
 

@@ -52,6 +52,19 @@ class UIRect : public ComponentOf<UIRect> {
   Vec2 canvasPivot() const;
 };
 
+// Lifts a UI object, with everything below it, onto a drawing layer of its
+// own: layers are drawn, and take the pointer, in rising `order`, so a
+// higher layer stands over everything on a lower one whatever their places
+// in the scene. Within one layer scene order decides. An object without a
+// layer is on its parent's; a canvas without one is on layer 0.
+class UILayer : public ComponentOf<UILayer> {
+ public:
+  int order = 0;
+};
+
+// The layer a UI object is drawn on (see UILayer).
+int uiLayerOf(const SceneObject& o);
+
 // A picture with a colour, filling its rect.
 class UIImage : public ComponentOf<UIImage> {
  public:

@@ -37,6 +37,32 @@ class SpriteMask : public ComponentOf<SpriteMask> {
 
 enum class TextAlign { Left, Center, Right };
 
+// Room for the longest amount amountDigits writes (twenty digits, six commas).
+constexpr std::size_t kAmountChars = 26;
+// Writes an amount as the player reads it into `out` and returns its length:
+// plain digits up to four ("1234"), and from five digits on in groups of
+// three parted by commas ("12,345", "25,000,000,000"). Only what is shown
+// takes the commas: logs, saves and replays keep plain digits.
+inline std::size_t amountDigits(uint64_t value, char (&out)[kAmountChars]) {
+  char digits[20];
+  const std::size_t n = std::size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  if (n < 5) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = digits[i];
+    return n;
+  }
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out[at++] = ',';
+    out[at++] = digits[i];
+  }
+  return at;
+}
+// The same as a string, for texts that hold an amount among words.
+inline std::string amountText(uint64_t value) {
+  char out[kAmountChars];
+  return std::string(out, amountDigits(value, out));
+}
+
 // The text of a label (world or canvas). Every write that changes it moves
 // `textVersion()` on, so a script keeping a label up to date can tell at the
 // cost of one comparison whether anything wrote it since its own last write,
@@ -59,6 +85,11 @@ class LabelText {
     char digits[20];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     setText(std::string_view(digits, std::size_t(end - digits)));
+  }
+  // Shows `value` as an amount (see amountDigits), without the heap.
+  void setAmount(uint64_t value) {
+    char out[kAmountChars];
+    setText(std::string_view(out, amountDigits(value, out)));
   }
   // Room for `size` characters, so later texts up to that long stay off the heap.
   void reserveText(std::size_t size) { text_.reserve(size); }

@@ -17,7 +17,7 @@ constexpr uint64_t kCountSteps = 25;
 constexpr double kCountStepSeconds = 0.04;
 
 void show(platform::UIText* label, uint64_t value) {
-  if (label) label->setNumber(value);
+  if (label) label->setAmount(value);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ void PlayerScript::NewLevelWindow(uint32_t level) {
   // player is paid once, for the highest level reached.
   reward_for_new_level = uint64_t(level) * kRewardPerLevel;
   if (new_level_text) new_level_text->setText("LEVEL " + std::to_string(level));
-  if (new_level_reward) new_level_reward->setNumber(reward_for_new_level);
+  if (new_level_reward) new_level_reward->setAmount(reward_for_new_level);
   newLevelToShow = true;
 }
 

@@ -205,7 +205,7 @@ void Quest::UpdateVisual() {
   const bool progressMoved = first || v.current != current || v.needed != needed;
   const bool timeMoved =
       first || v.minutes != minutes_left || v.seconds != seconds_left || v.finished != questfinished;
-  if (rewardMoved) v.rewardText = std::to_string(reward);
+  if (rewardMoved) v.rewardText = platform::amountText(reward);
   if (progressMoved) v.progressText = std::to_string(current) + "/" + std::to_string(needed);
   if (timeMoved) {
     char text[48];

@@ -90,7 +90,7 @@ void MachineFeedback::trackFreeSpins() {
       // Built in storage kept from round to round: the text is longer than a
       // string holds without the heap.
       totalText_.assign("FREE SPINS WON ");
-      totalText_ += std::to_string(won);
+      totalText_ += platform::amountText(won);
       totalLabel->setText(totalText_);
       totalLabel->object().setActive(true);
     }

@@ -41,15 +41,15 @@ void OutOfCashPanel::refresh() {
   shown_ = now;
   shownValid_ = true;
 
-  if (message) message->setText("A spin costs " + std::to_string(now.stake) + ", you have " + std::to_string(now.cash) + ".");
+  if (message) message->setText("A spin costs " + platform::amountText(now.stake) + ", you have " + platform::amountText(now.cash) + ".");
   if (stakeButton) stakeButton->object().setActive(now.lower > 0);
-  if (stakeLabel && now.lower > 0) stakeLabel->setText("PLAY AT " + std::to_string(now.lower));
+  if (stakeLabel && now.lower > 0) stakeLabel->setText("PLAY AT " + platform::amountText(now.lower));
   if (videoLabel && adverts)
     videoLabel->setText(now.videoLeft > 0 ? "VIDEO IN " + countdownText(now.videoLeft) : "WATCH A VIDEO");
   if (lotteryButton) lotteryButton->object().setActive(now.tickets > 0);
   if (lotteryLabel) lotteryLabel->setText("LOTTERY (" + std::to_string(now.tickets) + ")");
   if (giftLabel && gift)
-    giftLabel->setText(now.giftLeft > 0 ? "GIFT IN " + countdownText(now.giftLeft) : "COLLECT " + std::to_string(now.gift));
+    giftLabel->setText(now.giftLeft > 0 ? "GIFT IN " + countdownText(now.giftLeft) : "COLLECT " + platform::amountText(now.gift));
   float y = firstRowY;
   for (platform::UIRect* r : rows)
     if (r && r->object().activeSelf()) {

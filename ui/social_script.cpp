@@ -44,7 +44,7 @@ platform::Sequence SocialScript::SocialWin() {
     const int32_t t = random.range(1, 9);
     const int32_t h = random.range(1, 9);
     SceneObject* bubble = part(i, kWinBubble);
-    setLabel(bubble, std::to_string(t * 1000 + h * 100));
+    setLabel(bubble, platform::amountText(uint64_t(t * 1000 + h * 100)));
     show(bubble, true);
     play("Blob");
     co_await platform::WaitSeconds(4);

@@ -99,7 +99,7 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   game.topBarDim->setActive(false);
 
   // The new-level window, opened by the machine when it is idle.
-  SceneObject& window = rect(hud, "New Level Window", kCentre, {0, 0}, {1920, 1080});
+  SceneObject& window = onPanelLayer(rect(hud, "New Level Window", kCentre, {0, 0}, {1920, 1080}));
   window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.6f), 0);
   SceneObject& panel = rect(window, "New Level Panel", kCentre, {0, 0}, {820, 560});
   panel.addComponent<platform::UIImage>().picture = box("new level panel", rgb(0x123d6b), 0.12f);
@@ -156,10 +156,10 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
 }
 
 // The bubble that says why a pressed button cannot be used, on a canvas of
-// its own that comes last in the scene, so it stands over every screen and
-// panel. Every button's refusal goes to it.
+// its own that comes last in the scene on the panel layer, so it stands over
+// every screen and panel. Every button's refusal goes to it.
 void buildReasonBubble(platform::Scene& scene, const GameData& data) {
-  SceneObject& layer = scene.createObject("Reason Layer");
+  SceneObject& layer = onPanelLayer(scene.createObject("Reason Layer"));
   layer.addComponent<platform::Canvas>();
   SceneObject& o = rect(layer, "Reason Bubble", {0, 0}, {960, 540}, {560, 84});
   auto& back = o.addComponent<platform::UIImage>();

@@ -275,7 +275,7 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   badgeObj.setActive(false);
 
   // The big-win window: three tier badges over a running count.
-  SceneObject& window = rect(canvas, "Big Win Window", kCentre, {0, 0}, {1920, 1080});
+  SceneObject& window = onPanelLayer(rect(canvas, "Big Win Window", kCentre, {0, 0}, {1920, 1080}));
   auto& dim = window.addComponent<platform::UIImage>();
   dim.picture = box("dim", rgb(0x000000, 0.62f), 0);
   SceneObject& panel = rect(window, "Big Win Panel", kCentre, {0, 0}, {900, 560});

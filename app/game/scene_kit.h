@@ -35,6 +35,13 @@ platform::UIText& label(SceneObject& parent, const std::string& name, Vec2 ancho
 platform::UIButton& button(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                            const Picture& picture, std::function<void()> onClick);
 
+// Drawing layers of the UI: the play (screens, top bar, the social panel and
+// its bubbles) and, over all of it, every panel and pop-up.
+constexpr int kPlayLayer = 0;
+constexpr int kPanelLayer = 10;
+// Puts `o` and what lies below it on the panel layer; returns `o`.
+SceneObject& onPanelLayer(SceneObject& o);
+
 // The short caption under a round navigation button, in the gap below it.
 platform::UIText& navCaption(platform::UIButton& button, const std::string& name, const std::string& text);
 

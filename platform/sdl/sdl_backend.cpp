@@ -384,7 +384,7 @@ void SdlBackend::draw(Scene& scene) {
   if (view_.w > 0 && view_.h > 0) {
     clipTo(nullptr);
     drawWorld(scene);
-    for (SceneObject* c : canvases_) drawCanvas(*c);
+    drawCanvases();
     drawAdvertCard(scene);
   }
   ++stats_.frames;
@@ -493,21 +493,50 @@ ScreenQuad SdlBackend::canvasQuad(const Rect& r, Vec2 pivot, float angle, float 
   return {rect, double(angle), {pivot.x * w, (1 - pivot.y) * h}, SDL_FLIP_NONE};
 }
 
-void SdlBackend::drawCanvas(SceneObject& canvasObject) {
-  const Canvas* canvas = canvasObject.getComponent<Canvas>();
-  float kx = view_.w / (canvas->referenceWidth > 0 ? canvas->referenceWidth : kCanvasWidth);
-  float ky = view_.h / (canvas->referenceHeight > 0 ? canvas->referenceHeight : kCanvasHeight);
-  auto walk = [&](auto&& self, SceneObject& o, float x, float y) -> void {
+void SdlBackend::drawCanvases() {
+  // A part with a layer of its own (other than the one it sits on) is cut
+  // out of its canvas's walk and drawn in its layer's turn.
+  auto ownLayer = [](const SceneObject& o, int layer) {
+    const UILayer* l = o.getComponent<UILayer>();
+    return l && l->enabled() && l->order != layer ? l : nullptr;
+  };
+  uiRuns_.clear();
+  auto collect = [&](auto&& self, SceneObject& o, float x, float y, int layer, bool root) -> void {
     if (!o.activeSelf()) return;
     // A canvas nested inside another sets its own reference size.
-    if (const Canvas* inner = o.getComponent<Canvas>(); inner && &o != &canvasObject) {
+    if (const Canvas* inner = o.getComponent<Canvas>(); inner && !root) {
       if (inner->referenceWidth > 0) x = view_.w / inner->referenceWidth;
       if (inner->referenceHeight > 0) y = view_.h / inner->referenceHeight;
     }
-    drawUiObject(o, x, y);
-    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i), x, y);
+    if (const UILayer* l = ownLayer(o, layer); l || root) {
+      layer = l ? l->order : layer;
+      uiRuns_.push_back({layer, &o, x, y});
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i), x, y, layer, false);
   };
-  walk(walk, canvasObject, kx, ky);
+  for (SceneObject* c : canvases_) {
+    const Canvas* canvas = c->getComponent<Canvas>();
+    float kx = view_.w / (canvas->referenceWidth > 0 ? canvas->referenceWidth : kCanvasWidth);
+    float ky = view_.h / (canvas->referenceHeight > 0 ? canvas->referenceHeight : kCanvasHeight);
+    const UILayer* l = c->getComponent<UILayer>();
+    collect(collect, *c, kx, ky, l && l->enabled() ? l->order : 0, true);
+  }
+  std::stable_sort(uiRuns_.begin(), uiRuns_.end(), [](const UiRun& a, const UiRun& b) { return a.layer < b.layer; });
+  for (const UiRun& run : uiRuns_) {
+    auto walk = [&](auto&& self, SceneObject& o, float x, float y) -> void {
+      if (!o.activeSelf()) return;
+      if (&o != run.root) {
+        if (ownLayer(o, run.layer)) return;  // drawn in its own run
+        if (const Canvas* inner = o.getComponent<Canvas>()) {
+          if (inner->referenceWidth > 0) x = view_.w / inner->referenceWidth;
+          if (inner->referenceHeight > 0) y = view_.h / inner->referenceHeight;
+        }
+      }
+      drawUiObject(o, x, y);
+      for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i), x, y);
+    };
+    walk(walk, *run.root, run.kx, run.ky);
+  }
 }
 
 void SdlBackend::drawUiObject(SceneObject& o, float kx, float ky) {

@@ -77,7 +77,8 @@ class SdlBackend : public Backend {
  private:
   struct WorldItem;
   void drawWorld(Scene& scene);
-  void drawCanvas(SceneObject& canvasObject);
+  // Every canvas, layer by layer (see UILayer).
+  void drawCanvases();
   void drawUiObject(SceneObject& o, float kx, float ky);
   void drawAdvertCard(Scene& scene);
   // Draws `list` into the window: all of it, or with `onScreen` (the list
@@ -102,6 +103,14 @@ class SdlBackend : public Backend {
   float pixelsPerUnit_ = 72;           // world units to output pixels
   std::vector<WorldItem> worldItems_;  // kept between frames: drawing does not reallocate
   std::vector<SceneObject*> canvases_;
+  // A part of a canvas drawn on one layer: `root` and what lies below it,
+  // but for the parts that start layers of their own.
+  struct UiRun {
+    int layer;
+    SceneObject* root;
+    float kx, ky;  // canvas pixels to output pixels
+  };
+  std::vector<UiRun> uiRuns_;  // kept between frames: drawing does not reallocate
   std::unique_ptr<SdlDrawList> list_;   // this frame, as recorded
   std::unique_ptr<SdlDrawList> shown_;  // the frame last drawn
   bool drawn_ = false;                  // this frame was drawn and awaits its present

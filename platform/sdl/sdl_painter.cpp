@@ -412,13 +412,13 @@ const SdlPainter::Cached* SdlPainter::glyph(const std::string& text) {
 }
 
 const SdlPainter::Cached* SdlPainter::line(const std::string& text, float lineHeight, bool bold) {
+  // The largest size that is not taller than the line: a line is only ever
+  // scaled up. Scaled down by nearest sampling it would lose rows, and the
+  // first to go are the thin bottoms of descenders (g, p, y) in the last rows.
   float points = lineHeight / lineSkipPerPoint_[bold];
-  int size = kFontSizes[std::size(kFontSizes) - 1];
+  int size = kFontSizes[0];
   for (int s : kFontSizes)
-    if (s >= points) {
-      size = s;
-      break;
-    }
+    if (float(s) <= points) size = s;
   std::string key;
   key.reserve(text.size() + 4);
   key += bold ? 'B' : 'R';

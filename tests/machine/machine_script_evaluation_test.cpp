@@ -111,7 +111,7 @@ TEST(WinEvaluation, WholeGridOfOneSymbolWinsEveryLine) {
   e.evaluate();
   ASSERT_EQ(e.machine().wins_in_this_spin.size(), 20u);
   for (int p = 0; p < 20; ++p) EXPECT_EQ(e.machine().wins_in_this_spin[p], (MachineScript::Win{p, 0, 5}));
-  EXPECT_EQ(e.machine().last_win_text->text(), "20000");
+  EXPECT_EQ(e.machine().last_win_text->text(), "20,000");
   EXPECT_EQ(e.sent("Hear the bells!"), 20);
   EXPECT_EQ(e.countPlayed("Win Coins"), 20);
   EXPECT_TRUE(e.machine().newBigWinToShow);
@@ -175,7 +175,7 @@ TEST(WinEvaluation, MultipliersPendOneSpinAndMultiply) {
   e.set(4, 0, "miami_x2");
   uint64_t before = e.player().cash;
   e.evaluate();
-  EXPECT_EQ(m.last_win_text->text(), "12000");
+  EXPECT_EQ(m.last_win_text->text(), "12,000");
   EXPECT_EQ(e.player().cash, before + 12000);
   EXPECT_FALSE(m.multi[0] || m.multi[1]);
   EXPECT_EQ(m.getWinmultiplicator()[0], 1);
@@ -205,7 +205,7 @@ TEST(WinEvaluation, LinePayKeepsSinglePrecision) {
   e.setLine(1, {"trophy", "trophy", "trophy", "goal", "flag"});
   e.evaluate();
   float expected = static_cast<float>(25000000000.0) * 0.9f;
-  EXPECT_EQ(m.last_win_text->text(), std::to_string(static_cast<int64_t>(expected)));
+  EXPECT_EQ(m.last_win_text->text(), platform::amountText(static_cast<uint64_t>(expected)));
   EXPECT_NE(m.last_win_text->text(), "22500000000");  // the float is off by a few hundred
 }
 

@@ -33,7 +33,7 @@ TEST(StakeLadder, EveryTierOfEveryMachine) {
     f.frames(1);  // first enabled: it has found the sound player
     m.ustawPoziomMaszyny(t.level);
     EXPECT_EQ(m.getStake(), t.base);
-    EXPECT_EQ(m.stake_text->text(), std::to_string(t.base));
+    EXPECT_EQ(m.stake_text->text(), platform::amountText(t.base));
     // Up the ladder rung by rung to the top, and no further.
     uint64_t expected = t.base;
     while (expected < t.top) {
@@ -45,7 +45,7 @@ TEST(StakeLadder, EveryTierOfEveryMachine) {
     m.StakeUp();
     EXPECT_EQ(m.getStake(), t.top);
     EXPECT_EQ(f.countPlayed("Click"), 1);  // a press at the limit still clicks
-    EXPECT_EQ(m.stake_text->text(), std::to_string(t.top));
+    EXPECT_EQ(m.stake_text->text(), platform::amountText(t.top));
     // Down to the base, and no further.
     while (expected > t.base) {
       m.StakeDown();
@@ -120,7 +120,7 @@ TEST(StakeLadder, StakesOffTheLadderMoveByWholeSteps) {
   soccer.ustawPoziomMaszyny(3);
   soccer.setStakeForTest(20000000000ull);
   soccer.StakeUp();
-  EXPECT_EQ(soccer.stake_text->text(), "25000000000");
+  EXPECT_EQ(soccer.stake_text->text(), "25,000,000,000");
 }
 
 TEST(StakeLadder, StakeButtonsCloseTheMessageOptions) {

@@ -74,6 +74,34 @@ TEST(UIText, SetNumberWritesTheDecimalDigits) {
   }
 }
 
+TEST(LabelText, AmountsOfFiveDigitsOrMoreShowThousandsSeparators) {
+  struct Case {
+    uint64_t value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1000"},  // four digits stay plain
+      {9999, "9999"},
+      {10000, "10,000"},
+      {12345, "12,345"},
+      {100000, "100,000"},
+      {999999, "999,999"},
+      {1000000, "1,000,000"},
+      {25000000000, "25,000,000,000"},
+      {std::numeric_limits<uint64_t>::max(), "18,446,744,073,709,551,615"},
+  };
+  UIText label;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(amountText(c.value), c.shown);
+    label.setAmount(c.value);
+    EXPECT_EQ(label.text(), c.shown);
+  }
+}
+
 TEST(LabelText, TheVersionMovesExactlyWhenTheTextChanges) {
   // Scripts keeping a label up to date rewrite it only when its version
   // moved, so a write that changes the text and leaves it put would go unseen.
@@ -320,6 +348,42 @@ TEST_F(UITest, OverlappingButtonsTheOneOnTopTakesTheClick) {
     d.click({960, 540});
     d.runFrames(1);
     EXPECT_EQ(got, c.want);
+  }
+}
+
+TEST(UILayerTest, AHigherLayerTakesThePointerWhereverItStandsInTheScene) {
+  struct Case {
+    const char* name;
+    int firstLayer, secondLayer;  // the first built is earlier in scene order
+    const char* want;
+  };
+  const Case cases[] = {
+      {"one layer: the later one", 0, 0, "second"},
+      {"the earlier one on a higher layer", 10, 0, "first"},
+      {"the later one on a higher layer", 0, 10, "second"},
+      {"both lifted, the higher wins", 20, 10, "first"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    SceneDriver d(s);
+    std::vector<std::string> got;
+    // Each button in a group of its own canvas, the way a panel sits in its screen.
+    for (const char* name : {"first", "second"}) {
+      SceneObject& canvas = s.createObject(std::string("Canvas ") + name);
+      canvas.addComponent<Canvas>();
+      SceneObject& group = canvas.addChild("Group");
+      SceneObject& o = group.addChild(name);
+      o.addComponent<UIRect>().size = {300, 300};
+      o.addComponent<UIImage>();
+      o.addComponent<UIButton>().onClick = [&got, name] { got.push_back(name); };
+      int layer = std::string(name) == "first" ? c.firstLayer : c.secondLayer;
+      if (layer != 0) group.addComponent<UILayer>().order = layer;
+      EXPECT_EQ(uiLayerOf(o), layer);
+    }
+    d.click({960, 540});
+    d.runFrames(1);
+    EXPECT_EQ(got, std::vector<std::string>{c.want});
   }
 }
 

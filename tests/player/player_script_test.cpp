@@ -15,6 +15,14 @@
 namespace player_test {
 namespace {
 
+// The amount a label shows, read back without its thousands separators.
+uint64_t shownAmount(const std::string& text) {
+  std::string digits;
+  for (char ch : text)
+    if (ch != ',') digits += ch;
+  return std::stoull(digits);
+}
+
 using Wallet = PlayerFixture;
 
 // A label write seen at the end of a frame: (frame time, text).
@@ -283,10 +291,10 @@ TEST_F(Wallet, CreditsSaturateAtTheLargestAmount) {
     machine.startSequence(player.BalanceUpdate(c.win));
     for (int i = 0; i < 100; ++i) {  // 25 waits of 0.04 s, each a whole number of frames
       frame();
-      EXPECT_LE(std::stoull(player.cash_text->text()), player.cash);
+      EXPECT_LE(shownAmount(player.cash_text->text()), player.cash);
     }
     EXPECT_EQ(player.cash, c.expected);
-    EXPECT_EQ(player.cash_text->text(), std::to_string(c.expected));
+    EXPECT_EQ(player.cash_text->text(), platform::amountText(c.expected));
     EXPECT_EQ(savedRecord()->cash, c.expected);
   }
   player.diamonds = UINT64_MAX - 1;
@@ -310,7 +318,7 @@ TEST_F(Wallet, CountUpNeverShowsMoreThanTheCash) {
   player.cash_text->setText(std::to_string(player.cash));
   for (int i = 0; i < 90; ++i) {
     frame();
-    EXPECT_LE(std::stoull(player.cash_text->text()), player.cash) << "frame " << i;
+    EXPECT_LE(shownAmount(player.cash_text->text()), player.cash) << "frame " << i;
   }
   EXPECT_FALSE(player.coin_pulse->enabled());
   EXPECT_EQ(player.cash_text->text(), "4255");

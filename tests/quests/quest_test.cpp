@@ -150,7 +150,7 @@ TEST(Quest, RewardIsTheBaseTimesTheLevelAtHandOut) {
     f.frame();
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(f.slot(i).reward, c.rewards[i]);
-      EXPECT_EQ(f.label("Quest " + std::to_string(i) + " Reward"), std::to_string(c.rewards[i]));
+      EXPECT_EQ(f.label("Quest " + std::to_string(i) + " Reward"), platform::amountText(c.rewards[i]));
     }
     f.slot(1).QuestUpdate("Lucky Classic!");
     const uint64_t cash = f.player().cash;
@@ -282,7 +282,7 @@ TEST(Quest, EveryFrameReadsAsTakenAfreshWhateverMovesInBetween) {
     ASSERT_EQ(std::bit_cast<uint32_t>(q.minutes_left), std::bit_cast<uint32_t>(minutes)) << q.timer;
     ASSERT_EQ(std::bit_cast<uint32_t>(q.seconds_left), std::bit_cast<uint32_t>(seconds)) << q.timer;
     ASSERT_EQ(q.quest_time_UI->text(), Quest::TimeText(minutes, seconds, q.questfinished)) << q.timer;
-    ASSERT_EQ(q.quest_reward_UI->text(), std::to_string(q.reward));
+    ASSERT_EQ(q.quest_reward_UI->text(), platform::amountText(q.reward));
     ASSERT_EQ(q.quest_progress_UI->text(), std::to_string(q.current) + "/" + std::to_string(q.needed));
     ASSERT_EQ(q.quest_name_UI->text(), q.quest_title);
     ASSERT_EQ(q.quest_descr_UI->text(), q.describtion);

@@ -43,7 +43,7 @@ TEST(LevelWindow, TheWindowsShowEachLevelsStakes) {
   };
   const Case cases[] = {{"Level Stakes classic 1", "100 - 500"},
                         {"Level Stakes miami 1", "1000 - 2500"},
-                        {"Level Stakes soccer 3", "5000000000 - 25000000000"}};
+                        {"Level Stakes soccer 3", "5,000,000,000 - 25,000,000,000"}};
   for (const Case& c : cases)
     EXPECT_EQ(f.game.scene->find(c.label)->getComponent<platform::UIText>()->text(), c.text) << c.label;
   // Reading the ladders left every machine at level 1.

@@ -9,7 +9,7 @@ using namespace kit;
 using platform::SceneObject;
 
 FirstVisitGuide& buildGuidePanel(platform::Scene& scene, GameScene& game) {
-  SceneObject& layer = scene.createObject("Guide Layer");
+  SceneObject& layer = onPanelLayer(scene.createObject("Guide Layer"));
   layer.addComponent<platform::Canvas>();
   // The dim takes the pointer, so nothing behind the guide answers while it is open.
   SceneObject& window = rect(layer, "Guide", kCentre, {0, 0}, {1920, 1080});

@@ -93,7 +93,7 @@ void buildIcon(SceneObject& strip, int k, const MachineData& m, uint32_t unlockL
 SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, MachineScript& ms,
                               const std::vector<int32_t>& required, int32_t screenNumber, GameScene& game) {
   const std::string n = m.machine_name;
-  SceneObject& window = rect(canvas, "Level Window " + n, kCentre, {0, -50}, {1920, 980});
+  SceneObject& window = onPanelLayer(rect(canvas, "Level Window " + n, kCentre, {0, -50}, {1920, 980}));
   window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.55f), 0);
   SceneObject& panel = rect(window, "Level Panel " + n, kCentre, {0, 30}, {1300, 680});
   auto& back = panel.addComponent<platform::UIImage>();
@@ -112,7 +112,7 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
   for (int32_t lv = 1; lv <= 3; ++lv) {
     const std::string id = n + " " + std::to_string(lv);
     StakeRange r = stakeRange(ms, lv);
-    const std::string stakes = std::to_string(r.low) + " - " + std::to_string(r.high);
+    const std::string stakes = platform::amountText(r.low) + " - " + platform::amountText(r.high);
     auto& b = button(panel, "Level Button " + id, kCentre, {-390.0f + 390.0f * float(lv - 1), -60},
                      {340, 400}, box("level button " + n, m.frame, 0.12f), [nav, screenNumber, lv] {
                        // Open the machine first: the level goes to the machine on screen.
@@ -123,21 +123,24 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
           m.background, true);
     label(b.object(), "Level Stakes Caption " + id, kCentre, {0, 20}, {320, 40}, "STAKES", 30, m.background,
           true);
-    label(b.object(), "Level Stakes " + id, kCentre, {0, -30}, {330, 60}, stakes,
-          stakes.size() > 18   ? 26
-          : stakes.size() > 14 ? 30
-                               : 38,
-          m.background, true);
+    // The largest tiers run to eleven digits a side: they shrink to the card.
+    label(b.object(), "Level Stakes " + id, kCentre, {0, -30}, {300, 60}, stakes, 38, m.background, true)
+        .shrinkToFit = true;
     label(b.object(), "Level Required " + id, kBottom, {0, 55}, {320, 40},
           "FROM LEVEL " + std::to_string(required[std::size_t(lv - 1)]), 28, m.background, true);
+    // A locked card: a light shade that keeps the card's own text readable,
+    // and the padlock with the level that opens it on a dark strip of their
+    // own between the stakes and the required level, clear of both.
     SceneObject& lock = rect(b.object(), "Level Padlock " + id, kCentre, {0, 0}, {340, 400});
     image(lock, "Level Padlock Shade " + id, kCentre, {0, 0}, {340, 400},
-          box("level lock shade", rgb(0x000000, 0.6f), 0.12f))
+          box("level lock shade", rgb(0x000000, 0.3f), 0.12f))
         .raycastTarget = false;
-    image(lock, "Level Padlock Picture " + id, kCentre, {0, 40}, {150, 150}, glyph("padlock", "🔒"))
-        .raycastTarget = false;
-    label(lock, "Level Padlock Text " + id, kCentre, {0, -80}, {320, 50},
-          "LEVEL " + std::to_string(required[std::size_t(lv - 1)]), 40, rgb(0xffffff), true);
+    SceneObject& strip = image(lock, "Level Padlock Strip " + id, kBottom, {0, 110}, {300, 50},
+                               box("level lock strip", rgb(0x000000, 0.75f), 0.4f))
+                             .object();
+    image(strip, "Level Padlock Picture " + id, kLeft, {34, 0}, {42, 42}, glyph("padlock", "🔒"));
+    label(strip, "Level Padlock Text " + id, kCentre, {24, 0}, {230, 44},
+          "LEVEL " + std::to_string(required[std::size_t(lv - 1)]), 34, rgb(0xffffff), true);
     okno.GoToMachine.push_back(&b);
     okno.padlock.push_back(&lock);
   }

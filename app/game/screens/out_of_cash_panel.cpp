@@ -14,7 +14,7 @@ using namespace kit;
 using platform::SceneObject;
 
 void buildOutOfCashPanel(platform::Scene& scene, const GameData&, GameScene& game) {
-  SceneObject& root = scene.createObject("Out Of Cash");
+  SceneObject& root = onPanelLayer(scene.createObject("Out Of Cash"));
   root.addComponent<platform::Canvas>();
   // The window: a dim over everything that takes the pointer, and the card.
   SceneObject& window = rect(root, "Out Of Cash Window", kCentre, {0, 0}, {1920, 1080});

@@ -51,7 +51,7 @@ void linesDiagrams(SceneObject& panel, const MachineScript& ms, platform::Color 
 
 PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, const MachineData& m, const MachineScript& ms) {
   PaytablePanel t;
-  SceneObject& window = rect(canvas, "Paytable", kCentre, {0, 0}, {1920, 1080});
+  SceneObject& window = onPanelLayer(rect(canvas, "Paytable", kCentre, {0, 0}, {1920, 1080}));
   window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.7f), 0);
   SceneObject& panel = rect(window, "Paytable Panel", kCentre, {0, -45}, {1760, 860});
   panel.addComponent<platform::UIImage>().picture = box("paytable panel", rgb(0x1c0d2e), 0.04f);
@@ -120,9 +120,9 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
 void PaytablePanel::open(const MachineScript& ms) const {
   if (!panel) return;
   uint64_t s = ms.getStake();
-  if (stake) stake->setText("PAYS PER LINE AT STAKE " + std::to_string(s));
+  if (stake) stake->setText("PAYS PER LINE AT STAKE " + platform::amountText(s));
   for (int k = 0; k < 3; ++k)
-    if (cash[k]) cash[k]->setText(std::to_string(lineCash(s, pays[k])));
+    if (cash[k]) cash[k]->setAmount(lineCash(s, pays[k]));
   panel->setActive(true);
 }
 

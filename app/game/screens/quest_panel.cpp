@@ -123,7 +123,7 @@ SceneObject& notification(SceneObject& canvas, const std::string& name, float y,
 }  // namespace
 
 void buildQuestPanel(platform::Scene& scene, const GameData& data, GameScene& game) {
-  SceneObject& panel = scene.createObject("Quest Panel");
+  SceneObject& panel = onPanelLayer(scene.createObject("Quest Panel"));
   auto& canvas = panel.addComponent<platform::Canvas>();
   auto& qm = panel.addComponent<QuestManager>();
   qm.playerscript = game.player;
@@ -147,7 +147,7 @@ void buildQuestPanel(platform::Scene& scene, const GameData& data, GameScene& ga
   for (int i = 0; i < QuestManager::kSlots; ++i) qm.quest[std::size_t(i)] = &buildSlot(window, i, qm);
   canvas.setEnabled(false);  // closed at start
 
-  SceneObject& notes = scene.createObject("Quest Notifications");
+  SceneObject& notes = onPanelLayer(scene.createObject("Quest Notifications"));
   notes.addComponent<platform::Canvas>();
   qm.new_quest_notification =
       &notification(notes, "New Quest Notification", 932, "📜", "NEW QUEST!", 0x3d2f8c);

@@ -26,7 +26,7 @@ Picture diamondPicture() { return glyph("diamond", "💎"); }
 }  // namespace
 
 void buildRewardOverlay(platform::Scene& scene, const GameData&, GameScene& game) {
-  SceneObject& root = scene.createObject("Rewards");
+  SceneObject& root = onPanelLayer(scene.createObject("Rewards"));
   root.addComponent<platform::Canvas>();
   auto& pop = root.addComponent<RewardPopUp>();
   pop.audiomanager = game.audio;
@@ -81,13 +81,13 @@ void showPrize(RewardPopUp* pop, const PlayerScript& wallet, const Nagrody& priz
 
 void showDiamonds(RewardPopUp* pop, const PlayerScript& wallet, int64_t diamonds) {
   if (!pop) return;
-  pop->Show({diamondPicture(), "+" + std::to_string(diamonds), "DIAMONDS", rectOf(wallet.diamonds_text),
+  pop->Show({diamondPicture(), "+" + platform::amountText(diamonds), "DIAMONDS", rectOf(wallet.diamonds_text),
                       "Bar Up"});
 }
 
 void showCash(RewardPopUp* pop, const PlayerScript& wallet, uint64_t cash, const char* caption, const char* sound) {
   if (!pop) return;
-  pop->Show({coinPicture(), "+" + std::to_string(cash), caption, rectOf(wallet.cash_text), sound});
+  pop->Show({coinPicture(), "+" + platform::amountText(cash), caption, rectOf(wallet.cash_text), sound});
 }
 
 void showNotice(RewardPopUp* pop, const std::string& text) {
@@ -96,7 +96,7 @@ void showNotice(RewardPopUp* pop, const std::string& text) {
 }
 
 void buildMachineUnlock(platform::Scene& scene, const GameData& data, GameScene& game) {
-  SceneObject& root = scene.createObject("Machine Unlock");
+  SceneObject& root = onPanelLayer(scene.createObject("Machine Unlock"));
   root.addComponent<platform::Canvas>();
   auto& unlock = root.addComponent<MachineUnlock>();
   unlock.player = game.player;

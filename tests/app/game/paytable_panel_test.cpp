@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui.h"
+#include "platform/ui_event_system.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameFixture;
@@ -25,7 +27,7 @@ TEST(Paytable, OpensWithTheCashAtTheCurrentStake) {
     const char* cells[3] = {"Cash 3 IN A LINE", "Cash 4 IN A LINE", "Cash 5 IN A LINE"};
     for (int k = 0; k < 3; ++k) {
       auto expected = uint64_t(int64_t(float(double(m.getStake())) * pays[k]));
-      EXPECT_EQ(panel->find(cells[k])->getComponent<platform::UIText>()->text(), std::to_string(expected));
+      EXPECT_EQ(panel->find(cells[k])->getComponent<platform::UIText>()->text(), platform::amountText(expected));
     }
     // Twenty diagrams of fifteen cells each.
     for (int p = 1; p <= 20; ++p) ASSERT_NE(panel->find("Payline " + std::to_string(p)), nullptr);
@@ -34,5 +36,26 @@ TEST(Paytable, OpensWithTheCashAtTheCurrentStake) {
     EXPECT_EQ(panel->find("Multiplier Text") != nullptr, std::string(name) == "miami");
     panel->find("Paytable Close")->getComponent<platform::UIButton>()->press();
     EXPECT_FALSE(panel->activeSelf());
+  }
+}
+
+// The social panel's avatars sit where the paytable's title and close button
+// are: the open paytable stands over them and takes the pointer.
+TEST(Paytable, StandsOverTheSocialPanel) {
+  for (const char* name : {"classic", "miami", "soccer"}) {
+    SCOPED_TRACE(name);
+    GameFixture f(name);
+    f.frames(2);
+    MachineScript& m = f.machine();
+    platform::SceneObject& canvas = m.object().parent()->child(m.object().parent()->childCount() - 1);
+    canvas.find("Paytable Button")->getComponent<platform::UIButton>()->press();
+    platform::SceneObject* panel = canvas.find("Paytable");
+    platform::SceneObject* social = f.scene->find(std::string("Social Panel ") + name);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(social, nullptr);
+    EXPECT_GT(platform::uiLayerOf(*panel), platform::uiLayerOf(*social));
+    platform::SceneObject* close = panel->find("Paytable Close");
+    const platform::Rect r = close->getComponent<platform::UIRect>()->scaledCanvasRect();
+    EXPECT_EQ(f.scene->ui().hit({r.x + r.w / 2, r.y + r.h / 2}), close);
   }
 }
