@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   gnuplot-nox
+  emscripten node-acorn chromium
 )
 
 missing=()

@@ -2,8 +2,9 @@
 # Builds Reelside and runs every test: the unit tests in a Debug build and in
 # a build with AddressSanitizer and UndefinedBehaviorSanitizer, then smoke
 # runs of the real executable (headless, a bad flag, and a real window under
-# Xvfb whose screenshot must show a picture), then each libFuzzer target for a
-# minute. The benchmarks are built, not run.
+# Xvfb whose screenshot must show a picture), the browser build in a headless
+# chromium (tools/web_test.sh), then each libFuzzer target for a minute. The
+# benchmarks are built, not run.
 # With CI=true warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -124,6 +125,8 @@ for f in bin/reelside share/reelside/game.json share/reelside/icon.png \
 done
 desktop-file-validate "$prefix/share/applications/org.reelside.Reelside.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.reelside.Reelside.metainfo.xml"
+
+tools/web_test.sh
 
 echo "== fuzz: each target for 60 s from its seed corpus; any finding fails"
 tools/fuzz.sh 60
