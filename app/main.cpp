@@ -18,16 +18,16 @@
 #include "app/game/game_scene.h"
 #include "app/game/replay_file.h"
 #include "app/game/spin_log_writer.h"
+#include "audio/audio_manager.h"
+#include "audio/sound_synth.h"
+#include "bonus/loot_boxes.h"
 #include "machine/machine_script.h"
 #include "platform/app_runner.h"
 #include "platform/input_recording.h"
 #include "platform/scene.h"
-#include "bonus/loot_boxes.h"
 #include "platform/sdl/sdl_backend.h"
 #include "player/game_settings.h"
 #include "player/player_script.h"
-#include "ui/audio_manager.h"
-#include "ui/sound_synth.h"
 
 namespace {
 

@@ -10,11 +10,12 @@
 #include "platform/component.h"
 #include "platform/sequence.h"
 #include "platform/ui.h"
+#include "player/chest_counter.h"
 
 class PlayerScript;
 class ChestToOpen;
 
-class LootBoxes : public platform::ComponentOf<LootBoxes> {
+class LootBoxes : public platform::ComponentOf<LootBoxes>, public ChestCounter {
  public:
   platform::UIImage* ChestIcon = nullptr;
   PlayerScript* playerscript = nullptr;
@@ -32,7 +33,7 @@ class LootBoxes : public platform::ComponentOf<LootBoxes> {
   void frameTick() override;
 
   // Adds chests and refreshes both count labels.
-  void AddBoxes(int32_t howMany);
+  void AddBoxes(int32_t howMany) override;
   // Takes one chest if there is one (never below 0) and refreshes both labels.
   void TakeBox();
   // The wallet's chest count.

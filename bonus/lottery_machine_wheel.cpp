@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "audio/audio_manager.h"
 #include "bonus/loot_boxes.h"
 #include "platform/scene.h"
 #include "platform/world_renderers.h"
 #include "player/player_script.h"
-#include "ui/audio_manager.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "bonus/product.h"
 
+#include "audio/audio_manager.h"
 #include "player/player_script.h"
 #include "player/save_system.h"
-#include "ui/audio_manager.h"
 
 namespace {
 

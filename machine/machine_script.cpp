@@ -7,13 +7,12 @@
 #include <cassert>
 #include <string>
 
+#include "audio/audio_manager.h"
 #include "machine/maths/fast_simulator.h"
 #include "machine/slot_script.h"
 #include "machine/slot_step.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
-#include "ui/audio_manager.h"
-#include "ui/social_script.h"
 
 using platform::SceneObject;
 using platform::Sequence;
@@ -274,7 +273,7 @@ void MachineScript::BeginSpin() {
   ++spinNumber_;
   play("Click");
   BacklightOff();
-  if (socialscript) socialscript->MessageOptionsHide();
+  if (onSpinOrStake) onSpinOrStake();
   object().startSequence(playerscript->ExpUpdate(250));
   uint64_t cashBefore = playerscript->cash;
   bool free = freeSpins != 0;

@@ -3,7 +3,8 @@
 // child 2r+1 the lead strip of reel r, child 2r+2 its companion), the payline
 // table, the result grid, the stake and machine level, the free-spin and
 // multiplier bookkeeping and the win presentation, and reaches the wallet,
-// the sound player, the quest slots, the social panel and the adverts.
+// the sound player, the quest slots and the adverts. The social panel beside
+// it (in ui/, a layer above) hears of spins and stake steps through `onSpinOrStake`.
 //
 // The spin cycle lives in machine_script.cpp, the win evaluation in
 // machine_script_evaluation.cpp, the stake ladder in machine_script_stake.cpp
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,7 +31,6 @@ class VideoAd;
 class QuestManager;
 class AudioManager;
 class PlayerScript;
-class SocialScript;
 class PopUp_Script;
 class SlotScript;
 
@@ -95,7 +96,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   std::vector<platform::Picture> sprite_element;
   platform::SceneObject* element = nullptr;  // template of a strip's symbol object
   PlayerScript* playerscript = nullptr;
-  SocialScript* socialscript = nullptr;
+  // Called as a spin begins and on each stake step (the scene has the social
+  // panel close its message options); unset: nothing.
+  std::function<void()> onSpinOrStake;
   std::array<std::array<const std::string*, kRows>, kReels> result{};  // null: empty cell; a Grid
   std::vector<platform::SceneObject*> backlight;  // 15 cell highlights, index reel*3+row
   platform::SceneObject* bonus = nullptr;          // its first five children: the bonus meter

@@ -5,13 +5,13 @@
 // highlights.
 #include <string>
 
+#include "audio/audio_manager.h"
 #include "bonus/video_ad.h"
 #include "machine/machine_script.h"
 #include "machine/maths/spin_rules.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
-#include "ui/audio_manager.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_manager.h"
+#include "effects/pop_up_script.h"
 #include "machine/machine_script.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
-#include "ui/audio_manager.h"
-#include "ui/pop_up_script.h"
 
 using platform::NextFixedTick;
 using platform::Sequence;

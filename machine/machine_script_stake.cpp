@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/audio_manager.h"
 #include "machine/machine_script.h"
 #include "machine/maths/stake_tiers.h"
-#include "ui/audio_manager.h"
-#include "ui/social_script.h"
 
 using slotmaths::StakeTier;
 
@@ -22,7 +21,7 @@ void MachineScript::ustawPoziomMaszyny(int32_t poziom) {
 }
 
 void MachineScript::StakeUp() {
-  if (socialscript) socialscript->MessageOptionsHide();
+  if (onSpinOrStake) onSpinOrStake();
   if (poziomMaszyny >= 1 && poziomMaszyny <= 3) {
     if (const StakeTier* t = tierFor(machine_name, poziomMaszyny))
       if (stake <= t->raiseWhileAtMost) stake += t->step;
@@ -32,7 +31,7 @@ void MachineScript::StakeUp() {
 }
 
 void MachineScript::StakeDown() {
-  if (socialscript) socialscript->MessageOptionsHide();
+  if (onSpinOrStake) onSpinOrStake();
   if (poziomMaszyny >= 1 && poziomMaszyny <= 3) {
     if (const StakeTier* t = tierFor(machine_name, poziomMaszyny))
       if (stake > t->lowerWhileAbove) stake -= t->step;

@@ -2,11 +2,11 @@
 // placement and the wind-up and settle motions.
 #include "machine/slot_script.h"
 
+#include "audio/audio_manager.h"
 #include "machine/machine_script.h"
 #include "machine/slot_step.h"
 #include "platform/scene.h"
 #include "platform/world_renderers.h"
-#include "ui/audio_manager.h"
 
 using platform::SceneObject;
 using platform::Sequence;

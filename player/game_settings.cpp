@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/audio_manager.h"
 #include "platform/app_services.h"
 #include "platform/scene.h"
-#include "ui/audio_manager.h"
 
 using nlohmann::json;
 

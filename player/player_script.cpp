@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "bonus/loot_boxes.h"
+#include "effects/rotate_pulse_ui.h"
 #include "platform/scene.h"
+#include "player/chest_counter.h"
 #include "player/save_system.h"
-#include "ui/rotate_pulse_ui.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 // Escape ends the app, after saving the wallet if it changed since the last save.
 //
 // Depends on the engine layer (labels, scroll bar, sequences), the sound
-// player and the coin's rotate-and-pulse effect.
+// player and the coin's rotate-and-pulse effect; hands chests to a
+// ChestCounter (player/chest_counter.h) without knowing the bonus games.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@
 
 class AudioManager;
 class RotatePulseUI;
-class LootBoxes;
+class ChestCounter;
 
 class PlayerScript : public platform::ComponentOf<PlayerScript> {
  public:
@@ -47,7 +48,7 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   platform::SceneObject* new_level_window = nullptr;  // has a claim button bound to ClaimLevelReward
   platform::UIText* new_level_text = nullptr;
   platform::UIText* new_level_reward = nullptr;
-  LootBoxes* lootBoxes = nullptr;
+  ChestCounter* lootBoxes = nullptr;  // the chest counter that GetLootBoxes hands chests to
   RotatePulseUI* coin_pulse = nullptr;
 
   // ---- lifecycle ----

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "ui/audio_manager.h"
+#include "audio/audio_manager.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/audio_manager.h"
+#include "effects/pop_up_script.h"
 #include "machine/machine_script.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
-#include "ui/audio_manager.h"
-#include "ui/pop_up_script.h"
 
 using platform::SceneObject;
 

@@ -1,9 +1,9 @@
 // SocialScript: the made-up social activity beside the machines.
 #include "ui/social_script.h"
 
+#include "audio/audio_manager.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "ui/audio_manager.h"
 
 using platform::SceneObject;
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audio/sound_synth.h"
 #include "platform/wav.h"
-#include "ui/sound_synth.h"
 
 std::string exportSounds(const std::string& dir) {
   std::error_code ec;

@@ -1,5 +1,5 @@
 // Sound export: writes the game's synthesised sounds as WAV files, so they can
-// be listened to and measured outside the game. Depends on ui/sound_synth.h
+// be listened to and measured outside the game. Depends on audio/sound_synth.h
 // and platform/wav.h.
 #pragma once
 

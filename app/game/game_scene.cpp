@@ -13,19 +13,19 @@
 #include "app/game/screens/shop_screen.h"
 #include "app/game/screens/social_panel.h"
 #include "app/game/screens/wheel_screen.h"
+#include "audio/audio_manager.h"
+#include "audio/sound_synth.h"
 #include "bonus/video_ad.h"
+#include "effects/click_to_skip.h"
+#include "effects/pop_up_script.h"
+#include "effects/rotate_pulse_ui.h"
 #include "machine/machine_script.h"
 #include "player/game_settings.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
-#include "ui/audio_manager.h"
-#include "ui/click_to_skip.h"
 #include "ui/keyboard_shortcuts.h"
-#include "ui/pop_up_script.h"
-#include "ui/rotate_pulse_ui.h"
 #include "ui/scene_script.h"
 #include "ui/social_script.h"
-#include "ui/sound_synth.h"
 
 using namespace kit;
 using platform::SceneObject;
@@ -117,8 +117,10 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
     return nav->childCount() > 5 && nav->child(5).activeSelf();
   };
   auto& skip = obj.addComponent<ClickToSkip>();
-  skip.currentMachine = current;
-  skip.settings = &settings;
+  skip.wanted = [s = &settings] { return s->values().skipAnimations; };
+  skip.skip = [current] {
+    if (MachineScript* m = current()) m->SkipOnClick();
+  };
 
   const OptionsData quick = data.options;
   settings.applied = [machines, quick](const SettingsValues& v) {
@@ -207,7 +209,7 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
     ms.ustawPoziomMaszyny(1);
     game.machines.push_back(&ms);
     SocialScript& social = buildSocialPanel(*ms.object().parent(), data, game, ms);
-    ms.socialscript = &social;
+    ms.onSpinOrStake = [s = &social] { s->MessageOptionsHide(); };
     game.social.push_back(&social);
   }
   // The menu shows the machines' stakes, so it is filled once they exist.

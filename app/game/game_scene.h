@@ -22,6 +22,7 @@ class SocialScript;
 class PopUp_Script;
 class SceneScript;
 class GameSettings;
+class LootBoxes;
 
 // The screens by child index of the navigation object, by the names that
 // --screen takes.
@@ -35,6 +36,7 @@ struct GameScene {
   AudioManager* audio = nullptr;
   VideoAd* adverts = nullptr;
   PlayerScript* player = nullptr;
+  LootBoxes* chestCounter = nullptr;  // the first chest counter built: the wallet's (player->lootBoxes)
   QuestManager* quests = nullptr;
   std::vector<SocialScript*> social;  // the social panel of each machine screen, in machine order
   platform::SceneObject* navigation = nullptr;

@@ -6,15 +6,14 @@
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chest_counter.h"
 #include "app/game/screens/paytable_panel.h"
-#include "machine/auto_spin.h"
-#include "ui/machine_feedback.h"
-#include "ui/scene_script.h"
 #include "bonus/video_ad.h"
+#include "effects/pop_up_script.h"
+#include "machine/auto_spin.h"
 #include "machine/machine_script.h"
 #include "machine/slot_script.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
-#include "ui/pop_up_script.h"
+#include "ui/machine_feedback.h"
 #include "ui/scene_script.h"
 
 using namespace kit;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_manager.h"
 #include "bonus/loot_boxes.h"
 #include "bonus/nagrody.h"
 #include "platform/scene.h"
@@ -21,7 +22,6 @@
 #include "player/player_script.h"
 #include "player/save_system.h"
 #include "support/temp_dir.h"
-#include "ui/audio_manager.h"
 
 namespace bonus_test {
 

@@ -112,7 +112,7 @@ TEST(StakeLadder, StakesOffTheLadderMoveByWholeSteps) {
 TEST(StakeLadder, StakeButtonsCloseTheMessageOptions) {
   GameFixture f;
   f.frames(1);
-  SocialScript& social = *f.machine().socialscript;
+  SocialScript& social = f.social();
   platform::SceneObject& options = social.object().child(1).child(SocialScript::kOptions);
   social.MessageOptionsShow(1);
   ASSERT_TRUE(options.activeSelf());

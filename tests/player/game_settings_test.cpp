@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "audio/audio_manager.h"
 #include "support/game_fixture.h"
-#include "ui/audio_manager.h"
 
 using testing_support::GameFixture;
 

@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include "audio/audio_manager.h"
+#include "effects/rotate_pulse_ui.h"
 #include "platform/nrbf.h"
 #include "platform/scene.h"
 #include "platform/scene_driver.h"
@@ -25,8 +27,6 @@
 #include "player/player_script.h"
 #include "player/save_system.h"
 #include "support/temp_dir.h"
-#include "ui/audio_manager.h"
-#include "ui/rotate_pulse_ui.h"
 
 namespace player_test {
 

@@ -15,12 +15,12 @@
 #include "app/game/game_log.h"
 #include "app/game/game_scene.h"
 #include "app/game/screens/quest_panel.h"
+#include "audio/audio_manager.h"
 #include "platform/scene.h"
 #include "platform/scene_driver.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
 #include "support/game_fixture.h"
-#include "ui/audio_manager.h"
 
 namespace quest_test {
 

@@ -6,12 +6,12 @@
 
 #include <set>
 
+#include "effects/pop_up_script.h"
 #include "machine/machine_script.h"
 #include "platform/ui.h"
 #include "player/save_system.h"
 #include "quest_fixture.h"
 #include "support/game_fixture.h"
-#include "ui/pop_up_script.h"
 
 using quest_test::QuestFixture;
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/game/game_data.h"
@@ -47,6 +48,12 @@ struct GameFixture {
       : GameFixture(shippedGameData(), machine, seed) {}
 
   MachineScript& machine() { return *game.current(); }
+  // The social panel beside the machine on screen.
+  SocialScript& social() {
+    for (std::size_t i = 0; i < game.machines.size(); ++i)
+      if (game.machines[i] == game.current()) return *game.social.at(i);
+    throw std::logic_error("no machine on screen");
+  }
   PlayerScript& player() { return *game.player; }
   void frame() { scene->loop().runSimulatedFrame(); }
   void frames(int n) {

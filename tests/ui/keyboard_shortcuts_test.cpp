@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/audio_manager.h"
 #include "player/game_settings.h"
 #include "support/game_fixture.h"
-#include "ui/audio_manager.h"
 
 using platform::InputEvent;
 using platform::Key;

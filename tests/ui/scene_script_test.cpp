@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "bonus/loot_boxes.h"
+#include "effects/pop_up_script.h"
 #include "platform/scene_driver.h"
 #include "support/game_fixture.h"
-#include "ui/pop_up_script.h"
 
 using testing_support::GameFixture;
 

@@ -192,7 +192,7 @@ TEST(SocialMessage, ABubbleShowsNoSoonerThanTwoAndAHalfSecondsAndStaysTwoMore) {
 TEST(SocialPanel, OpeningOneEntrysOptionsClosesTheOthers) {
   testing_support::GameFixture f("classic");
   f.frames(2);
-  SocialScript& social = *f.machine().socialscript;
+  SocialScript& social = f.social();
   auto options = [&](int i) -> SceneObject& {
     return social.object().child(std::size_t(i)).child(SocialScript::kOptions);
   };
@@ -213,7 +213,7 @@ TEST(SocialPanel, OpeningOneEntrysOptionsClosesTheOthers) {
 TEST(SocialPanel, SendingAMessageShowsTheConfirmationForOneAndAHalfSeconds) {
   testing_support::GameFixture f("miami");
   f.frames(2);
-  SocialScript& social = *f.machine().socialscript;
+  SocialScript& social = f.social();
   SceneObject& sent = social.object().child(SocialScript::kSentConfirmation);
   social.MessageOptionsShow(2);
   f.frame();

@@ -19,6 +19,9 @@ LootBoxes& buildChestCounter(platform::UIButton& button, GameScene& game) {
   counter.NumberOfBoxesDisplayer =
       &label(counter.BackgroundOfNumber->object(), name + " Count", kCentre, {0, 0}, {56, 56}, "0", 34, rgb(0xffffff), true);
   counter.BackgroundOfNumber->object().setActive(false);
-  if (game.player && !game.player->lootBoxes) game.player->lootBoxes = &counter;
+  if (!game.chestCounter) {
+    game.chestCounter = &counter;
+    if (game.player) game.player->lootBoxes = &counter;
+  }
   return counter;
 }

@@ -43,7 +43,7 @@ void buildChestsScreen(SceneObject& screen, const GameData& data, GameScene& gam
 
   // The counters on the chest buttons were built with the screens before
   // this one (machines, lottery, wheel); each keeps this screen's count too.
-  chest.lootboxes = game.player->lootBoxes;
+  chest.lootboxes = game.chestCounter;
   platform::Scene::visit(game.scene->root(), [&chest](SceneObject& o) {
     if (auto* counter = o.getComponent<LootBoxes>()) counter->chesttoopen = &chest;
     return true;

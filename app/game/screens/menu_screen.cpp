@@ -4,12 +4,12 @@
 
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "audio/audio_manager.h"
+#include "effects/pop_up_script.h"
 #include "machine/machine_script.h"
 #include "player/player_script.h"
-#include "ui/audio_manager.h"
 #include "ui/menu_wyboru_maszyn.h"
 #include "ui/okno_poziomow_maszyny.h"
-#include "ui/pop_up_script.h"
 #include "ui/scene_script.h"
 
 using namespace kit;

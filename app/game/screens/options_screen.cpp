@@ -4,9 +4,9 @@
 
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "effects/pop_up_script.h"
 #include "player/game_settings.h"
 #include "ui/options_panel.h"
-#include "ui/pop_up_script.h"
 #include "ui/scene_script.h"
 
 using namespace kit;

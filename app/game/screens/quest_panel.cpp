@@ -13,10 +13,10 @@
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
 #include "bonus/lottery_machine_wheel.h"
+#include "effects/pop_up_script.h"
 #include "machine/machine_script.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
-#include "ui/pop_up_script.h"
 
 using namespace kit;
 using platform::SceneObject;

@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
+#include "audio/sound_synth.h"
 #include "platform/wav.h"
-#include "ui/sound_synth.h"
 
 namespace fs = std::filesystem;
 

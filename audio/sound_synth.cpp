@@ -1,6 +1,6 @@
 // Sound synthesis: each sound is a small recipe of oscillators, filtered
 // noise and envelopes, finished the same way (DC blocked, faded, peak set).
-#include "ui/sound_synth.h"
+#include "audio/sound_synth.h"
 
 #include <algorithm>
 #include <cmath>

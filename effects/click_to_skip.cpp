@@ -1,8 +1,6 @@
-#include "ui/click_to_skip.h"
+#include "effects/click_to_skip.h"
 
-#include "machine/machine_script.h"
 #include "platform/scene.h"
-#include "player/game_settings.h"
 
 void ClickToSkip::frameTick() {
   // Most frames nothing was pressed: the one look, before the settings.
@@ -11,7 +9,7 @@ void ClickToSkip::frameTick() {
 }
 
 void ClickToSkip::pressed() {
-  if (!settings || !settings->values().skipAnimations) return;
+  if (!wanted || !wanted()) return;
   if (scene().ads().showing()) return;
-  if (MachineScript* m = currentMachine ? currentMachine() : nullptr) m->SkipOnClick();
+  if (skip) skip();
 }

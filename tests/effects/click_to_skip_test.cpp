@@ -1,7 +1,7 @@
 // Skipping on a click: the big-win count jumps to the amount it would have
 // reached, with the same payout, quest keys and save; the line display ends;
 // with no click every frame of the count is as it was.
-#include "ui/click_to_skip.h"
+#include "effects/click_to_skip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // PopUp_Script: the pop of a window or badge.
-#include "ui/pop_up_script.h"
+#include "effects/pop_up_script.h"
 
 void PopUp_Script::onFirstEnable() { rect = &object(); }
 

@@ -2,15 +2,15 @@
 // and seeded noise at 48 kHz mono. Every call gives the same samples (the
 // noise has its own seed, apart from the scene's random numbers). Each clip
 // peaks below full scale, carries no DC and fades in and out so that its ends
-// do not click. Depends on platform/audio.h and ui/audio_manager.h.
+// do not click. Depends on platform/audio.h and audio/audio_manager.h.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "audio/audio_manager.h"
 #include "platform/audio.h"
-#include "ui/audio_manager.h"
 
 // Sample rate of every synthesised clip.
 inline constexpr int kSynthSampleRate = 48000;

@@ -1,7 +1,7 @@
 // PopUp_Script: the pop's steps frame by frame on the simulated clock (at 60
 // frames per second a 0.01 s wait resumes in every frame), `single`/`halt`,
 // and the pop as a sequence of the opener.
-#include "ui/pop_up_script.h"
+#include "effects/pop_up_script.h"
 
 #include <gtest/gtest.h>
 

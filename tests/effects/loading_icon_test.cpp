@@ -1,6 +1,6 @@
 // LoadingIcon: the clockwise turn by frame time and the apology that replaces
 // the loading text after 17 seconds of app time.
-#include "ui/loading_icon.h"
+#include "effects/loading_icon.h"
 
 #include <gtest/gtest.h>
 

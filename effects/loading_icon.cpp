@@ -1,5 +1,5 @@
 // LoadingIcon: the turning loading icon and its apology after a long wait.
-#include "ui/loading_icon.h"
+#include "effects/loading_icon.h"
 
 #include "platform/scene.h"
 

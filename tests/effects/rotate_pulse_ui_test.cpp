@@ -1,6 +1,6 @@
 // RotatePulseUI: one turn and one breathing step per frame tick, turning
 // points near 0.9 and 1, the switches, and freezing while disabled.
-#include "ui/rotate_pulse_ui.h"
+#include "effects/rotate_pulse_ui.h"
 
 #include <gtest/gtest.h>
 

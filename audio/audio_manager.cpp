@@ -1,5 +1,5 @@
 // AudioManager: one audio source per named sound, played by exact name.
-#include "ui/audio_manager.h"
+#include "audio/audio_manager.h"
 
 #include "platform/scene_object.h"
 

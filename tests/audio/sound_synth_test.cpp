@@ -1,7 +1,7 @@
 // Sound synthesis: every game sound exists with a sensible length and level,
 // clean ends and no DC; it is deterministic; the sweeps go the right way and
 // the piano cheers grow from 1 to 3; the sound table takes its volumes.
-#include "ui/sound_synth.h"
+#include "audio/sound_synth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // RotatePulseUI: the slow turn and breathing of a UI element.
-#include "ui/rotate_pulse_ui.h"
+#include "effects/rotate_pulse_ui.h"
 
 void RotatePulseUI::onFirstEnable() { rect = &object(); }
 

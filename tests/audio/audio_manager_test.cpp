@@ -1,6 +1,6 @@
 // AudioManager: one source per named sound made on creation, and Play by exact
 // name on the real frame loop (one voice per name, first entry of a name wins).
-#include "ui/audio_manager.h"
+#include "audio/audio_manager.h"
 
 #include <gtest/gtest.h>
 
