@@ -31,8 +31,8 @@
 #include "platform/web/web_storage.h"
 #include "player/player_script.h"
 #include "player/save_system.h"
-#include "ui/audio_manager.h"
-#include "ui/sound_synth.h"
+#include "audio/audio_manager.h"
+#include "audio/sound_synth.h"
 
 EM_JS(void, page_failed, (const char* line), { Module['reelsideFailed'](UTF8ToString(line)); });
 EM_JS(void, page_done, (const char* spinLog, const char* saveHex), {
