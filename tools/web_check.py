@@ -2,12 +2,13 @@
 """Plays the web build in a real headless chromium and writes down what it
 saw, for tools/web_test.sh to compare with the desktop build.
 
-  web_check.py CHROMIUM SITE_URL OUT_DIR PLAYED...
+  web_check.py CHROMIUM SITE_URL BROKEN_SITE_URL OUT_DIR PLAYED...
 
 Each PLAYED is NAME=QUERY (an address query of a played run, as
 "replay=replays/x.jsonl" or "machine=miami&seed=3&autoplay=300&cash=C"): its
 spin log goes to OUT_DIR/NAME.spins.jsonl and its save to OUT_DIR/NAME.brn.
-Then, in the same browser: each screen's screenshot (OUT_DIR/screen-*.png, one
+Then, in the same browser: bad addresses, and the page at BROKEN_SITE_URL
+(whose game data is damaged), each refused with one line; each screen's screenshot (OUT_DIR/screen-*.png, one
 on a phone-shaped page) checked to show a picture and to differ from the
 others; five spins tapped on the canvas with pointer events
 (OUT_DIR/taps.spins.jsonl, OUT_DIR/taps.brn); the browser closed and started
@@ -25,6 +26,18 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
 from check_screenshot import read_png  # noqa: E402
+
+# Addresses the page must refuse, with a part of the one line it shows.
+REFUSALS = [
+    ("seed=abc", "--seed"),
+    ("colour=red", "unknown address parameter \"colour\""),
+    ("machine=vegas", "vegas"),
+    ("replay=../index.html", "not a plain path beside the page"),
+    ("replay=/etc/passwd", "not a plain path beside the page"),
+    ("replay=http://example.com/x.jsonl", "not a plain path beside the page"),
+    ("replay=replays/no-such-replay.jsonl", "cannot fetch replays/no-such-replay.jsonl: 404"),
+    ("replay=game.json", "replay game.json: line 1"),
+]
 
 SCREENS = ["menu", "classic", "miami", "soccer", "lottery", "options", "wheel", "chests", "shop"]
 PHONE_SCREEN = "classic"
@@ -81,7 +94,7 @@ class Browser:
     def js(self, expression):
         return self.page.evaluate(expression)
 
-    def wait_for(self, expression, what, seconds=120):
+    def wait_for(self, expression, what, seconds=120, refusal=False):
         deadline = time.time() + seconds
         while True:
             try:
@@ -91,7 +104,7 @@ class Browser:
             if value:
                 return value
             title = self.js("document.title") or ""
-            if title == "Reelside: error":
+            if title == "Reelside: error" and not refusal:
                 message = self.js("document.getElementById('message').textContent")
                 raise Failure(f"{what}: the page says: {message}")
             if time.time() > deadline:
@@ -122,8 +135,8 @@ def pixels_of(path):
 
 
 def main():
-    chromium, site, out = sys.argv[1:4]
-    played = [a.split("=", 1) for a in sys.argv[4:]]
+    chromium, site, broken_site, out = sys.argv[1:5]
+    played = [a.split("=", 1) for a in sys.argv[5:]]
     os.makedirs(out, exist_ok=True)
     profile = tempfile.mkdtemp(prefix="reelside-chromium-")
     figures = []
@@ -136,6 +149,17 @@ def main():
             write(os.path.join(out, f"{name}.spins.jsonl"), log)
             write(os.path.join(out, f"{name}.brn"), save)
             print(f"web: {name}: {log.count(chr(10))} log lines, save of {len(save)} bytes")
+
+        refusals = [(site, q, expect) for q, expect in REFUSALS]
+        if broken_site:
+            refusals.append((broken_site, "", "game data: "))
+        for base, query, expect in refusals:
+            browser.open(f"{base}/index.html?{query}")
+            browser.wait_for("document.title === 'Reelside: error'", f"refusal of \"{query}\"", 30, refusal=True)
+            message = browser.js("document.getElementById('message').textContent")
+            if expect not in message or "\n" in message:
+                raise Failure(f"\"{query}\" should be refused with a line saying {expect!r}, the page says {message!r}")
+        print(f"web: {len(REFUSALS)} bad addresses and a broken game data file refused, one line each")
 
         # Every screen, once on a phone-shaped page; each must show a picture
         # of its own.

@@ -49,15 +49,19 @@ done
 
 # A port of our own on the loopback address only.
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web >"$out/server.log" 2>&1 &
+# The page, and a copy of it whose game data is cut short.
+cp -r build/web "$out/broken-site"
+head -c 300 build/web/game.json >"$out/broken-site/game.json"
+python3 -m http.server "$port" --bind 127.0.0.1 --directory build >"$out/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/web/index.html')" 2>/dev/null && break
   sleep 0.1
 done
 
-python3 tools/web_check.py "$chromium" "http://127.0.0.1:$port" "$out" "${played[@]}"
+python3 tools/web_check.py "$chromium" "http://127.0.0.1:$port/web" "http://127.0.0.1:$port/${out#build/}/broken-site" \
+  "$out" "${played[@]}"
 
 for r in "${runs[@]}"; do
   IFS='|' read -r name _ _ <<<"$r"

@@ -56,6 +56,12 @@ std::string hexOf(const std::vector<unsigned char>& bytes) {
   return out;
 }
 
+// A fetched file by the name the address gave it (the page puts it under /fetched/).
+std::string addressName(const std::string& path) {
+  const std::string prefix = "/fetched/";
+  return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : path;
+}
+
 std::vector<unsigned char> fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -103,7 +109,7 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
   if (replay_) {
     ParsedCommandLine start = parseCommandLine(replay_->flags);
     if (!start.run || start.options.headless || !start.options.replay.empty())
-      return "replay " + given.replay + ": line 1: flags: " +
+      return "replay " + addressName(given.replay) + ": line 1: flags: " +
              (start.error.empty() ? "only --machine, --screen and --cash may stand here" : start.error);
     options_.machine = start.options.machine;
     options_.screen = start.options.screen;
@@ -130,7 +136,8 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
   game_ = buildGameScene(*scene_, data_, sceneOptions);
   MachineScript* machine = game_.current();
   if (replay_)
-    if (std::string why = checkReplayPresses(*replay_, *scene_); !why.empty()) return "replay " + given.replay + ": " + why;
+    if (std::string why = checkReplayPresses(*replay_, *scene_); !why.empty())
+      return "replay " + addressName(given.replay) + ": " + why;
 
   std::ostringstream firstFrameLog;
   gameLog_.setStream(&firstFrameLog);
@@ -223,6 +230,7 @@ void PageSession::finish() {
 
 PageSession* gSession = nullptr;
 
+
 int countSpins(const std::string& log) {
   int n = 0;
   for (std::size_t at = 0; (at = log.find("{\"spin\":", at)) != std::string::npos; ++at)
@@ -265,7 +273,10 @@ EMSCRIPTEN_KEEPALIVE double reelside_frames_run() {
 int main(int argc, char** argv) {
   ParsedCommandLine cl = parseCommandLine(argc, argv);
   if (!cl.run) {
-    page_failed(cl.error.empty() ? "the address asks for nothing this page does" : cl.error.c_str());
+    // The command line's line names the program; the page names itself.
+    std::string line = cl.error.empty() ? "the address asks for nothing this page does" : cl.error;
+    if (line.rfind("reelside: ", 0) == 0) line.erase(0, 10);
+    page_failed(line.c_str());
     return 0;
   }
   std::string why;
@@ -282,7 +293,7 @@ int main(int argc, char** argv) {
   if (!cl.options.replay.empty()) {
     replay = readReplayFile(cl.options.replay, why);
     if (!replay) {
-      page_failed(("replay " + cl.options.replay + ": " + why).c_str());
+      page_failed(("replay " + addressName(cl.options.replay) + ": " + why).c_str());
       return 0;
     }
   }

@@ -34,7 +34,6 @@ namespace platform {
 
 namespace {
 
-constexpr float kWorldUnitsTall = 10.0f;
 constexpr float kCanvasWidth = 1920, kCanvasHeight = 1080;
 
 // Events from the page, waiting for the next frame's input phase.
@@ -47,34 +46,6 @@ std::deque<PageEvent>& pageEvents() {
   return events;
 }
 bool gOutputResized = true;
-
-Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-double screenAngle(const SceneObject& o) { return -double(o.rotation().eulerDegrees().z); }
-
-// A rectangle in canvas pixels (y down) turned `angle` degrees clockwise
-// about `centre` (relative to its top left), flipped before the turn.
-struct Quad {
-  float x = 0, y = 0, w = 0, h = 0;
-  float angle = 0;
-  float cx = 0, cy = 0;
-  bool flipX = false, flipY = false;
-
-  static Quad upright(float x, float y, float w, float h) { return {x, y, w, h, 0, w / 2, h / 2}; }
-  // A part of this quad that turns with it about the same point.
-  Quad part(float px, float py, float pw, float ph) const {
-    return {px, py, pw, ph, angle, x + cx - px, y + cy - py};
-  }
-};
-
-PictureLook makeLook(PictureLook::Kind kind, const char* text, Color fill, float corner) {
-  PictureLook l;
-  l.kind = kind;
-  l.text = text;
-  l.fill = fill;
-  l.corner = corner;
-  return l;
-}
 
 }  // namespace
 
@@ -90,12 +61,12 @@ class WebBackend::DrawList {
   }
   void clip(float x, float y, float w, float h) { put({float(kClip), x, y, w, h}); }
   void noClip() { put({float(kNoClip)}); }
-  void fill(const Quad& q, Color c) {
+  void fill(const DrawQuad& q, Color c) {
     put({float(kFill)});
     quad(q);
     color(c);
   }
-  void picture(const PictureLook& look, const Quad& q, Color tint) {
+  void picture(const PictureLook& look, const DrawQuad& q, Color tint) {
     put({float(kPicture), float(int(look.kind))});
     quad(q);
     color(tint);
@@ -104,7 +75,7 @@ class WebBackend::DrawList {
     put({look.corner, look.thickness, text(look.text), float(look.points.size())});
     for (Vec2 p : look.points) put({p.x, p.y});
   }
-  void label(const std::string& s, float lineHeight, bool bold, TextAlign align, Color c, const Quad& box,
+  void label(const std::string& s, float lineHeight, bool bold, TextAlign align, Color c, const DrawQuad& box,
              float fitWidth = 0) {
     put({float(kText), text(s), lineHeight, bold ? 1.0f : 0.0f, float(int(align)), fitWidth});
     quad(box);
@@ -125,8 +96,8 @@ class WebBackend::DrawList {
 
  private:
   void put(std::initializer_list<float> v) { numbers_.insert(numbers_.end(), v); }
-  void quad(const Quad& q) {
-    put({q.x, q.y, q.w, q.h, q.angle, q.cx, q.cy, q.flipX ? 1.0f : 0.0f, q.flipY ? 1.0f : 0.0f});
+  void quad(const DrawQuad& q) {
+    put({q.x, q.y, q.w, q.h, float(q.angle), q.cx, q.cy, q.flipX ? 1.0f : 0.0f, q.flipY ? 1.0f : 0.0f});
   }
   void color(Color c) { put({c.r, c.g, c.b, c.a}); }
   float text(const std::string& s) {
@@ -139,27 +110,10 @@ class WebBackend::DrawList {
   std::string texts_;
 };
 
-struct WebBackend::WorldItem {
-  int order;
-  const SpriteRenderer* sprite;
-  const WorldText* text;
-};
-
 WebBackend::WebBackend(bool sound)
     : sound_(sound), list_(std::make_unique<DrawList>()), shown_(std::make_unique<DrawList>()) {}
 
 WebBackend::~WebBackend() { close(); }
-
-WebBackend::Viewport WebBackend::letterbox(int w, int h) {
-  if (w <= 0 || h <= 0) return {};
-  float fw = float(w), fh = float(h);
-  if (fw * 9 > fh * 16) {
-    float vw = fh * 16 / 9;
-    return {(fw - vw) / 2, 0, vw, fh};
-  }
-  float vh = fw * 9 / 16;
-  return {0, (fh - vh) / 2, fw, vh};
-}
 
 std::string WebBackend::open(const std::string& title, int, int) {
   if (open_) return {};
@@ -202,7 +156,7 @@ void WebBackend::runEveryAnimationFrame(std::function<bool()> frame, double time
 
 void WebBackend::readInput(Input& input) {
   auto& events = pageEvents();
-  Viewport v = view_;
+  FrameDrawing::Viewport v = view_;
   while (!events.empty()) {
     PageEvent e = events.front();
     events.pop_front();
@@ -234,7 +188,7 @@ bool WebBackend::pagePosition(const SceneObject& o, float& x, float& y) const {
 
 // ---- drawing ----
 
-void WebBackend::clipTo(const Rect* r) {
+void WebBackend::clip(const Rect* r) {
   float x0 = view_.x, y0 = view_.y, x1 = view_.x + view_.w, y1 = view_.y + view_.h;
   if (r) {
     x0 = std::max(x0, r->x);
@@ -247,6 +201,19 @@ void WebBackend::clipTo(const Rect* r) {
   list_->clip(x0, y0, std::max(0.0f, std::ceil(x1) - x0), std::max(0.0f, std::ceil(y1) - y0));
 }
 
+void WebBackend::noClip() { list_->noClip(); }
+
+void WebBackend::picture(const PictureLook& look, const DrawQuad& quad, Color tint) {
+  list_->picture(look, quad, tint);
+}
+
+void WebBackend::fill(const DrawQuad& quad, Color color) { list_->fill(quad, color); }
+
+void WebBackend::text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color,
+                      const DrawQuad& box, float fitWidth) {
+  list_->label(text, lineHeight, bold, align, color, box, fitWidth);
+}
+
 void WebBackend::draw(Scene& scene) {
   if (!open_) return;
   int ow = reelside_web_output_width(), oh = reelside_web_output_height();
@@ -255,167 +222,15 @@ void WebBackend::draw(Scene& scene) {
   outputW_ = ow;
   outputH_ = oh;
   cssPerPixel_ = float(reelside_web_css_per_pixel());
-  view_ = letterbox(ow, oh);
-  pixelsPerUnit_ = view_.h / kWorldUnitsTall;
+  view_ = FrameDrawing::letterbox(ow, oh);
   list_->clear();
-  if (view_.w > 0 && view_.h > 0) {
-    clipTo(nullptr);
-    drawWorld(scene);
-    for (SceneObject* c : canvases_) drawCanvas(*c);
-    drawAdvertCard(scene);
-  }
+  if (view_.w > 0 && view_.h > 0) drawing_.draw(scene, view_, ow, oh, *this);
   ++stats_.frames;
   if (!dirty_ && *list_ == *shown_) return;
   list_->send();
   list_->swap(*shown_);
   dirty_ = false;
   ++stats_.drawn;
-}
-
-void WebBackend::drawWorld(Scene& scene) {
-  worldItems_.clear();
-  canvases_.clear();
-  auto walk = [&](auto&& self, SceneObject& o, bool inCanvas) -> void {
-    if (!o.activeSelf()) return;
-    if (!inCanvas && o.getComponent<Canvas>() && o.getComponent<Canvas>()->enabled()) {
-      canvases_.push_back(&o);
-      inCanvas = true;
-    }
-    for (std::size_t i = 0; i < o.componentCount(); ++i) {
-      Component& c = o.component(i);
-      if (!c.enabled()) continue;
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(&c)) worldItems_.push_back({s->order, s, nullptr});
-      if (auto* t = dynamic_cast<const WorldText*>(&c)) worldItems_.push_back({t->order, nullptr, t});
-    }
-    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i), inCanvas);
-  };
-  walk(walk, scene.root(), false);
-  std::stable_sort(worldItems_.begin(), worldItems_.end(),
-                   [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
-
-  float k = pixelsPerUnit_;
-  float midX = view_.x + view_.w / 2, midY = view_.y + view_.h / 2;
-  auto toScreen = [&](Vec3 p) { return Vec2{midX + p.x * k, midY - p.y * k}; };
-  for (const WorldItem& item : worldItems_) {
-    const Component& c = item.sprite ? static_cast<const Component&>(*item.sprite) : *item.text;
-    const SceneObject& o = c.object();
-    const SpriteMask* mask = item.sprite ? item.sprite->mask : item.text->mask;
-    if (mask) {
-      Vec2 mc = toScreen(mask->object().position());
-      Vec3 ms = mask->object().lossyScale();
-      float mw = std::fabs(mask->size.x * ms.x) * k, mh = std::fabs(mask->size.y * ms.y) * k;
-      Rect r{mc.x - mw / 2, mc.y - mh / 2, mw, mh};
-      clipTo(&r);
-    }
-    Vec2 at = toScreen(o.position());
-    Vec3 scale = o.lossyScale();
-    float angle = float(screenAngle(o));
-    if (item.sprite) {
-      const SpriteRenderer& s = *item.sprite;
-      float w = s.size.x * scale.x * k, h = s.size.y * scale.y * k;
-      Quad q{at.x - std::fabs(w) / 2, at.y - std::fabs(h) / 2, std::fabs(w), std::fabs(h), angle,
-             std::fabs(w) / 2, std::fabs(h) / 2, w < 0, h < 0};
-      if (const PictureLook* look = s.picture.look())
-        list_->picture(*look, q, s.color);
-      else
-        list_->fill(q, s.color);
-    } else {
-      const WorldText& t = *item.text;
-      Quad q{at.x, at.y, 0, 0, angle, 0, 0};
-      list_->label(t.text(), t.height * std::fabs(scale.y) * k, t.bold, t.align, t.color, q);
-    }
-    if (mask) clipTo(nullptr);
-  }
-}
-
-void WebBackend::drawCanvas(SceneObject& canvasObject) {
-  const Canvas* canvas = canvasObject.getComponent<Canvas>();
-  float kx = view_.w / (canvas->referenceWidth > 0 ? canvas->referenceWidth : kCanvasWidth);
-  float ky = view_.h / (canvas->referenceHeight > 0 ? canvas->referenceHeight : kCanvasHeight);
-  auto walk = [&](auto&& self, SceneObject& o, float x, float y) -> void {
-    if (!o.activeSelf()) return;
-    if (const Canvas* inner = o.getComponent<Canvas>(); inner && &o != &canvasObject) {
-      if (inner->referenceWidth > 0) x = view_.w / inner->referenceWidth;
-      if (inner->referenceHeight > 0) y = view_.h / inner->referenceHeight;
-    }
-    drawUiObject(o, x, y);
-    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i), x, y);
-  };
-  walk(walk, canvasObject, kx, ky);
-}
-
-void WebBackend::drawUiObject(SceneObject& o, float kx, float ky) {
-  const UIRect* rect = o.getComponent<UIRect>();
-  if (!rect || !rect->enabled()) return;
-  const UIImage* image = o.getComponent<UIImage>();
-  const UIScrollBar* bar = o.getComponent<UIScrollBar>();
-  const UIText* text = o.getComponent<UIText>();
-  if (image && !image->enabled()) image = nullptr;
-  if (bar && !bar->enabled()) bar = nullptr;
-  if (text && !text->enabled()) text = nullptr;
-  if (!image && !bar && !text) return;
-
-  Rect r = rect->scaledCanvasRect();
-  float w = r.w * kx, h = r.h * ky;
-  Quad q{view_.x + r.x * kx, view_.y + view_.h - (r.y + r.h) * ky, w, h, float(screenAngle(o)),
-         rect->pivot.x * w, (1 - rect->pivot.y) * h};
-  Color tint{1, 1, 1, 1};
-  if (const UIButton* b = o.getComponent<UIButton>(); b && b->enabled() && !b->interactable) tint = b->disabledTint;
-
-  if (image) {
-    if (const PictureLook* look = image->picture.look())
-      list_->picture(*look, q, times(image->color, tint));
-    else
-      list_->fill(q, times(image->color, tint));
-  }
-  if (bar) {
-    list_->fill(q, bar->track);
-    list_->fill(q.part(q.x, q.y, q.w * bar->size(), q.h), bar->fill);
-  }
-  if (text) {
-    Rect unscaled = rect->canvasRect();
-    float scale = unscaled.h > 0 ? r.h / unscaled.h : std::fabs(o.lossyScale().y);
-    list_->label(text->text(), text->fontSize * ky * scale, text->bold, text->align, times(text->color, tint), q,
-                 text->shrinkToFit ? q.w : 0);
-  }
-}
-
-void WebBackend::drawAdvertCard(Scene& scene) {
-  AdService& ads = scene.ads();
-  if (!ads.showing()) return;
-  list_->noClip();
-  float kx = view_.w / kCanvasWidth, ky = view_.h / kCanvasHeight;
-  auto at = [&](float x, float y, float w, float h) {
-    return Quad::upright(view_.x + x * kx, view_.y + view_.h - (y + h) * ky, w * kx, h * ky);
-  };
-  const AdCard* house = ads.card();
-  Color back = house ? house->background : Color{0.15f, 0.17f, 0.26f, 1};
-  Color accent = house ? house->accent : Color{1, 0.85f, 0.3f, 1};
-  list_->fill(Quad::upright(0, 0, float(outputW_), float(outputH_)), times(back, {0.45f, 0.45f, 0.45f, 1}));
-  static const PictureLook panel = makeLook(PictureLook::Kind::Box, "", {1, 1, 1, 1}, 0.06f);
-  list_->picture(panel, at(120, 120, 1680, 760), back);
-  if (house) {
-    if (const PictureLook* look = house->picture.look()) list_->picture(*look, at(220, 260, 480, 480), {1, 1, 1, 1});
-    list_->label("NOW IN THE CASINO", 44 * ky, true, TextAlign::Center, {0.85f, 0.88f, 1, 1}, at(760, 700, 1000, 70),
-                 1000 * kx);
-    list_->label(house->title, 96 * ky, true, TextAlign::Center, accent, at(760, 580, 1000, 120), 1000 * kx);
-    if (!house->subtitle.empty())
-      list_->label(house->subtitle, 48 * ky, true, TextAlign::Center, {1, 1, 1, 0.85f}, at(760, 510, 1000, 70),
-                   1000 * kx);
-  }
-  if (const std::string& caption = ads.caption(); !caption.empty())
-    list_->label(caption, 58 * ky, true, TextAlign::Center, {1, 1, 1, 1}, at(760, 390, 1000, 90), 1000 * kx);
-  int left = int(std::ceil(ads.secondsLeft()));
-  if (left != advertSecondsShown_ || advertCountdown_.empty()) {
-    advertSecondsShown_ = left;
-    advertCountdown_ = "Ends in " + std::to_string(left);
-  }
-  list_->label(advertCountdown_, 64 * ky, false, TextAlign::Center, {0.9f, 0.9f, 0.95f, 1}, at(760, 250, 1000, 100));
-  if (ads.closable()) {
-    static const PictureLook close = makeLook(PictureLook::Kind::Badge, "Close", {0.85f, 0.22f, 0.27f, 1}, 0.3f);
-    list_->picture(close, at(AdCardLayout::closeX, AdCardLayout::closeY, AdCardLayout::closeW, AdCardLayout::closeH),
-                   {1, 1, 1, 1});
-  }
 }
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/frame_drawing.h"
 #include "platform/math.h"
 
 namespace platform {
@@ -26,7 +27,7 @@ class SceneObject;
 class WebAudioOutput;
 struct Rect;
 
-class WebBackend : public Backend {
+class WebBackend : public Backend, private DrawSink {
  public:
   // `sound` false plays nothing (audio() is then null).
   explicit WebBackend(bool sound = true);
@@ -47,12 +48,6 @@ class WebBackend : public Backend {
   void readInput(Input& input) override;
   void draw(Scene& scene) override;
 
-  // Where the 16:9 picture sits in the canvas, in canvas pixels.
-  struct Viewport {
-    float x = 0, y = 0, w = 0, h = 0;
-  };
-  static Viewport letterbox(int w, int h);
-
   // Where a UI object's middle shows on the page, in CSS pixels from the
   // canvas's top left (for a page's own pointer events); false if `o` has
   // no UI rectangle.
@@ -71,29 +66,26 @@ class WebBackend : public Backend {
   static void runEveryAnimationFrame(std::function<bool()> frame, double timerMs = -1);
 
  private:
-  struct WorldItem;
   class DrawList;
-  void drawWorld(Scene& scene);
-  void drawCanvas(SceneObject& canvasObject);
-  void drawUiObject(SceneObject& o, float kx, float ky);
-  void drawAdvertCard(Scene& scene);
-  void clipTo(const Rect* screenRect);
+  // DrawSink: the frame's drawing goes into list_.
+  void clip(const Rect* r) override;
+  void noClip() override;
+  void picture(const PictureLook& look, const DrawQuad& quad, Color tint) override;
+  void fill(const DrawQuad& quad, Color color) override;
+  void text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color, const DrawQuad& box,
+            float fitWidth) override;
 
   bool sound_;
   bool open_ = false;
   std::unique_ptr<WebAudioOutput> audio_;
-  Viewport view_;
-  float pixelsPerUnit_ = 72;
+  FrameDrawing::Viewport view_;  // the 16:9 picture in the canvas, in canvas pixels
   int outputW_ = 0, outputH_ = 0;
   float cssPerPixel_ = 1;  // CSS pixels per canvas pixel (1 / devicePixelRatio)
-  std::vector<WorldItem> worldItems_;
-  std::vector<SceneObject*> canvases_;
+  FrameDrawing drawing_;
   std::unique_ptr<DrawList> list_;   // this frame, as recorded
   std::unique_ptr<DrawList> shown_;  // the frame on the canvas
   bool dirty_ = true;                // the canvas must be drawn whatever the list says
   DrawStats stats_;
-  std::string advertCountdown_;
-  int advertSecondsShown_ = -1;
 };
 
 }  // namespace platform
