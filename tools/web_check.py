@@ -210,6 +210,10 @@ def main():
         # the browser on the same profile.
         browser.open(f"{site}/index.html?screen=classic&seed=9&taps=5")
         log, save = browser.results("taps")
+        clips, audio = browser.js("[ReelsideWeb.clips.length, ReelsideWeb.audio ? ReelsideWeb.audio.state : 'none']")
+        if not clips:
+            raise Failure("five tapped spins handed no sound to Web Audio")
+        figures.append(f"sound: {clips} clips handed to Web Audio in five tapped spins, its context {audio}")
         write(os.path.join(out, "taps.spins.jsonl"), log)
         write(os.path.join(out, "taps.brn"), save)
         browser.close()
