@@ -97,7 +97,18 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     options.screen = start.options.screen;
     options.cash = start.options.cash;
   }
+  // The run's logs are plain files: a device, FIFO or socket named here (or
+  // a link to one) is left as it is, and the run does not start.
+  for (const auto& [flag, file] : {std::pair{"--spin-log", &options.spinLog}, std::pair{"--record", &options.record}}) {
+    if (file->empty()) continue;
+    if (std::string why = platform::whyNotAPlainFile(*file); !why.empty()) {
+      std::fprintf(stderr, "reelside: %s: %s\n", flag, why.c_str());
+      return 1;
+    }
+  }
   auto app = std::make_shared<platform::AppServices>(dataDir);
+  // Saves are written off the frame loop, so a slow disk never stalls a frame.
+  app->setFileWriter(platform::makeBackgroundFileWriter());
   // Two copies on one data directory would overwrite each other's saves.
   if (app->dataDirError().empty()) {
     if (std::string why = app->lockDataDir(); !why.empty()) {
@@ -257,8 +268,10 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   }
   // Every way out (Escape, the window closed, a signal, the end of autoplay
   // or of --frames) passes here: a credit still counting up, or a stake not
-  // yet followed by a save, is saved now.
+  // yet followed by a save, is saved now, and the run ends only once every
+  // write handed over is on the disk.
   game.player->SaveIfChanged();
+  scene.app().waitUntilWritten();
   if (spinLog.is_open()) {
     errno = 0;
     spinLog.flush();
@@ -276,6 +289,12 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   }
   if (!result.error.empty()) {
     std::fprintf(stderr, "reelside: %s\n", result.error.c_str());
+    return 1;
+  }
+  // A run whose progress did not reach the disk (a full disk at the end)
+  // must not pass for a good one.
+  if (game.player->lastSaveFailed()) {
+    std::fprintf(stderr, "reelside: the game could not be saved: %s\n", game.player->saveFailure.c_str());
     return 1;
   }
   if (bonus) std::printf("%s\n", bonus->summary().c_str());
@@ -333,6 +352,15 @@ int main(int argc, char** argv) {
   if (!dataDir) {
     std::fprintf(stderr, "reelside: %s\n", why.c_str());
     return 1;
+  }
+  if (dataDir->empty()) {
+    // The player's own data directory: without a home there is nowhere to keep
+    // the save, and the working directory is no place for it.
+    dataDir = platform::AppServices::defaultDataDir(&why);
+    if (dataDir->empty()) {
+      std::fprintf(stderr, "reelside: %s\n", why.c_str());
+      return 2;
+    }
   }
   int code = run(cl.options, *dataDir, *data, replay ? &*replay : nullptr);
   if (!temporary.empty()) {

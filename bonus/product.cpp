@@ -2,7 +2,6 @@
 
 #include "audio/audio_manager.h"
 #include "player/player_script.h"
-#include "player/save_system.h"
 
 namespace {
 
@@ -26,7 +25,9 @@ void Product::Kup() {
     player->GetLootBoxes(tenProdukt.ilosc);  // chests are not part of the save
   } else {
     player->loteryTickets += uint64_t(int64_t(tenProdukt.ilosc));
-    SaveSystem::SavePlayer(*player);
+    // Through the wallet, which knows when a save must not be written (a
+    // damaged save file it could not move aside).
+    player->Save();
   }
   if (onBought) onBought(*this, false);
 }

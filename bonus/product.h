@@ -1,7 +1,7 @@
 // Product: one offer of the shop. `Kup` sells lottery tickets or chests for
 // diamonds, `KupDiamenty` sells diamonds for cash; a purchase the wallet
-// cannot pay is refused without a sound. Depends on the wallet, the save
-// system and the sound player.
+// cannot pay is refused without a sound. Depends on the wallet (which saves)
+// and the sound player.
 #pragma once
 
 #include <cstdint>

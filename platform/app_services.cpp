@@ -5,9 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,14 +39,25 @@ bool File::close() {
   return ok;
 }
 
-std::string AppServices::defaultDataDir() {
+std::string AppServices::defaultDataDir(std::string* why) {
+  // The XDG base directory rules: a relative XDG_DATA_HOME is ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/reelside";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.local/share/reelside";
+  if (xdg && *xdg == '/') return std::string(xdg) + "/reelside";
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+    home = pw->pw_dir;  // HOME unset: the home the system's user list gives
+  } else {
+    if (why) *why = "no data directory: HOME is not set and the user has no home directory; name one with --data-dir";
+    return {};
+  }
+  return home + "/.local/share/reelside";
 }
 
-AppServices::AppServices(std::string dataDir) : dataDir_(dataDir.empty() ? defaultDataDir() : std::move(dataDir)) {
+AppServices::AppServices(std::string dataDir)
+    : dataDir_(dataDir.empty() ? defaultDataDir(&dataDirError_) : std::move(dataDir)) {
+  if (dataDir_.empty()) return;  // no home: nothing is written (see dataDirError)
   while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
@@ -86,7 +99,8 @@ class SystemFileSystem final : public FileSystemCalls {
 };
 
 // Follows symbolic links at `path` to the file they name (which may not
-// exist yet), so that a replace keeps the links the player made.
+// exist yet), so that a replace keeps the links the player made. A loop (or
+// a chain too long to follow) ends on a link.
 std::string finalTarget(const std::string& path) {
   // Most saves replace a plain file: one lstat tells, without building paths.
   struct stat st {};
@@ -111,6 +125,27 @@ std::string directoryOf(const std::string& path) {
 
 const char* const kTemporaryTag = ".tmp-";
 
+// Why the thing at `target` (reached from `path` through links, or `path`
+// itself) must not be replaced, or "" when it is a plain file or nothing.
+std::string notReplaceable(const std::string& path, const std::string& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT && target == path) return {};  // nothing there: the file is created
+    if (errno == ENOENT) return path + " is a symbolic link to nothing, not a plain file; it is left as it is";
+    if (errno == ENAMETOOLONG) return "cannot write " + path + ": name too long";
+    return "cannot look at " + path + ": " + std::strerror(errno);
+  }
+  const char* what = S_ISREG(st.st_mode)    ? nullptr
+                     : S_ISLNK(st.st_mode)  ? "a loop of symbolic links"
+                     : S_ISDIR(st.st_mode)  ? "a directory"
+                     : S_ISFIFO(st.st_mode) ? "a FIFO"
+                     : S_ISSOCK(st.st_mode) ? "a socket"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                  : "not a plain file";
+  if (!what) return {};
+  return path + (target == path ? " is " : " leads to ") + what + ", not a plain file; it is left as it is";
+}
+
 }  // namespace
 
 FileSystemCalls& systemFileSystem() {
@@ -118,9 +153,14 @@ FileSystemCalls& systemFileSystem() {
   return calls;
 }
 
+std::string whyNotAPlainFile(const std::string& path) { return notReplaceable(path, finalTarget(path)); }
+
 std::string replaceFileAtomically(const std::string& linkPath, const std::vector<unsigned char>& bytes,
                                   FileSystemCalls& calls) {
   const std::string path = finalTarget(linkPath);
+  // Renaming over a device node or a FIFO would destroy it (as root, a
+  // system file): only a plain file is ever replaced.
+  if (std::string why = notReplaceable(linkPath, path); !why.empty()) return why;
   // Unique per process and per write, and created exclusively, so two copies
   // of the game (or two saves) never write into one temporary.
   static unsigned long serial = 0;
@@ -176,6 +216,42 @@ void removeLeftoverTemporaries(const std::string& linkPath) {
   }
 }
 
+void AppServices::writeFileAtomic(const std::string& path, std::vector<unsigned char> bytes, WriteDone done) {
+  // Without a data directory a file's name would hang from the root.
+  if (dataDir_.empty()) {
+    if (done) done(dataDirError_);
+    return;
+  }
+  writer_->write(path, std::move(bytes), *calls_, std::move(done));
+}
+
+std::string AppServices::writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes) {
+  // The inline writer answers before the hand-over returns; a writer off the
+  // frame loop answers in a later frame, when only the log can tell.
+  struct Answer {
+    bool returned = false;
+    std::optional<std::string> error;
+  };
+  auto answer = std::make_shared<Answer>();
+  writeFileAtomic(path, bytes, [this, path, answer](const std::string& error) {
+    if (!answer->returned) {
+      answer->error = error;
+      return;
+    }
+    std::string& last = writeFailures_[path];
+    const bool repeat = error == last;
+    last = error;
+    if (!error.empty() && !repeat) log("Could not write " + path + " (" + error + ")");
+  });
+  answer->returned = true;
+  return answer->error.value_or(std::string());
+}
+
+void AppServices::setFileWriter(std::unique_ptr<FileWriter> writer) {
+  writer_->waitUntilWritten();
+  writer_ = writer ? std::move(writer) : makeInlineFileWriter();
+}
+
 std::string AppServices::lockDataDir() {
   if (lockFd_ >= 0) return {};
   int fd = ::open(dataDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -191,6 +267,8 @@ std::string AppServices::lockDataDir() {
 }
 
 AppServices::~AppServices() {
+  // Every write reaches the disk while the directory is still ours.
+  writer_.reset();
   if (lockFd_ >= 0) ::close(lockFd_);  // closing releases the lock
 }
 

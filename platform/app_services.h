@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/file_writer.h"
 
 #include <sys/types.h>
 
@@ -55,10 +58,20 @@ class File {
 // is complete: a temporary beside it with a name no other writer uses
 // ("<name>.tmp-<pid>-<n>"), flushed to disk, renamed over it, and the
 // directory flushed. A symbolic link at `path` stays a link: the file it
-// points to is replaced. Returns an empty string on success, else the reason;
-// a failed replace leaves no temporary behind.
+// points to is replaced. Only a plain file is replaced, or one created where
+// there is nothing: a directory, device, FIFO or socket, a link to one of
+// them, a link to nothing or a loop of links is left untouched and named in
+// the reason. Returns an empty string on success, else the reason; a failed
+// replace leaves no temporary behind.
 std::string replaceFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes,
                                   FileSystemCalls& calls = systemFileSystem());
+
+// Why `path` must not be written as a plain file: it is (or a symbolic link
+// at it leads to) a directory, device, FIFO or socket, nothing at all, or a
+// loop of links, or its name is too long. Empty when it is a plain file or
+// nothing is there. Files the game streams (its logs) are checked with it;
+// replaceFileAtomically checks the same.
+std::string whyNotAPlainFile(const std::string& path);
 
 // Removes the temporaries that replaces of `path` left when the game was
 // killed in the middle of one. Only safe while no other copy writes `path`
@@ -81,12 +94,30 @@ class AppServices {
   std::unique_ptr<File> createFile(const std::string& path) const;
   // Opens an existing file with read and write access; null if it cannot.
   std::unique_ptr<File> openFile(const std::string& path) const;
-  // See replaceFileAtomically; made through the calls set with setFileSystem.
-  std::string writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes) const {
-    return replaceFileAtomically(path, bytes, *calls_);
-  }
-  // Tests put a file system that fails or crashes on demand here.
+  // Every file the game keeps is written through these two, and so through
+  // one FileWriter (see its contract in file_writer.h): writes of any files
+  // reach the disk in the order they were handed over, newest wins per file,
+  // each replaced as replaceFileAtomically does, through the calls set with
+  // setFileSystem.
+  //
+  // Hands the write over; `done` is told how it ended, on the frame loop's
+  // thread (before this returns with the inline writer).
+  void writeFileAtomic(const std::string& path, std::vector<unsigned char> bytes, WriteDone done);
+  // The same without a callback. Returns the reason the write failed when
+  // that is known on return (always, with the inline writer), else "" (done,
+  // or on its way); a failure found later is logged as one line, and not
+  // again while the same failure repeats for the same file.
+  std::string writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes);
+  // Tests put a file system that fails or crashes on demand here; it is used
+  // by the writes handed over from now on.
   void setFileSystem(FileSystemCalls* calls) { calls_ = calls ? calls : &systemFileSystem(); }
+  // The writer of the writes handed over from now on; the writes the old one
+  // holds are finished first. The services start with the inline writer.
+  void setFileWriter(std::unique_ptr<FileWriter> writer);
+  // Delivers the results of finished writes (the frame loop calls it every frame).
+  void deliverFinishedWrites() const { writer_->deliverFinished(); }
+  // Waits until every write handed over is on the disk and its result delivered.
+  void waitUntilWritten() const { writer_->waitUntilWritten(); }
   // Why the data directory could not be created; empty when it exists.
   const std::string& dataDirError() const { return dataDirError_; }
   // Takes the data directory's advisory lock for as long as these services
@@ -112,17 +143,24 @@ class AppServices {
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  static std::string defaultDataDir();
+  // $XDG_DATA_HOME/reelside when XDG_DATA_HOME is an absolute path, else
+  // ~/.local/share/reelside, with ~ from HOME or, when HOME is unset, from the
+  // system's user list. Empty, with the reason in `why`, when there is no home.
+  static std::string defaultDataDir(std::string* why = nullptr);
 
  private:
+  std::string dataDirError_;  // before dataDir_, which may set it as it is made
   std::string dataDir_;
-  std::string dataDirError_;
   FileSystemCalls* calls_ = &systemFileSystem();
+  // The failure logged last for each file written without a callback.
+  std::map<std::string, std::string> writeFailures_;
   int lockFd_ = -1;
   std::vector<std::string> logLines_;
   bool echo_ = true;
   bool quitRequested_ = false;
   bool fullscreen_ = false;
+  // Last: destroyed first, once every write it holds is on the disk.
+  std::unique_ptr<FileWriter> writer_ = makeInlineFileWriter();
 };
 
 }  // namespace platform

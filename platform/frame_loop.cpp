@@ -24,6 +24,9 @@ inline void FrameLoop::fixedTick() {
 
 void FrameLoop::runFrame(double elapsed) {
   if (!scene_.started()) scene_.start();
+  // Results of the file writes finished since the last frame: their
+  // callbacks run here, on the frame loop's thread.
+  scene_.app().deliverFinishedWrites();
   if (!(elapsed >= 0)) elapsed = 0;
   if (elapsed > maxElapsed_) elapsed = maxElapsed_;
   ++frames_;

@@ -1,6 +1,7 @@
 // FrameLoop: drives the scene one frame at a time.
 //
 // One frame, in this order:
+//   0. deliver the results of file writes finished since the last frame;
 //   1. advance the clock by the frame's elapsed time;
 //   2. as many fixed ticks as the fixed-step accumulator holds, each: advance
 //      the fixed time by one step, every enabled component's fixedTick in

@@ -17,7 +17,9 @@ Scene::Scene(uint64_t seed, std::shared_ptr<AppServices> app)
   recorder_.setClock([this] { return std::pair<uint64_t, double>{loop_.frameCount(), loop_.time()}; });
 }
 
-Scene::~Scene() = default;
+// The scene's components may wait for the results of their writes: they
+// are delivered while the components still live.
+Scene::~Scene() { app_->waitUntilWritten(); }
 
 Random& Scene::random(std::string_view stream) {
   auto it = streams_.find(stream);

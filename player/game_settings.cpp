@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -90,6 +91,7 @@ std::optional<SettingsValues> settingsFromJson(const std::string& text, const Se
 
 SettingsValues GameSettings::Load(platform::AppServices& app, const SettingsValues& defaults) {
   std::string path = app.persistentDataPath() + kFileName;
+  app.waitUntilWritten();  // a write still on its way would race with the move aside
   if (!app.fileExists(path)) return defaults;
   std::string why;
   std::error_code ec;
@@ -114,12 +116,19 @@ SettingsValues GameSettings::Load(platform::AppServices& app, const SettingsValu
   return defaults;
 }
 
-bool GameSettings::Save(platform::AppServices& app, const SettingsValues& values) {
+bool GameSettings::Save(platform::AppServices& app, const SettingsValues& values, std::string* lastFailure) {
   std::string text = settingsToJson(values);
-  std::string why =
-      app.writeFileAtomic(app.persistentDataPath() + kFileName, std::vector<unsigned char>(text.begin(), text.end()));
-  if (!why.empty()) app.log("settings: not saved: " + why);
-  return why.empty();
+  auto failedAtOnce = std::make_shared<bool>(false);
+  app.writeFileAtomic(app.persistentDataPath() + kFileName, std::vector<unsigned char>(text.begin(), text.end()),
+                      [&app, lastFailure, failedAtOnce](const std::string& why) {
+                        *failedAtOnce = !why.empty();
+                        const bool repeat = lastFailure && *lastFailure == why;
+                        if (lastFailure) *lastFailure = why;
+                        if (!why.empty() && !repeat) app.log("settings: not saved: " + why);
+                      });
+  const bool failed = *failedAtOnce;
+  *failedAtOnce = false;
+  return !failed;
 }
 
 void GameSettings::Begin() {
@@ -135,7 +144,7 @@ void GameSettings::apply() {
 
 void GameSettings::changed() {
   apply();
-  Save(scene().app(), values_);
+  Save(scene().app(), values_, &saveFailure_);
 }
 
 void GameSettings::setSound(bool on) {
@@ -166,5 +175,5 @@ void GameSettings::setQuickSpin(bool on) {
 void GameSettings::setWindow(const WindowPlace& place) {
   if (place.w <= 0 || place.h <= 0) return;
   values_.window = place;
-  Save(scene().app(), values_);
+  Save(scene().app(), values_, &saveFailure_);
 }

@@ -70,11 +70,14 @@ class GameSettings : public platform::ComponentOf<GameSettings> {
   // Reads settings.json of `app`: the defaults if there is none; a damaged
   // file is logged, moved aside and replaced by a file of the defaults.
   static SettingsValues Load(platform::AppServices& app, const SettingsValues& defaults);
-  // Replaces settings.json; a failure is one log line and returns false.
-  static bool Save(platform::AppServices& app, const SettingsValues& values);
+  // Hands settings.json to the app's file writer. A failure is one log line
+  // (none while the failure in `lastFailure` repeats; it must live until the
+  // write ends); returns false when it failed by the time this returns.
+  static bool Save(platform::AppServices& app, const SettingsValues& values, std::string* lastFailure = nullptr);
 
  private:
   void apply();
   void changed();
   SettingsValues values_;
+  std::string saveFailure_;  // the failure logged last
 };

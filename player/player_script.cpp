@@ -132,7 +132,14 @@ void PlayerScript::Save() {
 
 void PlayerScript::SaveNow() {
   if (saveBlocked_) return;
-  if (SaveSystem::SavePlayer(*this)) lastSaved_ = savedValues();
+  // Counted as saved from the hand-over on, so that a way out does not hand
+  // the same values over again; a save that fails is due again.
+  const Saved values = savedValues();
+  lastSaved_ = values;
+  SaveSystem::SavePlayer(scene().app(), PlayerSaveData(*this), &saveFailure, [this, values](bool saved) {
+    lastSaveFailed_ = !saved;
+    if (!saved && lastSaved_ == values) lastSaved_.reset();
+  });
 }
 
 platform::Sequence PlayerScript::SaveAtEndOfFrame() {

@@ -91,11 +91,14 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
 
   // The save failure logged last, so that a failing disk is reported once.
   std::string saveFailure;
+  // Whether the latest save whose end is known failed (its reason is
+  // saveFailure). A way out waits for the writes first, so that it is the last.
+  bool lastSaveFailed() const { return lastSaveFailed_; }
 
-  // Writes the save record (the wallet's moments to save call this): now
-  // outside a frame, at the end of the frame inside one, so that several
-  // moments in one frame write the file once, with the values of the end of
-  // that frame.
+  // Writes the save record (the wallet's moments to save call this): hands
+  // it to the file writer now outside a frame, at the end of the frame
+  // inside one, so that several moments in one frame write the file once,
+  // with the values of the end of that frame.
   void Save();
   // Writes the save record if the wallet differs from the last one saved or
   // loaded: every way out of the app calls it, so a credit still counting up,
@@ -128,4 +131,5 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   // The save file could not be read and could not be moved aside: saving
   // would destroy it, so the wallet does not save this run.
   bool saveBlocked_ = false;
+  bool lastSaveFailed_ = false;
 };

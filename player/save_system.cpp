@@ -50,9 +50,11 @@ bool SaveSystem::SavePlayer(PlayerScript& playerScript) {
   return SavePlayer(playerScript.scene().app(), PlayerSaveData(playerScript), &playerScript.saveFailure);
 }
 
-bool SaveSystem::SavePlayer(platform::AppServices& app, const PlayerSaveData& data, std::string* lastFailure) {
-  std::string path = SavePath(app);
-  std::string why = app.writeFileAtomic(path, data.encode());
+namespace {
+
+// The one line a failed save gives (none while the same failure repeats), and
+// the line that says saving works again. Returns whether the save worked.
+bool reportSave(platform::AppServices& app, const std::string& path, std::string why, std::string* lastFailure) {
   if (why.empty()) {
     if (lastFailure && !lastFailure->empty()) {
       app.log("The game saves again to " + path);
@@ -71,6 +73,24 @@ bool SaveSystem::SavePlayer(platform::AppServices& app, const PlayerSaveData& da
   app.log("Could not save the game (" + why + "); " +
           (kept ? "the previous save file is kept" : "there is no earlier save file"));
   return false;
+}
+
+}  // namespace
+
+bool SaveSystem::SavePlayer(platform::AppServices& app, const PlayerSaveData& data, std::string* lastFailure,
+                            std::function<void(bool saved)> finished) {
+  std::string path = SavePath(app);
+  // Known before the hand-over returns with the inline writer, later otherwise.
+  auto failedAtOnce = std::make_shared<bool>(false);
+  app.writeFileAtomic(path, data.encode(),
+                      [&app, path, lastFailure, finished = std::move(finished), failedAtOnce](const std::string& why) {
+                        const bool saved = reportSave(app, path, why, lastFailure);
+                        *failedAtOnce = !saved;
+                        if (finished) finished(saved);
+                      });
+  const bool failed = *failedAtOnce;
+  *failedAtOnce = false;  // a later answer is the callback's alone
+  return !failed;
 }
 
 namespace {
@@ -103,8 +123,14 @@ std::string notAFile(const std::string& path) {
 
 std::optional<PlayerSaveData> SaveSystem::LoadPlayer(platform::AppServices& app, bool* keepFile) {
   if (keepFile) *keepFile = false;
+  // A save still on its way would race with the clean-up and the move aside.
+  app.waitUntilWritten();
   std::string path = SavePath(app);
   app.log(path);
+  if (std::error_code ec; (void)fs::symlink_status(path, ec), ec == std::errc::filename_too_long) {
+    app.log("Save file " + path + " cannot be used: name too long; the game starts from its starting values");
+    return std::nullopt;
+  }
   platform::removeLeftoverTemporaries(path);
   if (std::string what = notAFile(path); !what.empty()) {
     app.log("Save file " + path + " is " + what + ", not a save file; the game starts from its starting values");

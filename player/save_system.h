@@ -3,13 +3,15 @@
 // call opens and closes the file.
 //
 // A save replaces the file atomically (temporary file, flushed, renamed over
-// the old one), so a failed or interrupted save leaves the previous save
-// whole; the failure is one log line and the game goes on. A file that exists
+// the old one) through the app's file writer, which may do it off the frame
+// loop; a failed or interrupted save leaves the previous save whole; the
+// failure is one log line and the game goes on. A file that exists
 // but is not a readable record is logged with the reason and moved aside
 // ("PlayerData.brn.damaged-<n>"), never destroyed.
 // Depends on platform/app_services.h, platform/nrbf.h and PlayerSaveData.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,15 +30,18 @@ class SaveSystem {
   // persistentDataPath() + "/PlayerData.brn".
   static std::string SavePath(const platform::AppServices& app);
 
-  // Saves the wallet through the app services of its scene. Returns whether
-  // the file was replaced; on failure the old file stays and one line is
-  // logged (once while the same failure repeats: the wallet keeps the last one).
+  // Saves the wallet through the app services of its scene (same contract
+  // as below; the wallet keeps the failure logged last).
   static bool SavePlayer(PlayerScript& playerScript);
-  // Saves `data` with `app`'s data directory and log (same contract as above).
-  // `lastFailure`, when given, holds the failure logged last: a repeat of it
-  // is not logged again, and a save that works again says so.
+  // Hands `data` to `app`'s file writer for its data directory. On failure
+  // the old file stays and one line is logged. `lastFailure`, when given,
+  // holds the failure logged last: a repeat of it is not logged again, and a
+  // save that works again says so; it must live until `finished` is told.
+  // `finished`, when given, is told whether the file was replaced, on the
+  // frame loop's thread. Returns false when the save has failed by the time
+  // it returns (always known with the inline writer), else true.
   static bool SavePlayer(platform::AppServices& app, const PlayerSaveData& data,
-                         std::string* lastFailure = nullptr);
+                         std::string* lastFailure = nullptr, std::function<void(bool saved)> finished = {});
 
   // Logs the path, then reads the record. None for a missing file (logged as
   // "Nie znaleziono pliku do wczytania!"), for a readable object of another

@@ -11,9 +11,10 @@ class GameLog {
   void setStream(std::ostream* out) { out_ = out; }
   std::ostream* stream() const { return out_; }
   bool enabled() const { return out_ != nullptr; }
-  // Writes one line: `json` is a whole JSON object without the newline.
+  // Writes one line: `json` is a whole JSON object without the newline. The
+  // line reaches the file at once, as the spin lines do.
   void write(const std::string& json) {
-    if (out_) *out_ << json << '\n';
+    if (out_) *out_ << json << '\n' << std::flush;
   }
 
  private:

@@ -17,7 +17,7 @@ void SpinLogWriter::writeHeader(uint64_t seed, const MachineData& data) {
 
 void SpinLogWriter::writeHeader(uint64_t seed, const MachineData& data, uint64_t cash) {
   if (!log_) return;
-  *log_ << slotmaths::spinLogHeader(seed, machineRulesOf(data, machine_.getStake()), cash);
+  *log_ << slotmaths::spinLogHeader(seed, machineRulesOf(data, machine_.getStake()), cash) << std::flush;
 }
 
 void SpinLogWriter::writeHeaderAtFirstSpin(uint64_t seed, const MachineData& data) {
@@ -30,7 +30,7 @@ void SpinLogWriter::writeLevelUp(uint32_t level, uint64_t reward, int afterSpin)
   JsonLine j;
   j["level_up"] = {{"level", level}, {"reward", reward}};
   j["after_spin"] = afterSpin;
-  *log_ << jsonLineText(j) << '\n';
+  *log_ << jsonLineText(j) << '\n' << std::flush;
 }
 
 void SpinLogWriter::spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) {
@@ -67,5 +67,8 @@ void SpinLogWriter::spinEvaluated(uint64_t win, std::span<const int> factors) {
   slotmaths::GridNames grid;
   for (int reel = 0; reel < 5; ++reel)
     for (int row = 0; row < 3; ++row) grid[reel][row] = machine_.cell(reel, row);
-  *log_ << slotmaths::spinLogLine(uint64_t(evaluated_), r, grid, slotmaths::WalletCash{cashBefore_, game_.player->cash});
+  // Each line reaches the file as it is written (one write a spin), so that
+  // a run killed at any moment leaves a log holding every spin its save reflects.
+  *log_ << slotmaths::spinLogLine(uint64_t(evaluated_), r, grid, slotmaths::WalletCash{cashBefore_, game_.player->cash})
+        << std::flush;
 }

@@ -1,7 +1,8 @@
 // SpinLogWriter: the spin log of one machine (--spin-log FILE), one JSON
 // object per line: a line that describes the machine and the run, then one
 // line per evaluated spin (and one per level-up claimed, where the caller
-// knows of one). It watches the machine as its spin observer.
+// knows of one), each flushed to the file as it is written. It watches the
+// machine as its spin observer.
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,7 @@
 #include "app/game/spin_log_writer.h"
 #include "machine/machine_script.h"
 #include "platform/app_services.h"
+#include "platform/file_writer.h"
 #include "platform/input_recording.h"
 #include "platform/scene.h"
 #include "platform/web/web_backend.h"
@@ -119,7 +120,9 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
   // simulated clock, no sound; the game proper keeps the browser's storage.
   played_ = replay_ || options_.autoplay;
   app_ = std::make_shared<platform::AppServices>(played_ ? "/run" : platform::kWebPersistentDir);
-  app_->setFileSystem(&platform::webFileSystem());
+  // Saves go to the page's memory at once and on to the browser's storage
+  // asynchronously, off the frame loop as the desktop's writer thread does.
+  app_->setFileWriter(platform::makeBackgroundFileWriter());
   app_->setLogEcho(!played_);
   uint64_t seed = replay_ && replay_->seed ? *replay_->seed
                   : options_.seed          ? *options_.seed
@@ -223,6 +226,7 @@ void PageSession::finish() {
   if (finished_) return;
   finished_ = true;
   game_.player->SaveIfChanged();
+  app_->waitUntilWritten();
   for (MachineScript* m : game_.machines) m->setObserver(nullptr);
   scene_->loop().setHooks(nullptr);
   page_done(spinLog_.str().c_str(), hexOf(fileBytes(app_->persistentDataPath() + SaveSystem::kFileName)).c_str());

@@ -290,17 +290,27 @@ mergeInto(LibraryManager.library, {
       if (clipped) ctx.restore();
     },
 
-    // Copies the persistent folder into IndexedDB, one copy at a time.
-    flush: function () {
+    // Copies the persistent folder into IndexedDB, one copy at a time; the
+    // program's writes up to `upTo` are in it once the copy is stored.
+    wanted: 0,
+    storedUpTo: 0,
+    failedUpTo: 0,
+    flush: function (upTo) {
       var R = ReelsideWeb;
-      if (!Module['reelsidePersistent']) return;
+      R.wanted = Math.max(R.wanted, upTo);
+      if (!Module['reelsidePersistent']) { R.storedUpTo = R.wanted; return; }
       if (R.syncing) { R.syncAgain = true; return; }
       R.syncing = true;
+      var covers = R.wanted;
       FS.syncfs(false, function (err) {
         R.syncing = false;
-        if (err) console.warn('reelside: cannot store the saved files: ' + err);
-        if (R.syncAgain) { R.syncAgain = false; R.flush(); }
-        else if (Module['onStored']) Module['onStored']();
+        if (err) {
+          console.warn('reelside: the browser did not keep the saved files: ' + err);
+          R.failedUpTo = covers;
+        } else {
+          R.storedUpTo = covers;
+        }
+        if (R.syncAgain) { R.syncAgain = false; R.flush(R.wanted); }
       });
     },
   },
@@ -397,6 +407,10 @@ mergeInto(LibraryManager.library, {
   },
 
   reelside_web_storage_flush__deps: ['$ReelsideWeb'],
-  reelside_web_storage_flush: function () { ReelsideWeb.flush(); },
+  reelside_web_storage_flush: function (upTo) { ReelsideWeb.flush(upTo); },
+  reelside_web_storage_stored__deps: ['$ReelsideWeb'],
+  reelside_web_storage_stored: function () { return ReelsideWeb.storedUpTo; },
+  reelside_web_storage_failed__deps: ['$ReelsideWeb'],
+  reelside_web_storage_failed: function () { return ReelsideWeb.failedUpTo; },
   reelside_web_storage_persistent: function () { return Module['reelsidePersistent'] ? 1 : 0; },
 });

@@ -1,10 +1,16 @@
 #include "platform/web/web_storage.h"
 
-#include <emscripten.h>
+#include <cstdint>
+#include <deque>
+
+#include "platform/app_services.h"
+#include "platform/file_writer.h"
 
 extern "C" {
 // web_library.js
-void reelside_web_storage_flush();
+void reelside_web_storage_flush(double upTo);
+double reelside_web_storage_stored();
+double reelside_web_storage_failed();
 int reelside_web_storage_persistent();
 }
 
@@ -12,31 +18,58 @@ namespace platform {
 
 namespace {
 
-class WebFileSystem final : public FileSystemCalls {
+// Writes are numbered as handed over; the page says up to which number its
+// copies have been stored (or have failed).
+class PageFileWriter final : public FileWriter {
  public:
-  int createNew(const std::string& path) override { return system().createNew(path); }
-  ssize_t write(int fd, const void* data, std::size_t n) override { return system().write(fd, data, n); }
-  int fsync(int fd) override { return system().fsync(fd); }
-  int close(int fd) override { return system().close(fd); }
-  // The rename completes a replace: the new file is whole under its name.
-  int rename(const std::string& from, const std::string& to) override {
-    int r = system().rename(from, to);
-    if (r == 0) reelside_web_storage_flush();
-    return r;
+  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done) override {
+    // In the page's memory a replace takes microseconds: done here, in
+    // order, so no write waits and none is dropped for a newer one.
+    std::string error = replaceFileAtomically(path, bytes, calls);
+    ++handed_;
+    written_.push_back({handed_, std::move(error), std::move(done)});
+    if (written_.back().error.empty()) reelside_web_storage_flush(double(handed_));
   }
-  int unlink(const std::string& path) override { return system().unlink(path); }
-  int openDirectory(const std::string& path) override { return system().openDirectory(path); }
+
+  void deliverFinished() override {
+    const double stored = reelside_web_storage_stored(), failed = reelside_web_storage_failed();
+    while (!written_.empty()) {
+      Written& w = written_.front();
+      if (w.error.empty() && double(w.number) > stored) {
+        if (double(w.number) > failed) break;  // its copy is still on its way
+        w.error = "the browser's storage did not keep it";
+      }
+      Written done = std::move(w);
+      written_.pop_front();
+      if (done.done) done.done(done.error);
+    }
+  }
+
+  // A page cannot wait for IndexedDB: every file is whole in the page's file
+  // system, and its copy into the browser's storage follows by itself.
+  void waitUntilWritten() override {
+    while (!written_.empty()) {
+      Written done = std::move(written_.front());
+      written_.pop_front();
+      if (done.done) done.done(done.error);
+    }
+  }
+
+  std::size_t pending() const override { return written_.size(); }
 
  private:
-  static FileSystemCalls& system() { return systemFileSystem(); }
+  struct Written {
+    uint64_t number;
+    std::string error;
+    WriteDone done;
+  };
+  std::deque<Written> written_;
+  uint64_t handed_ = 0;
 };
 
 }  // namespace
 
-FileSystemCalls& webFileSystem() {
-  static WebFileSystem calls;
-  return calls;
-}
+std::unique_ptr<FileWriter> makeBackgroundFileWriter() { return std::make_unique<PageFileWriter>(); }
 
 bool webStoragePersistent() { return reelside_web_storage_persistent() != 0; }
 

@@ -1,24 +1,18 @@
 // The page's persistent storage: a folder of the emscripten file system kept
 // in the browser's IndexedDB (IDBFS). web_pre.js mounts it and loads what the
-// browser holds before the program starts; every file replace made through
-// webFileSystem() then asks the page to copy the folder back into IndexedDB.
-// The copies run one at a time, in order, on the browser's own asynchronous
-// storage, and a replace made while one runs is copied by the next: the
-// stored files are always whole, and the last replace always reaches the
-// store. Built only with emscripten.
+// browser holds before the program starts. The page's background file
+// writer (makeBackgroundFileWriter, built here in place of the desktop's
+// thread) replaces each file in the page's file system at once and then has
+// the page copy the folder into IndexedDB on the browser's own asynchronous
+// storage: one copy at a time, each of the whole folder in one transaction,
+// a write made while one runs copied by the next. A write's result is
+// delivered once the copy that holds it is stored. Built only with emscripten.
 #pragma once
-
-#include <string>
-
-#include "platform/app_services.h"
 
 namespace platform {
 
 // Where web_pre.js mounts the persistent folder.
 inline constexpr const char* kWebPersistentDir = "/persistent";
-
-// The system's calls, with the copy to IndexedDB after each completed replace.
-FileSystemCalls& webFileSystem();
 
 // True once the page holds the persistent folder (false when the browser
 // refused IndexedDB, say in a private window: files then last for the visit).

@@ -13,6 +13,9 @@
 #include <optional>
 #include <sstream>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/app_services.h"
@@ -97,12 +100,59 @@ TEST(Executable, ASecondCopyOnADataDirectoryInUseIsRefused) {
   EXPECT_NE(r.err.find("in use by another copy of the game"), std::string::npos) << r.err;
 }
 
-// A spin log on a device that takes nothing used to end with exit code 0.
+// A spin log that cannot be written fails the run: a file larger than the
+// system lets the game write (a full disk, as the game sees it) ends in exit 1.
 TEST(Executable, ASpinLogThatCannotBeWrittenFailsTheRun) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  auto r = runGame({"--headless", "--autoplay", "50", "--spin-log", "/dev/full"});
+  TempDir dir;
+  const std::string log = (dir.path() / "spins.jsonl").string();
+  auto r = runGame({"--headless", "--autoplay", "50", "--spin-log", log}, {}, [] {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the game
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("--spin-log: cannot write /dev/full: No space left on device"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--spin-log: cannot write " + log + ": File too large"), std::string::npos) << r.err;
+}
+
+// Only a plain file is written: a device, FIFO or link to one named as a
+// log is refused in one line before the run starts, and left as it is.
+TEST(Executable, ALogThatIsNotAPlainFileIsRefused) {
+  TempDir dir;
+  const std::string fifo = (dir.path() / "fifo").string(), link = (dir.path() / "link").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/full", link);
+  struct Case {
+    const char* flag;
+    std::string file;
+    const char* reason;
+  };
+  const Case cases[] = {{"--spin-log", fifo, "is a FIFO, not a plain file"},
+                        {"--spin-log", "/dev/full", "is a device, not a plain file"},
+                        {"--record", link, "leads to a device, not a plain file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.flag) + " " + c.file);
+    auto r = runGame({"--headless", "--data-dir", (dir.path() / "data").string(), "--frames", "5", c.flag, c.file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(std::string("reelside: ") + c.flag + ": " + c.file + " " + c.reason), std::string::npos)
+        << r.err;
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_FALSE(fs::exists(dir.path() / "data" / "PlayerData.brn")) << "nothing ran";
+}
+
+// The end's save failing (the disk full at the end of --autoplay) fails the
+// run with its cause; it used to print the summary and exit 0.
+TEST(Executable, ARunWhoseLastSaveFailedExitsOneWithTheCause) {
+  TempDir dir;
+  auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--autoplay", "3", "--cash", "100000"}, {}, [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64, 64};  // smaller than a save file
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("reelside: the game could not be saved: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
 }
 
 // --game-data feeds the game another file with the same checks.
@@ -147,4 +197,124 @@ TEST(Executable, OtherGameDataIsCheckedLikeTheShippedFile) {
       EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
   }
+}
+
+namespace {
+
+// One line of a spin log, as far as the cash goes.
+struct LogLine {
+  bool spin = false, free = false, levelUp = false;
+  uint64_t stake = 0, cashBefore = 0, cashAfter = 0, reward = 0;
+};
+
+std::vector<LogLine> readSpinLog(const fs::path& file, uint64_t* startCash = nullptr) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);  // a line cut short is not a line
+  std::vector<LogLine> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    auto j = nlohmann::json::parse(line);
+    LogLine l;
+    if (j.contains("spin")) {
+      l.spin = true;
+      l.free = j["free"];
+      l.stake = j["stake"];
+      l.cashBefore = j["cash_before"];
+      l.cashAfter = j["cash_after"];
+    } else if (j.contains("level_up")) {
+      l.levelUp = true;
+      l.reward = j["level_up"]["reward"];
+    } else if (j.contains("machine") && startCash) {
+      *startCash = j["cash"];
+    }
+    out.push_back(l);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A run killed at any moment leaves a spin log that holds every spin its save
+// reflects: the saved cash is one the wallet held at some moment up to the
+// log's last spin (its cash_after plus the level rewards credited after it,
+// or the next stake taken and saved before that spin ends). The log is one
+// flushed line a spin; a buffered log used to end up to thirty spins behind.
+TEST(Executable, AfterAKillTheSpinLogHoldsEverySpinTheSaveReflects) {
+  const std::vector<std::string> flags = {"--headless", "--machine", "classic", "--seed", "19", "--cash", "100000000"};
+  TempDir refDir;
+  std::vector<std::string> args = flags;
+  for (const char* a : {"--autoplay", "3000", "--spin-log"}) args.push_back(a);
+  args.push_back((refDir.path() / "log").string());
+  args.push_back("--data-dir");
+  args.push_back((refDir.path() / "data").string());
+  ASSERT_EQ(runGame(args).exitCode, 0);
+  uint64_t startCash = 0;
+  const std::vector<LogLine> reference = readSpinLog(refDir.path() / "log", &startCash);
+  // Every cash the wallet holds in the run, with the spins a log needs to
+  // explain it, in order.
+  std::vector<std::pair<uint64_t, int>> states = {{startCash, 0}};
+  int spins = 0;
+  for (const LogLine& l : reference) {
+    if (l.spin) {
+      if (!l.free) states.push_back({l.cashBefore - l.stake, spins});
+      states.push_back({l.cashAfter, ++spins});
+    } else if (l.levelUp) {
+      states.push_back({states.back().first + l.reward, spins});
+    }
+  }
+  ASSERT_GT(spins, 2500);
+
+  int kills = 0, ahead = 0;
+  for (int target : {30, 120, 300, 700, 1100, 1600, 2100, 2500}) {
+    SCOPED_TRACE("killed at about " + std::to_string(target) + " log lines");
+    TempDir dir;
+    const fs::path log = dir.path() / "log";
+    std::vector<std::string> a = flags;
+    for (const char* f : {"--autoplay", "100000000", "--spin-log"}) a.push_back(f);
+    a.push_back(log.string());
+    a.push_back("--data-dir");
+    a.push_back((dir.path() / "data").string());
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      std::vector<char*> argv;
+      std::string exe = REELSIDE_EXECUTABLE;
+      argv.push_back(exe.data());
+      for (std::string& s : a) argv.push_back(s.data());
+      argv.push_back(nullptr);
+      ::execv(exe.c_str(), argv.data());
+      ::_exit(127);
+    }
+    // Watches the log grow and kills the game once it holds the target.
+    int status = 0;
+    bool ended = false;
+    for (;;) {
+      std::ifstream in(log, std::ios::binary);
+      std::string text{std::istreambuf_iterator<char>(in), {}};
+      if (std::count(text.begin(), text.end(), '\n') >= target) break;
+      if ((ended = ::waitpid(pid, &status, WNOHANG) == pid)) break;
+      ::usleep(500);
+    }
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed";
+    ++kills;
+
+    const std::vector<LogLine> killed = readSpinLog(log);
+    ASSERT_LE(killed.size(), reference.size());
+    int logged = 0;
+    for (const LogLine& l : killed) logged += l.spin;
+    std::optional<uint64_t> saved = savedCash(dir.path() / "data");
+    ASSERT_TRUE(saved);
+    auto at = std::find_if(states.begin(), states.end(), [&](const auto& s) { return s.first == *saved; });
+    ASSERT_NE(at, states.end()) << "the save holds cash " << *saved << " the run never had";
+    EXPECT_LE(at->second, logged) << "the save reflects " << at->second << " spins, the log holds " << logged;
+    ahead += at->second > logged;
+  }
+  std::printf("spin log after a kill: %d kills, %d saves ahead of their log\n", kills, ahead);
 }

@@ -1,6 +1,11 @@
 #include "bonus/product.h"
 
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
 #include "bonus_fixture.h"
+#include "platform/app_services.h"
 
 namespace {
 
@@ -94,6 +99,57 @@ TEST_F(ProductTest, DiamondsForCashIgnoreWhatTheOfferSells) {
   EXPECT_EQ(player.boxes, 0);
   EXPECT_EQ(player.cash, 400u);
   EXPECT_EQ(savedRecord()->diamonds, 7u);
+}
+
+// The disk takes everything but a rename: a damaged save cannot be moved aside.
+class RenameRefused final : public platform::FileSystemCalls {
+ public:
+  int createNew(const std::string& p) override { return sys().createNew(p); }
+  ssize_t write(int fd, const void* d, std::size_t n) override { return sys().write(fd, d, n); }
+  int fsync(int fd) override { return sys().fsync(fd); }
+  int close(int fd) override { return sys().close(fd); }
+  int rename(const std::string&, const std::string&) override {
+    errno = EPERM;
+    return -1;
+  }
+  int unlink(const std::string& p) override { return sys().unlink(p); }
+  int openDirectory(const std::string& p) override { return sys().openDirectory(p); }
+
+ private:
+  static platform::FileSystemCalls& sys() { return platform::systemFileSystem(); }
+};
+
+// A damaged save the wallet could not move aside is never saved over, and
+// a purchase is no way round that: every offer goes through the wallet's save.
+TEST_F(ProductTest, APurchaseDoesNotSaveOverADamagedFileKeptInPlace) {
+  const std::vector<char> damaged(60, 0x55);
+  const auto file = dir.path() / "PlayerData.brn";
+  struct Case {
+    const char* what;
+    RodzajProduktu kind;
+    bool diamondsForCash;
+  };
+  const Case cases[] = {{"tickets for diamonds", RodzajProduktu::LottertTicket, false},
+                        {"chests for diamonds", RodzajProduktu::Chest, false},
+                        {"diamonds for cash", RodzajProduktu::LottertTicket, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(damaged.data(), std::streamsize(damaged.size()));
+    RenameRefused calls;
+    app->setFileSystem(&calls);
+    player.Load();
+    app->setFileSystem(nullptr);
+    ASSERT_NE(app->logLines().back().find("will not save over it"), std::string::npos) << app->logLines().back();
+    player.diamonds = 100;
+    player.cash = 1000;
+    offer(c.kind, 5, 20);
+    c.diamondsForCash ? product->KupDiamenty() : product->Kup();
+    frame();
+    ASSERT_EQ(bought.size(), 1u);
+    bought.clear();
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), damaged);
+  }
 }
 
 TEST_F(ProductTest, AFreeOfferAlwaysGoesThrough) {

@@ -4,12 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -111,6 +120,82 @@ TEST_F(AppServicesTest, ASymbolicLinkStaysALink) {
   EXPECT_EQ(read(dir / "elsewhere" / "real.brn"), "new");
 }
 
+// Only a plain file is replaced (or created where there is nothing): a
+// device, FIFO, socket, directory, a link to one of them or to nothing, and a
+// loop of links are named in the reason and left exactly as they were.
+TEST_F(AppServicesTest, OnlyAPlainFileIsReplaced) {
+  const std::string path = app->persistentDataPath() + "/PlayerData.brn";
+  const std::string node = (dir / "node").string();
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+    bool needsRoot;
+  };
+  const Case cases[] = {
+      {"a device", [&] { ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0); }, "is a device", true},
+      {"a link to a device",
+       [&] {
+         ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+         fs::create_symlink(node, path);
+       },
+       "leads to a device", true},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "is a FIFO", false},
+      {"a link to a FIFO",
+       [&] {
+         ASSERT_EQ(::mkfifo(node.c_str(), 0600), 0);
+         fs::create_symlink("node", path);
+       },
+       "leads to a FIFO", false},
+      {"a socket",
+       [&] {
+         int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un addr{};
+         addr.sun_family = AF_UNIX;
+         ASSERT_LT(path.size(), sizeof addr.sun_path);
+         std::strcpy(addr.sun_path, path.c_str());
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+         ::close(fd);
+       },
+       "is a socket", false},
+      {"a directory", [&] { fs::create_directory(path); }, "is a directory", false},
+      {"a link to a directory",
+       [&] {
+         fs::create_directory(node);
+         fs::create_symlink("node", path);
+       },
+       "leads to a directory", false},
+      {"a loop of links",
+       [&] {
+         fs::create_symlink("loop-b", path);
+         fs::create_symlink("PlayerData.brn", dir / "loop-b");
+       },
+       "a loop of symbolic links", false},
+      {"a link to nothing", [&] { fs::create_symlink("gone/nothing.brn", path); }, "a symbolic link to nothing", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) continue;  // only root makes device nodes
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    c.make();
+    auto kinds = [&] {
+      std::string out;
+      for (const auto& e : fs::directory_iterator(dir)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        out += e.path().filename().string() + ":" + std::to_string(st.st_mode) + " ";
+      }
+      return out;
+    };
+    const std::string before = kinds();
+    const std::string why = app->writeFileAtomic(path, bytes("a new save"));
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_NE(why.find("not a plain file"), std::string::npos) << why;
+    EXPECT_EQ(whyNotAPlainFile(path), why);
+    EXPECT_EQ(kinds(), before) << "left as it was, and no temporary beside it";
+  }
+}
+
 // One copy of the game per data directory: the second is told so.
 TEST_F(AppServicesTest, TheDataDirectoryLockKeepsOutASecondCopy) {
   ASSERT_EQ(app->lockDataDir(), "");
@@ -177,3 +262,60 @@ TEST_F(AppServicesTest, LogEntriesStayOneLine) {
   ASSERT_EQ(app->logLines().size(), 1u);
   EXPECT_EQ(app->logLines()[0], "member 'ca\\nsh' \\x1b[2J is odd");
 }
+
+namespace {
+
+// Sets an environment variable for one scope (unset for null), then puts it back.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~EnvVar() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The data directory follows the XDG rules: a relative XDG_DATA_HOME is
+// ignored, and with HOME unset the home comes from the system's user list,
+// never from the working directory.
+TEST(DataDirectory, FollowsTheXdgRulesAndNeverTheWorkingDirectory) {
+  const passwd* pw = ::getpwuid(::getuid());
+  ASSERT_TRUE(pw && pw->pw_dir);
+  const std::string listed = std::string(pw->pw_dir) + "/.local/share/reelside";
+  struct Case {
+    const char* what;
+    const char* xdg;
+    const char* home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"absolute XDG_DATA_HOME", "/data/xdg", "/home/p", "/data/xdg/reelside"},
+      {"relative XDG_DATA_HOME", "xdg", "/home/p", "/home/p/.local/share/reelside"},
+      {"empty XDG_DATA_HOME", "", "/home/p", "/home/p/.local/share/reelside"},
+      {"HOME unset", nullptr, nullptr, listed},
+      {"HOME empty, XDG relative", "xdg", "", listed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnvVar xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+    std::string why;
+    EXPECT_EQ(AppServices::defaultDataDir(&why), c.expected);
+    EXPECT_EQ(why, "");
+  }
+}
+
+// A data directory whose name is longer than the system takes is reported as
+// such, at the load and at the save, never as something that is not a file.
+TEST(DataDirectory, ANameTooLongIsCalledSo) {
+  const std::string dir = fs::temp_directory_path().string() + "/" + std::string(5000, 'd');
+  AppServices app(dir);
+  app.setLogEcho(false);
+  EXPECT_NE(app.dataDirError().find("too long"), std::string::npos) << app.dataDirError();
+  EXPECT_NE(app.writeFileAtomic(app.persistentDataPath() + "/x", {1}).find("name too long"), std::string::npos);
+}
+
+}  // namespace

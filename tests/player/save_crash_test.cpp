@@ -13,6 +13,7 @@
 #include <random>
 
 #include "player_fixture.h"
+#include "platform/file_writer.h"
 #include "support/simulated_disk.h"
 
 namespace player_test {
@@ -33,6 +34,7 @@ class SaveCrash : public PlayerFixture {
     return PlayerSaveData(player).encode();
   }
   std::string path() const { return savePath().string(); }
+  void proveEveryCrashPoint(bool background);
   // Calls made by one save that nothing interrupts.
   std::vector<std::string> callsOfOneSave() {
     SimulatedDisk disk;
@@ -50,8 +52,11 @@ std::string show(const std::vector<std::string>& calls) {
   return s;
 }
 
-TEST_F(SaveCrash, EveryCrashPointLeavesTheOldOrTheNewSaveWhole) {
+// Cuts the power at every point of one save, made through the inline
+// writer or the background one (whose thread catches the cut as a failed write).
+void SaveCrash::proveEveryCrashPoint(bool background) {
   const std::vector<std::string> calls = callsOfOneSave();
+  if (background) app->setFileWriter(platform::makeBackgroundFileWriter());
   // create, write, fsync, close, rename, open directory, fsync directory, close
   ASSERT_EQ(calls.size(), 8u) << show(calls);
   const int points = int(calls.size()) + 1;  // before the first call .. after the last
@@ -69,7 +74,8 @@ TEST_F(SaveCrash, EveryCrashPointLeavesTheOldOrTheNewSaveWhole) {
       app->setFileSystem(&disk);
       bool returned = false;
       try {
-        returned = SaveSystem::SavePlayer(*app, PlayerSaveData(player));
+        SaveSystem::SavePlayer(*app, PlayerSaveData(player), nullptr, [&](bool saved) { returned = saved; });
+        app->waitUntilWritten();
       } catch (const SimulatedDisk::PowerCut&) {
       }
       app->setFileSystem(nullptr);
@@ -113,8 +119,47 @@ TEST_F(SaveCrash, EveryCrashPointLeavesTheOldOrTheNewSaveWhole) {
   // Both outcomes happen, so the cuts really fall on both sides of the rename.
   EXPECT_GT(oldFound, 0);
   EXPECT_GT(newFound, 0);
-  std::printf("save crash points: %d calls, %d crash points x %d seeds: %d old, %d new, %d lost, %d half-applied\n",
-              int(calls.size()), points, seeds, oldFound, newFound, lost, halfApplied);
+  std::printf("save crash points (%s writer): %d calls, %d crash points x %d seeds: %d old, %d new, %d lost, %d half-applied\n",
+              background ? "background" : "inline", int(calls.size()), points, seeds, oldFound, newFound, lost,
+              halfApplied);
+  app->setFileWriter(nullptr);
+}
+
+TEST_F(SaveCrash, EveryCrashPointLeavesTheOldOrTheNewSaveWhole) { proveEveryCrashPoint(false); }
+TEST_F(SaveCrash, EveryCrashPointLeavesTheOldOrTheNewSaveWholeOffTheFrameLoop) { proveEveryCrashPoint(true); }
+
+// Two files handed over one after the other (a spin's record, then a save
+// that reflects its stake) reach the disk in that order at every crash
+// point: after a cut, the second is never new while the first is old.
+TEST_F(SaveCrash, WritesOfTwoFilesReachTheDiskInTheOrderHandedOver) {
+  app->setFileWriter(platform::makeBackgroundFileWriter());
+  const std::string first = path() + ".first", second = path();
+  const Bytes oldFirst{1}, newFirst{2}, oldSecond{3}, newSecond{4};
+  int cuts = 0, bothNew = 0;
+  for (int point = 0; point <= 16; ++point) {
+    for (uint64_t seed = 0; seed < 20; ++seed) {
+      SCOPED_TRACE("power cut after " + std::to_string(point) + " calls, seed " + std::to_string(seed));
+      SimulatedDisk disk;
+      disk.put(first, oldFirst);
+      disk.put(second, oldSecond);
+      disk.cutPowerAfter(point);
+      app->setFileSystem(&disk);
+      app->writeFileAtomic(first, newFirst, [](const std::string&) {});
+      app->writeFileAtomic(second, newSecond, [](const std::string&) {});
+      app->waitUntilWritten();
+      app->setFileSystem(nullptr);
+      std::map<std::string, Bytes> files = disk.afterPowerCut(seed);
+      ASSERT_TRUE(files.count(first) && files.count(second));
+      EXPECT_TRUE(files[first] == oldFirst || files[first] == newFirst);
+      EXPECT_TRUE(files[second] == oldSecond || files[second] == newSecond);
+      EXPECT_FALSE(files[second] == newSecond && files[first] == oldFirst) << "the later write overtook the earlier";
+      ++cuts;
+      bothNew += files[first] == newFirst && files[second] == newSecond;
+    }
+  }
+  EXPECT_GT(bothNew, 0);
+  std::printf("two files in order: %d crash points and seeds, %d with both new, 0 out of order\n", cuts, bothNew);
+  app->setFileWriter(nullptr);
 }
 
 // An I/O error at any one call: before the new file is in place the save

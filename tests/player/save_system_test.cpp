@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "player_fixture.h"
+#include "player/game_settings.h"
+#include "platform/file_writer.h"
+#include "support/held_disk.h"
 
 namespace player_test {
 namespace {
@@ -71,6 +74,7 @@ class SaveFile : public PlayerFixture {
   std::string path() const { return savePath().string(); }
   std::unique_ptr<platform::FileSystemCalls> calls;  // a failing file system, when a test sets one
   std::size_t L = libraryShortNameLength();
+  std::string settingsFailure;  // the settings' failure logged last, as GameSettings keeps it
 };
 
 TEST_F(SaveFile, ExampleWalletGivesTheDocumentedBytes) {
@@ -463,6 +467,111 @@ TEST_F(SaveFile, ADamagedFileThatCannotBeMovedAsideIsNotSavedOver) {
   player.DiamondsWon(3);
   player.SaveIfChanged();
   EXPECT_EQ(readBytes(savePath()), damaged);
+}
+
+}  // namespace
+}  // namespace player_test
+
+namespace player_test {
+namespace {
+
+// A disk whose flush takes as long as it likes (held here until the test
+// lets it through) stalls no frame: the save waits on the writer's thread
+// while the frame loop runs a whole credit count, and the file gets the
+// newest values once the disk is free. The run's way out waits for it.
+TEST_F(SaveFile, FramesGoOnWhileASaveWaitsForTheDisk) {
+  start();
+  const Bytes before = exampleFile();  // the example wallet, saved
+  app->setFileWriter(platform::makeBackgroundFileWriter());
+  testing_support::HeldDisk disk;
+  app->setFileSystem(&disk);
+  player.DiamondsWon(1);  // handed over, then held in its fsync
+  disk.waitForAHeldFsync();
+  const uint64_t frames = scene.loop().frameCount();
+  machine.startSequence(player.BalanceUpdate(2500));
+  for (int i = 0; i < 120; ++i) frame();  // two seconds of the simulated clock
+  EXPECT_EQ(scene.loop().frameCount(), frames + 120);
+  EXPECT_EQ(player.cash_text->text(), std::to_string(kExample.cash + 2500)) << "the count ran to its end";
+  EXPECT_EQ(readBytes(savePath()), before) << "the disk has not finished the first save";
+  EXPECT_FALSE(player.lastSaveFailed());
+
+  disk.release();
+  app->waitUntilWritten();
+  app->setFileSystem(nullptr);
+  auto record = savedRecord();
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->cash, kExample.cash + 2500);
+  EXPECT_EQ(record->diamonds, kExample.diamonds + 1);
+  EXPECT_FALSE(player.lastSaveFailed());
+  // Nothing is written twice: the end of the count's save was the newest.
+  EXPECT_LE(disk.renamed().size(), 2u);
+}
+
+// The wallet tells whether its last save failed, once the write has ended:
+// a full disk fails it, a save that works again clears it, and a failed save
+// is due again at the way out even though nothing changed since.
+TEST_F(SaveFile, TheWalletKnowsWhetherItsLastSaveFailed) {
+  app->setFileWriter(platform::makeBackgroundFileWriter());
+  start();
+  setExampleWallet();
+  calls = std::make_unique<FailingCalls>("write", ENOSPC);
+  app->setFileSystem(calls.get());
+  player.CashUpdate();
+  app->waitUntilWritten();
+  EXPECT_TRUE(player.lastSaveFailed());
+  EXPECT_NE(player.saveFailure.find(std::strerror(ENOSPC)), std::string::npos) << player.saveFailure;
+  static_cast<FailingCalls&>(*calls).on = false;
+  player.SaveIfChanged();
+  app->waitUntilWritten();
+  app->setFileSystem(nullptr);
+  EXPECT_FALSE(player.lastSaveFailed());
+  EXPECT_EQ(savedRecord()->cash, kExample.cash);
+}
+
+}  // namespace
+}  // namespace player_test
+
+namespace player_test {
+namespace {
+
+// A FIFO at the save path (or at settings.json) is never replaced: the
+// first save says so in one line, the later ones add nothing, and the FIFO
+// is still a FIFO at the end.
+TEST_F(SaveFile, AFifoAtTheSavePathIsLoggedOnceAndLeftAsItIs) {
+  ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0);
+  const std::string settings = (dir.path() / "settings.json").string();
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+  start();
+  const std::size_t lines = app->logLines().size();
+  for (int i = 0; i < 3; ++i) {
+    player.DiamondsWon(1);
+    GameSettings::Save(*app, SettingsValues{}, &settingsFailure);
+  }
+  ASSERT_EQ(app->logLines().size(), lines + 2) << app->logLines().back();
+  EXPECT_NE(app->logLines()[lines].find("is a FIFO, not a plain file"), std::string::npos) << app->logLines()[lines];
+  EXPECT_NE(app->logLines()[lines + 1].find("settings: not saved: " + settings + " is a FIFO"), std::string::npos)
+      << app->logLines()[lines + 1];
+  struct stat st {};
+  ASSERT_EQ(::lstat(path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::lstat(settings.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+}  // namespace
+}  // namespace player_test
+
+namespace player_test {
+namespace {
+
+// A save path longer than the system takes is said to be too long, not
+// called something that is not a plain file.
+TEST(SaveFileName, ANameTooLongIsCalledSo) {
+  platform::AppServices app(fs::temp_directory_path().string() + "/" + std::string(5000, 'd'));
+  app.setLogEcho(false);
+  EXPECT_FALSE(SaveSystem::LoadPlayer(app));
+  EXPECT_NE(app.logLines().back().find("name too long"), std::string::npos) << app.logLines().back();
+  EXPECT_EQ(app.logLines().back().find("not a plain file"), std::string::npos) << app.logLines().back();
 }
 
 }  // namespace

@@ -23,8 +23,11 @@ struct GameRun {
 
 // Runs reelside with `args`. `onErrLine`, if given, sees each line of stderr
 // as it comes and may return a signal to send to the game (0 for none).
+// `inChild`, if given, runs in the child just before the game starts (limits
+// and signal dispositions set there are the game's).
 inline GameRun runGame(const std::vector<std::string>& args,
-                       const std::function<int(const std::string&)>& onErrLine = {}) {
+                       const std::function<int(const std::string&)>& onErrLine = {},
+                       const std::function<void()>& inChild = {}) {
   int outPipe[2], errPipe[2];
   GameRun r;
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return r;
@@ -34,6 +37,7 @@ inline GameRun runGame(const std::vector<std::string>& args,
     ::dup2(errPipe[1], 2);
     ::close(outPipe[0]);
     ::close(errPipe[0]);
+    if (inChild) inChild();
     std::vector<char*> argv;
     std::string exe = REELSIDE_EXECUTABLE;
     argv.push_back(exe.data());
