@@ -77,8 +77,11 @@ Sequence MachineScript::BigWinAnimation(uint64_t win, uint64_t stake) {
   auto show = [&](std::size_t tier, bool on) {
     if (big_win_object[tier]) big_win_object[tier]->setActive(on);
   };
+  // Each step adds a tenth of the stake, but the last one stops on the win
+  // itself: the count never shows more than was paid. Every tier counts
+  // only while the count is below the win.
   auto step = [&] {
-    count += stake / 10;
+    count += std::min(stake / 10, win - count);
     for (platform::UIText* t : big_win_counter)
       if (t) t->setNumber(count);
   };
@@ -99,7 +102,7 @@ Sequence MachineScript::BigWinAnimation(uint64_t win, uint64_t stake) {
   // final amount), only without the waits between them.
   auto pace = [this] { return !skipCount_; };
 
-  while (counts && count < 8 * stake) {
+  while (counts && count < 8 * stake && count < win) {
     step();
     if (pace()) co_await WaitSeconds(0.02);
   }

@@ -1,5 +1,6 @@
 #include "platform/frame_loop.h"
 
+#include "platform/modal_panels.h"
 #include "platform/scene.h"
 #include "platform/ui_event_system.h"
 
@@ -48,6 +49,8 @@ void FrameLoop::runFrame(double elapsed) {
   // pointer can reach it, even in a frame without a fixed tick.
   scene_.runFirstEnables();
   if (!input.events().empty()) scene_.ui().dispatch(input);  // most frames have no input
+  // An open panel takes the keys before any frame tick could see them.
+  if (input.anyKeyPressed() || input.escapePressed()) scene_.modals().takeKeys(input);
 
   scene_.runFirstEnables();
   for (const Scene::Ticker& t : scene_.tickers(false))

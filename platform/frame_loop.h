@@ -6,7 +6,7 @@
 //   2. as many fixed ticks as the fixed-step accumulator holds, each: advance
 //      the fixed time by one step, every enabled component's fixedTick in
 //      scene order, then resume the sequences waiting for the next fixed tick;
-//   3. read input (and hand pointer events to the UI);
+//   3. read input (hand pointer events to the UI, and keys to an open panel);
 //   4. every enabled component's frameTick in scene order;
 //   5. resume the sequences whose wait is over (next frame, seconds, conditions);
 //   6. draw;

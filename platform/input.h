@@ -40,6 +40,12 @@ class Input {
   bool anyKeyPressed() const { return keys_ != 0; }
   // The events applied in this frame, in order (for the UI event system).
   const std::vector<InputEvent>& events() const { return frame_; }
+  // Takes this frame's keys (Escape included) for whoever answered them: no
+  // later reader sees them go down. The events stay as they were.
+  void takeKeys() {
+    keys_ = 0;
+    escape_ = false;
+  }
 
   // ---- feeding ----
   void push(const InputEvent& e) { queued_.push_back(e); }

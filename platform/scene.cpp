@@ -1,5 +1,6 @@
 #include "platform/scene.h"
 
+#include "platform/modal_panels.h"
 #include "platform/ui_event_system.h"
 
 namespace platform {
@@ -13,6 +14,7 @@ Scene::Scene(uint64_t seed, std::shared_ptr<AppServices> app)
       audio_(&recorder_),
       ads_([this] { return loop_.time(); }),
       ui_(std::make_unique<UIEventSystem>(*this)),
+      modals_(std::make_unique<ModalPanels>(*this)),
       root_(std::make_unique<SceneObject>(*this, "Scene")) {
   recorder_.setClock([this] { return std::pair<uint64_t, double>{loop_.frameCount(), loop_.time()}; });
 }

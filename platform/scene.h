@@ -21,6 +21,7 @@
 namespace platform {
 
 class UIEventSystem;
+class ModalPanels;
 
 class Scene {
  public:
@@ -63,6 +64,8 @@ class Scene {
   AppServices& app() { return *app_; }
   AdService& ads() { return ads_; }
   UIEventSystem& ui() { return *ui_; }
+  // The panels that take the keys while open (see modal_panels.h).
+  ModalPanels& modals() { return *modals_; }
 
   // Runs the creation and activation steps of everything active. Called by
   // the frame loop before the first frame; objects built before it only get
@@ -112,6 +115,7 @@ class Scene {
   AudioOutput* audio_;
   AdService ads_;
   std::unique_ptr<UIEventSystem> ui_;
+  std::unique_ptr<ModalPanels> modals_;
   std::unique_ptr<SceneObject> root_;
   bool started_ = false;
   std::vector<Component*> pending_;

@@ -45,6 +45,14 @@ Vec2 pivotOf(const SceneObject& o) {
   return {r.x + pv.x * r.w, r.y + pv.y * r.h};
 }
 
+// The reference width of the canvas `o` is drawn on (the default canvas's
+// for none).
+float canvasWidthOf(const SceneObject* o) {
+  for (; o; o = o->parent())
+    if (const Canvas* c = o->getComponent<Canvas>()) return c->referenceWidth;
+  return Canvas().referenceWidth;
+}
+
 }  // namespace
 
 Rect UIRect::canvasRect() const { return canvasRectOf(object()); }
@@ -97,12 +105,22 @@ void UIEventSystem::dispatch(const Input& input) {
     }
     if (e.kind == InputEvent::Kind::PointerDown) {
       pressed_ = hit(e.canvas);
+      pressedAt_ = e.canvas;
+      dragged_ = false;
+      dragDistance_ = kDragFraction * canvasWidthOf(pressed_);
       if (pressed_)
         for (std::size_t i = 0; i < pressed_->componentCount(); ++i) {
           Component& c = pressed_->component(i);
           if (c.isActiveAndEnabled()) c.pointerPressed();
         }
-    } else if (e.kind == InputEvent::Kind::PointerUp && pressed_) {
+      continue;
+    }
+    const bool pointer = e.kind == InputEvent::Kind::PointerMove || e.kind == InputEvent::Kind::PointerUp;
+    if (pointer && pressed_ && !dragged_) {
+      const float dx = e.canvas.x - pressedAt_.x, dy = e.canvas.y - pressedAt_.y;
+      dragged_ = dx * dx + dy * dy > dragDistance_ * dragDistance_;
+    }
+    if (e.kind == InputEvent::Kind::PointerUp && pressed_) {
       SceneObject* o = pressed_;
       pressed_ = nullptr;
       for (std::size_t i = 0; i < o->componentCount(); ++i) {
@@ -110,7 +128,7 @@ void UIEventSystem::dispatch(const Input& input) {
         if (c.isActiveAndEnabled()) c.pointerReleased();
       }
       if (UIButton* b = o->getComponent<UIButton>())
-        if (hit(e.canvas) == o) b->press();
+        if (!dragged_ && hit(e.canvas) == o) b->press();
     }
   }
 }

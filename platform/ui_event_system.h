@@ -1,8 +1,12 @@
 // UIEventSystem: hands the frame's pointer events to the UI. A press goes to
 // the topmost raycast target under the pointer (pointerPressed on its
 // components); the release goes to the same object (pointerReleased) and
-// clicks its button if the pointer is still over it. While an advert card
-// is up it takes the pointer (its close button included).
+// clicks its button if the pointer is still over it and the press was a tap.
+// A press that moved more than kDragFraction of its canvas's width from where
+// it went down, at any time before its release, is a drag: its release
+// clicks nothing, whatever lies under the pointer (a strip that follows the
+// pointer keeps the pressed button under it). While an advert card is up it
+// takes the pointer (its close button included).
 #pragma once
 
 #include "platform/math.h"
@@ -15,6 +19,9 @@ class Input;
 
 class UIEventSystem {
  public:
+  // How far a press may move, as a share of the canvas width, and still be a tap.
+  static constexpr float kDragFraction = 0.01f;
+
   explicit UIEventSystem(Scene& scene) : scene_(scene) {}
   void dispatch(const Input& input);
   // The topmost active raycast target (a UIImage with raycastTarget, or a
@@ -25,6 +32,9 @@ class UIEventSystem {
  private:
   Scene& scene_;
   SceneObject* pressed_ = nullptr;
+  Vec2 pressedAt_{};          // canvas point of the press
+  float dragDistance_ = 0;    // canvas pixels the press may move and stay a tap
+  bool dragged_ = false;      // the press has moved further than that
 };
 
 }  // namespace platform

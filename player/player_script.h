@@ -2,7 +2,9 @@
 // diamonds, lottery tickets, chests, the experience bar and the player level,
 // with the labels that show them. Credits count the cash label up; the wallet
 // is saved after every change that matters and read back when first enabled.
-// Escape ends the app, after saving the wallet if it changed since the last save.
+// Escape ends the app, after saving the wallet if it changed since the last
+// save; while a panel or window is open the scene's modal panels take Escape
+// first and close that instead (platform/modal_panels.h).
 //
 // Depends on the engine layer (labels, scroll bar, sequences), the sound
 // player and the coin's rotate-and-pulse effect; hands chests to a

@@ -13,13 +13,12 @@ void KeyboardShortcuts::frameTick() {
 
 void KeyboardShortcuts::keysPressed() {
   const platform::Input& in = scene().input();
-  if (scene().ads().showing()) return;
   if (settings) {
     if (in.keyPressed(Key::M)) settings->setSound(!settings->values().sound);
     if (in.keyPressed(Key::F11)) settings->setFullscreen(!settings->values().fullscreen);
   }
   MachineScript* m = currentMachine ? currentMachine() : nullptr;
-  if (!m || (blocked && blocked())) return;
+  if (!m) return;
   auto press = [](platform::UIButton* b) {
     if (b) b->press();
   };

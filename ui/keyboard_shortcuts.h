@@ -2,8 +2,8 @@
 // press, so a locked button stays locked for its key: Space or Enter spins,
 // Up or + raises the stake, Down or - lowers it (on the machine on screen);
 // M switches the sound and F11 fullscreen (through the settings). Escape
-// stays with the wallet. Keys do nothing while an advert card is up, and the
-// machine keys nothing while `blocked` says a panel covers the machine.
+// stays with the wallet. While a panel is open or an advert card is up the
+// keys never get here: the scene's modal panels take them (modal_panels.h).
 #pragma once
 
 #include <functional>
@@ -16,7 +16,6 @@ class GameSettings;
 class KeyboardShortcuts : public platform::ComponentOf<KeyboardShortcuts> {
  public:
   std::function<MachineScript*()> currentMachine;
-  std::function<bool()> blocked;
   GameSettings* settings = nullptr;
 
   void frameTick() override;

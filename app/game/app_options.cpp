@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/game/game_data.h"
 #include "app/game/game_scene.h"
 
 namespace {
@@ -101,8 +102,10 @@ ParsedCommandLine exitWith(int code, std::string out, std::string error) {
   return p;
 }
 
+// The words quoted come from the command line and may hold line breaks or
+// control codes: written escaped, the refusal stays one line.
 ParsedCommandLine bad(const std::string& flag, const std::string& why) {
-  return exitWith(2, {}, "reelside: " + flag + ": " + why + " (see reelside --help)");
+  return exitWith(2, {}, "reelside: " + oneLine(flag) + ": " + oneLine(why) + " (see reelside --help)");
 }
 
 }  // namespace
@@ -221,6 +224,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (k == flags.size()) return bad(name, "unknown option");
     const FlagRule& flag = flags[k];
     std::size_t occurrence = seen[k]++;
+    // Twice is a mistake either way: the last would win without a word.
+    if (occurrence > 0) return bad(name, "is given twice");
 
     std::string value;
     if (flag.valueName.empty()) {
@@ -236,6 +241,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         ++i;
       }
     }
+    if (value.find_first_of("\r\n") != std::string::npos)
+      return bad(name, "must not hold a line break, got '" + value + "'");
     if (std::string why = flag.apply(o, value); !why.empty()) return bad(name, why);
   }
   if (help) return exitWith(0, usageText(), {});

@@ -20,6 +20,7 @@
 #include "effects/pop_up_script.h"
 #include "effects/rotate_pulse_ui.h"
 #include "machine/machine_script.h"
+#include "platform/modal_panels.h"
 #include "player/game_settings.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
@@ -84,8 +85,11 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   label(panel, "New Level Caption", kCentre, {0, -20}, {760, 50}, "REWARD", 36, rgb(0xd6e8ff), true);
   ps.new_level_reward = &label(panel, "New Level Reward", kCentre, {0, -90}, {760, 90}, "0", 72, rgb(0xffffff), true);
   ps.new_level_reward->shrinkToFit = true;
-  button(panel, "Claim", kBottom, {0, 80}, {300, 110}, badge("claim", "CLAIM", rgb(0x1fb954), rgb(0xffffff), 0.45f),
-         [&ps] { ps.ClaimLevelReward(); });
+  platform::UIButton& claim = button(panel, "Claim", kBottom, {0, 80}, {300, 110},
+                                    badge("claim", "CLAIM", rgb(0x1fb954), rgb(0xffffff), 0.45f),
+                                    [&ps] { ps.ClaimLevelReward(); });
+  // The window's one way out pays its reward, whether clicked, Entered or Escaped.
+  scene.modals().add({&window, &claim, &claim});
   game.newLevelPopup = &panel.addComponent<PopUp_Script>();
   ps.new_level_window = &window;
   window.setActive(false);
@@ -110,12 +114,6 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
   auto& keys = obj.addComponent<KeyboardShortcuts>();
   keys.currentMachine = current;
   keys.settings = &settings;
-  // A paytable or the options screen over the machine takes its keys.
-  keys.blocked = [paytables = game.paytables, nav = game.navigation] {
-    for (SceneObject* p : paytables)
-      if (p && p->activeInHierarchy()) return true;
-    return nav->childCount() > 5 && nav->child(5).activeSelf();
-  };
   auto& skip = obj.addComponent<ClickToSkip>();
   skip.wanted = [s = &settings] { return s->values().skipAnimations; };
   skip.skip = [current] {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -41,6 +42,23 @@ void appendNumber(std::string& out, double d) {
   }
   out.append(buf, std::size_t(n));
 #endif
+}
+
+// The keys a replay names, as the game's keys; Escape is an event of its own.
+struct KeyName {
+  platform::Key key;
+  const char* name;
+};
+constexpr KeyName kKeyNames[] = {{platform::Key::Space, "space"}, {platform::Key::Enter, "enter"},
+                                 {platform::Key::Up, "up"},       {platform::Key::Down, "down"},
+                                 {platform::Key::Plus, "plus"},   {platform::Key::Minus, "minus"},
+                                 {platform::Key::M, "m"},         {platform::Key::F11, "f11"}};
+static_assert(std::size(kKeyNames) == std::size_t(platform::Key::Count), "every key has a name in a replay");
+
+const char* keyName(platform::Key k) {
+  for (const KeyName& n : kKeyNames)
+    if (n.key == k) return n.name;
+  return "";
 }
 
 void onlyKeys(const json& o, std::initializer_list<const char*> keys) {
@@ -77,7 +95,14 @@ void readHeader(const json& o, ReplayFile& r) {
     if (!f.is_array()) fail("\"flags\" must be a list of texts");
     for (const json& v : f) {
       if (!v.is_string()) fail("\"flags\" must be a list of texts");
-      r.flags.push_back(v.get<std::string>());
+      const std::string& flag = v.get_ref<const std::string&>();
+      // Only how the run starts; what it plays comes from the lines below.
+      if (flag.rfind("--", 0) == 0) {
+        const std::string name = flag.substr(0, flag.find('='));
+        if (name != "--machine" && name != "--screen" && name != "--cash")
+          fail("\"flags\": " + name + " may not stand here (only --machine, --screen and --cash may)");
+      }
+      r.flags.push_back(flag);
     }
   }
   if (o.contains("wallet")) {
@@ -102,6 +127,9 @@ void readFrameLine(const json& o, int line, ReplayFile& r) {
   uint64_t frame = wholeField(o, "frame");
   // Frame 1 reads the save before any input is fed.
   if (frame < 2) fail("\"frame\" must be 2 or more");
+  // The run lasts until the last frame named: a day of play at most.
+  if (frame > kReplayMaxFrame)
+    fail("\"frame\" must be at most " + std::to_string(kReplayMaxFrame) + " (24 hours at 60 frames a second)");
   platform::RecordedFrame& f = r.recording.frames[frame];
   int kinds = o.contains("elapsed") + o.contains("pointer") + o.contains("key") + o.contains("press");
   if (kinds > 1) fail("one of \"elapsed\", \"pointer\", \"key\" and \"press\" per line");
@@ -128,8 +156,18 @@ void readFrameLine(const json& o, int line, ReplayFile& r) {
     f.events.push_back(e);
   } else if (o.contains("key")) {
     onlyKeys(o, {"frame", "key"});
-    if (o["key"] != "escape") fail("\"key\" must be \"escape\"");
-    f.events.push_back({platform::InputEvent::Kind::Escape, {}, {}});
+    const json& k = o["key"];
+    if (k == "escape") {
+      f.events.push_back({platform::InputEvent::Kind::Escape, {}, {}});
+      return;
+    }
+    for (const KeyName& n : kKeyNames)
+      if (k == n.name) {
+        f.events.push_back(platform::InputEvent::keyDown(n.key));
+        return;
+      }
+    fail("\"key\" must be one of \"space\", \"enter\", \"up\", \"down\", \"plus\", \"minus\", \"m\", \"f11\" "
+         "and \"escape\"");
   } else if (o.contains("press")) {
     onlyKeys(o, {"frame", "press"});
     if (!o["press"].is_string() || o["press"].get<std::string>().empty())
@@ -186,9 +224,21 @@ std::optional<ReplayFile> readReplayFile(const std::string& path, std::string& e
     error = "cannot be read";
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parseReplay(ss.str(), error);
+  // Read at most one byte past the limit, whatever the file is (a pipe, a
+  // device that never ends): that byte says the file is too large.
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() <= kReplayMaxBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, std::size_t(in.gcount()));
+  if (in.bad()) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  if (text.size() > kReplayMaxBytes) {
+    error = "is larger than " + std::to_string(kReplayMaxBytes >> 20) + " MiB, the most a replay may be";
+    return std::nullopt;
+  }
+  return parseReplay(text, error);
 }
 
 std::string checkReplayPresses(const ReplayFile& replay, platform::Scene& scene) {
@@ -218,8 +268,10 @@ void ReplayWriter::writeFrame(uint64_t frame, double elapsed,
   line_ += "}\n";
   for (const platform::InputEvent& e : events) {
     line_ += head;
-    if (e.kind == platform::InputEvent::Kind::Escape) {
-      line_ += ",\"key\":\"escape\"}\n";
+    if (e.kind == platform::InputEvent::Kind::Escape || e.kind == platform::InputEvent::Kind::KeyDown) {
+      line_ += ",\"key\":\"";
+      line_ += e.kind == platform::InputEvent::Kind::Escape ? "escape" : keyName(e.key);
+      line_ += "\"}\n";
       continue;
     }
     line_ += e.kind == platform::InputEvent::Kind::PointerDown ? ",\"pointer\":\"down\""

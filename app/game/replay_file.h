@@ -12,10 +12,14 @@
 // has none); "pointer" is "down", "up" or "move" at canvas point x, y (y up,
 // 1920x1080) and window pixel sx, sy; "press" presses the button of the first
 // shown object of that name; a bare frame only marks how long the run lasts.
-// The header's "flags" are start flags (--machine, --screen, --cash) and its
-// "wallet" the wallet the run starts with, applied after the save is read.
+// The header's "flags" are start flags (--machine, --screen, --cash; no
+// other flag may stand there) and its "wallet" the wallet the run starts
+// with, applied after the save is read. "key" is "space", "enter", "up",
+// "down", "plus", "minus", "m", "f11" or "escape". A replay file is at most
+// kReplayMaxBytes long and names no frame after kReplayMaxFrame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -30,6 +34,10 @@ class PlayerScript;
 namespace platform {
 class Scene;
 }
+
+// The largest replay file read, and the last frame one may name (24 hours at 60 frames a second).
+inline constexpr std::size_t kReplayMaxBytes = std::size_t(32) << 20;
+inline constexpr uint64_t kReplayMaxFrame = uint64_t(24) * 60 * 60 * 60;
 
 struct ReplayFile {
   std::optional<uint64_t> seed;

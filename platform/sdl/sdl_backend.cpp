@@ -19,6 +19,9 @@
 #ifdef __linux__
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/scene.h"
 #include "platform/sdl/sdl_audio_output.h"
@@ -32,6 +35,8 @@ namespace platform {
 namespace {
 
 constexpr float kCanvasWidth = 1920, kCanvasHeight = 1080;
+// Blocks from this size up (a picture of 128 x 128 pixels) are mapped one by one.
+constexpr int kPictureBlockBytes = 64 * 1024;
 
 // False when the machine shows no graphics device at all (no DRM node, no
 // NVIDIA or WSL device), as a server or Xvfb box: any OpenGL there is drawn
@@ -96,6 +101,15 @@ SdlBackend::Viewport SdlBackend::letterbox(int w, int h) {
 
 std::string SdlBackend::open(const std::string& title, int width, int height) {
   if (window_) return {};
+#ifdef __GLIBC__
+  // The painter's pictures are large blocks made and freed as the screen
+  // changes. glibc raises its threshold for mapping a block to the largest
+  // one freed so far, after which such blocks come from its heap and, freed
+  // among smaller ones, are seldom given back: the window's memory grew with
+  // every size a popping window passed through. With a fixed threshold every
+  // picture-sized block is mapped on its own and returned when freed.
+  mallopt(M_MMAP_THRESHOLD, kPictureBlockBytes);
+#endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string("cannot start SDL video: ") + SDL_GetError();
   sdlUp_ = true;
   if (TTF_Init() != 0) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -23,6 +24,13 @@ constexpr uint64_t kKeepFrames = 120;
 // Unused sized textures sooner: a look whose size or colour changes every
 // frame leaves one behind per frame, and remaking one is a single scaling.
 constexpr uint64_t kKeepSizedFrames = 30;
+// The shapes and the sized pictures each kept within this many windows'
+// worth of bytes (never less than the floor), least recently drawn dropped
+// first. A popping window draws itself at a new size every frame it grows,
+// and its shapes at the next size class up; without a bound those piled up
+// to fifteen windows' worth before they went unused long enough to go.
+constexpr std::size_t kBudgetWindows = 2;
+constexpr std::size_t kBudgetFloor = std::size_t(4) << 20;
 // The emoji font is a bitmap font: glyphs come out near this size whatever is asked.
 constexpr int kEmojiSize = 109;
 
@@ -137,23 +145,63 @@ void SdlPainter::beginFrame() {
   }
   if (frame_ % kKeepSizedFrames == 0) drop(sized_, kKeepSizedFrames);
   SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+  const std::size_t budget = cacheBudget(outputW_, outputH_);
+  if (bytes_[kShapes] > budget) trim(shapes_, budget);
+  if (bytes_[kSized] > budget) trim(sized_, budget);
 }
 
-namespace {
-void release(SDL_Surface* s) { SDL_FreeSurface(s); }
-void release(SDL_Texture* t) { SDL_DestroyTexture(t); }
-}  // namespace
+void SdlPainter::release(const Cached& c, std::size_t& bytes) {
+  SDL_FreeSurface(c.surface);
+  bytes -= c.bytes;
+}
+
+void SdlPainter::release(const Sized& s, std::size_t& bytes) {
+  SDL_DestroyTexture(s.texture);
+  bytes -= s.bytes;
+}
+
+template <class Cache>
+std::size_t& SdlPainter::bytesOf(const Cache& cache) {
+  (void)cache;
+  if constexpr (std::is_same_v<Cache, decltype(sized_)>)
+    return bytes_[kSized];
+  else if constexpr (std::is_same_v<Cache, decltype(shapes_)>)
+    return bytes_[kShapes];
+  else
+    return bytes_[kOther];
+}
 
 template <class Cache>
 void SdlPainter::drop(Cache& cache, uint64_t keepFrames) {
+  std::size_t& bytes = bytesOf(cache);
   std::erase_if(cache, [&](auto& kv) {
     if (kv.second.lastUsed + keepFrames >= frame_) return false;
-    if constexpr (requires { kv.second.surface; })
-      release(kv.second.surface);
-    else
-      release(kv.second.texture);
+    release(kv.second, bytes);
     return true;
   });
+}
+
+std::size_t SdlPainter::cacheBudget(int w, int h) {
+  const std::size_t windowBytes = std::size_t(std::max(w, 1)) * std::size_t(std::max(h, 1)) * 4;
+  return std::max(kBudgetWindows * windowBytes, kBudgetFloor);
+}
+
+template <class Cache>
+void SdlPainter::trim(Cache& cache, std::size_t budget) {
+  std::size_t& bytes = bytesOf(cache);
+  // Least recently drawn first. What the last frame drew stays even past
+  // the budget: the next frame most likely draws it again.
+  std::vector<std::pair<uint64_t, typename Cache::key_type>> byAge;
+  byAge.reserve(cache.size());
+  for (const auto& [key, entry] : cache)
+    if (entry.lastUsed + 1 < frame_) byAge.emplace_back(entry.lastUsed, key);
+  std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [lastUsed, key] : byAge) {
+    if (bytes <= budget) break;
+    auto it = cache.find(key);
+    release(it->second, bytes);
+    cache.erase(it);
+  }
 }
 
 SdlPainter::Cached SdlPainter::made(SDL_Surface* s) {
@@ -163,6 +211,7 @@ SdlPainter::Cached SdlPainter::made(SDL_Surface* s) {
   c.h = s ? s->h : 0;
   c.id = nextId_++;
   c.lastUsed = frame_;
+  c.bytes = s ? std::size_t(s->h) * std::size_t(s->pitch) : 0;
   return c;
 }
 
@@ -184,7 +233,9 @@ SDL_Texture* SdlPainter::sized(const Cached& c, int w, int h, Mod m) {
   SDL_FreeSurface(s);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  sized_[key] = {t, frame_};
+  const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+  sized_[key] = {t, frame_, bytes};
+  bytes_[kSized] += bytes;
   return t;
 }
 
@@ -326,7 +377,9 @@ const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, fl
     }
   }
   SDL_UnlockSurface(s);
-  return &(shapes_[key] = made(s));
+  Cached& made_ = shapes_[key] = made(s);
+  bytes_[kShapes] += made_.bytes;
+  return &made_;
 }
 
 const SdlPainter::Cached* SdlPainter::glyph(const std::string& text) {
@@ -345,6 +398,7 @@ const SdlPainter::Cached* SdlPainter::glyph(const std::string& text) {
     if (TTF_Font* f = font(true, 96)) s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
   Cached c = made(s);
   c.coloured = coloured;
+  bytes_[kOther] += c.bytes;
   return &(glyphs_[text] = c);  // a failure is remembered too: no retry every frame
 }
 
@@ -373,6 +427,7 @@ const SdlPainter::Cached* SdlPainter::line(const std::string& text, float lineHe
   if (!s) return nullptr;
   Cached c = made(s);
   c.lineSkip = float(TTF_FontLineSkip(f));
+  bytes_[kOther] += c.bytes;
   return &(lines_[key] = c);
 }
 

@@ -6,8 +6,12 @@
 // size it is drawn at and tinted once, and that texture is kept: a frame is
 // unscaled copies, which SDL's software renderer blends many times faster
 // than a scaled and tinted one. Pictures and textures that go unused for a
-// while are dropped, so counting labels do not pile them up. Internal to the
-// SDL backend.
+// while are dropped, so counting labels do not pile them up, and the shapes
+// and the sized textures are each kept within a couple of windows' worth of
+// bytes (least recently drawn go first), so a popping window does not keep
+// every size it passed through. A picture dropped is made again, with the
+// same pixels, when next drawn. Internal
+// to the SDL backend.
 #pragma once
 
 #include <SDL.h>
@@ -85,6 +89,12 @@ class SdlPainter {
 
   // Number of cached pictures and textures (for checks of the dropping).
   std::size_t cachedTextures() const { return shapes_.size() + lines_.size() + glyphs_.size() + sized_.size(); }
+  // Bytes of pixels held by the shapes and by the pictures kept at their
+  // drawn sizes, and the most the painter keeps of each between frames for an
+  // output of `w` x `h` pixels (beyond what the last frame drew).
+  std::size_t shapeBytes() const { return bytes_[kShapes]; }
+  std::size_t sizedBytes() const { return bytes_[kSized]; }
+  static std::size_t cacheBudget(int w, int h);
 
  private:
   struct Cached {
@@ -94,6 +104,7 @@ class SdlPainter {
     bool coloured = false;  // glyphs: true for real emoji (not tinted by ink)
     uint64_t id = 0;        // names the picture in sized_ (never reused)
     uint64_t lastUsed = 0;
+    std::size_t bytes = 0;  // its pixels
   };
   // A picture at one pixel size and tint.
   struct SizedKey {
@@ -108,6 +119,7 @@ class SdlPainter {
   struct Sized {
     SDL_Texture* texture = nullptr;
     uint64_t lastUsed = 0;
+    std::size_t bytes = 0;  // its pixels
   };
   void blit(const Cached& c, const ScreenQuad& q, Color color);
   // `c`'s picture scaled to `w` x `h` and tinted by `m`; null if it cannot be made.
@@ -127,6 +139,17 @@ class SdlPainter {
   // Destroys the textures of `cache` that went unused for a while.
   template <class Cache>
   void drop(Cache& cache, uint64_t keepFrames);
+  // Destroys the least recently drawn entries of `cache` until it takes at
+  // most `budget` bytes, sparing what the last frame drew. Between frames
+  // only, so no entry of the frame being drawn goes.
+  template <class Cache>
+  void trim(Cache& cache, std::size_t budget);
+  // Frees one entry's pixels and takes them off its cache's count.
+  static void release(const Cached& c, std::size_t& bytes);
+  static void release(const Sized& s, std::size_t& bytes);
+  // The byte count kept for `cache`.
+  template <class Cache>
+  std::size_t& bytesOf(const Cache& cache);
 
   SDL_Renderer* renderer_;
   Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;  // the window's order of colours, with alpha
@@ -138,6 +161,9 @@ class SdlPainter {
   std::unordered_map<std::string, Cached> lines_;
   std::unordered_map<std::string, Cached> glyphs_;
   std::unordered_map<SizedKey, Sized, SizedKeyHash> sized_;
+  // Pixels held: by shapes_, by sized_, by the lines and glyphs together.
+  enum { kShapes, kSized, kOther };
+  std::size_t bytes_[3] = {};
   uint64_t frame_ = 0;
   uint64_t nextId_ = 1;
   bool software_ = false;             // SDL's software renderer draws

@@ -55,7 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--game-data"}, "--game-data", "FILE"},
         BadCase{{"--screen", "casino"}, "--screen", "menu|classic|miami|soccer|lottery|options|wheel|chests|shop"},
         BadCase{{"--machine", "miami", "--screen", "shop"}, "--screen", "--machine miami"},
-        BadCase{{"--screen", "wheel", "--autoplay", "5"}, "--autoplay", "wheel"}));
+        BadCase{{"--screen", "wheel", "--autoplay", "5"}, "--autoplay", "wheel"},
+        // A line break in a value, a word or a flag's name is written escaped.
+        BadCase{{"--seed", "5\n"}, "--seed", "line break"},
+        BadCase{{"--data-dir", "saves\r\nHOME"}, "--data-dir", "saves\\x0d\\nHOME"},
+        BadCase{{"spin\nspin"}, "spin\\nspin", "unexpected"},
+        BadCase{{"--fa\nst"}, "--fa\\nst", "unknown"},
+        // The last would win without a word.
+        BadCase{{"--seed", "5", "--seed", "7"}, "--seed", "twice"},
+        BadCase{{"--seed=5", "--seed", "5"}, "--seed", "twice"},
+        BadCase{{"--bonus", "shop", "--bonus", "wheel"}, "--bonus", "twice"},
+        BadCase{{"--mute", "--headless", "--mute"}, "--mute", "twice"}));
 
 TEST(AppOptions, GoodFlagsLandInTheOptions) {
   ParsedCommandLine p =

@@ -49,18 +49,20 @@ struct Presentation : GameFixture {
 
 }  // namespace
 
-TEST(BigWin, ThreeTiersOfTheCount) {
+TEST(BigWin, ThreeTiersOfTheCountEndingOnTheWin) {
   struct Case {
     float times;  // the win in stakes
     int steps;
-    uint64_t last;
     int cheers[3];
     int jackpotKeys;
   };
+  // At stake 100 every step adds 10; a win that is not a whole number of
+  // steps ends on a shorter last step (15.56 stakes: 1550, then 1556).
   const Case cases[] = {
-      {8, 80, 800, {1, 0, 0}, 0},
-      {10, 100, 1000, {1, 1, 0}, 0},
-      {20, 200, 2000, {1, 1, 1}, 50},
+      {8, 80, {1, 0, 0}, 0},
+      {10, 100, {1, 1, 0}, 0},
+      {15.56f, 156, {1, 1, 1}, 6},
+      {20, 200, {1, 1, 1}, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.times);
@@ -71,6 +73,7 @@ TEST(BigWin, ThreeTiersOfTheCount) {
     m.BonusScan();
     m.EvaluateAndPay();
     ASSERT_TRUE(m.newBigWinToShow);
+    const uint64_t win = m.getWinToShow();
     p.scene->audioRecord().clear();
     std::vector<std::string> counts;
     std::vector<int> tierSeen;
@@ -87,8 +90,8 @@ TEST(BigWin, ThreeTiersOfTheCount) {
         60 * 20));
     if (counts.front() == "0") counts.erase(counts.begin());
     ASSERT_EQ(int(counts.size()), c.steps);
-    for (int s = 0; s < c.steps; ++s) EXPECT_EQ(counts[s], std::to_string(10 * (s + 1))) << s;
-    EXPECT_EQ(counts.back(), std::to_string(c.last));
+    for (int s = 0; s < c.steps; ++s) EXPECT_EQ(counts[s], std::to_string(std::min<uint64_t>(10 * (s + 1), win))) << s;
+    EXPECT_EQ(counts.back(), std::to_string(win));
     EXPECT_EQ(p.countPlayed("Piano Cheer 1"), c.cheers[0]);
     EXPECT_EQ(p.countPlayed("Piano Cheer 2"), c.cheers[1]);
     EXPECT_EQ(p.countPlayed("Piano Cheer 3"), c.cheers[2]);
@@ -104,6 +107,29 @@ TEST(BigWin, ThreeTiersOfTheCount) {
     p.frames(3);
     EXPECT_TRUE(m.spin_button->interactable);
   }
+}
+
+// The first spin of seed 38 on "classic" is a big win that is not a whole
+// number of count steps: the count ends on what LAST WIN and the cash show.
+TEST(BigWin, TheCountOfAPlayedSpinEndsOnWhatWasPaid) {
+  GameFixture f("classic", 38);
+  f.frames(2);
+  MachineScript& m = f.machine();
+  const uint64_t before = f.player().cash;
+  ASSERT_TRUE(m.spin_button->press());
+  ASSERT_TRUE(f.runUntil([&] { return m.big_win_window->activeSelf(); }, 60 * 10)) << "seed 38 opens with a big win";
+  const uint64_t stake = m.getStake();
+  std::string shown;
+  ASSERT_TRUE(f.runUntil(
+      [&] {
+        shown = m.big_win_counter[0]->text();
+        return !m.big_win_window->activeSelf();
+      },
+      60 * 20));
+  const uint64_t paid = f.player().cash - (before - stake);
+  ASSERT_NE(paid % (stake / 10), 0u) << "the case needs a win that is not a whole number of steps";
+  EXPECT_EQ(shown, std::to_string(paid));
+  EXPECT_EQ(shown, m.last_win_text->text());
 }
 
 TEST(LineHighlights, WinningLinesTakeTheTintsInTurn) {

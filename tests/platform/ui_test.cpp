@@ -209,6 +209,46 @@ TEST_F(UITest, PressAndReleaseMustBeOnTheSameButton) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
 }
 
+// A press that wanders more than 1 % of the canvas width (19.2 of 1920
+// pixels) from where it went down is a drag: its release clicks nothing, even
+// back over the button it began on.
+TEST_F(UITest, APressThatMovedIsADragAndClicksNothing) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> moves;  // pointer moves between the press and the release
+    Vec2 release;
+    bool clicks;
+  };
+  const Vec2 at{960, 300};
+  const Case cases[] = {
+      {"still", {}, at, true},
+      {"a tremble", {{970, 305}, {950, 295}}, {965, 300}, true},
+      {"just within", {{979, 300}}, {979, 300}, true},
+      {"just beyond", {{980, 300}}, {980, 300}, false},
+      {"away and back", {{1300, 300}, {1100, 300}}, at, false},
+      {"released far without moves", {}, {960, 270}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    if (!scene.find("Wide")) button("Wide", at, {600, 200});
+    driver.pointerDown(at);
+    driver.runFrames(1);
+    for (Vec2 m : c.moves) {
+      driver.pointerMove(m);
+      driver.runFrames(1);
+    }
+    driver.pointerUp(c.release);
+    driver.runFrames(1);
+    EXPECT_EQ(clicks.size(), c.clicks ? 1u : 0u);
+  }
+  // The next press starts afresh.
+  clicks.clear();
+  driver.click(at);
+  driver.runFrames(1);
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
 TEST_F(UITest, OverlappingButtonsTheOneOnTopTakesTheClick) {
   struct Case {
     const char* name;

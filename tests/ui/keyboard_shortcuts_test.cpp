@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "audio/audio_manager.h"
+#include "platform/input_recording.h"
+#include "platform/modal_panels.h"
 #include "player/game_settings.h"
+#include "quests/quest_manager.h"
 #include "support/game_fixture.h"
 
 using platform::InputEvent;
@@ -15,7 +22,7 @@ using testing_support::GameFixture;
 namespace {
 
 struct Keys : GameFixture {
-  Keys() {
+  explicit Keys(const std::string& screen = "classic") : GameFixture(screen) {
     frames(2);
     player().cash = 1000000;
   }
@@ -23,7 +30,17 @@ struct Keys : GameFixture {
     scene->input().push(InputEvent::keyDown(k));
     frame();
   }
+  void escape() {
+    scene->input().push({InputEvent::Kind::Escape, {}, {}});
+    frame();
+  }
+  // A tap on the first shown object of that name.
+  void click(const std::string& name) {
+    platform::InputPlayer::pressByName(*scene, name);
+    frame();
+  }
 };
+
 
 }  // namespace
 
@@ -64,11 +81,125 @@ TEST(Keyboard, ALockedButtonIgnoresItsKey) {
   EXPECT_GE(f.player().cash, cash);
 }
 
-TEST(Keyboard, MachineKeysRestWhileThePaytableIsOpen) {
+namespace {
+
+// Every panel or window that opens over a screen, opened as a click would.
+struct Panel {
+  const char* name;
+  const char* screen;  // where it opens
+  std::function<void(Keys&)> open;
+  std::function<bool(Keys&)> isOpen;
+  // Opens it and lets it settle; whether it is open then.
+  bool openIn(Keys& f) const {
+    open(f);
+    f.frames(2);
+    return isOpen(f);
+  }
+};
+
+bool shown(Keys& f, const char* name) { return platform::ModalPanels::shown(*f.scene->find(name)); }
+
+const std::vector<Panel>& panels() {
+  static const std::vector<Panel> all = {
+      {"paytable", "classic", [](Keys& f) { f.click("Paytable Button"); },
+       [](Keys& f) { return f.game.paytables[0]->activeSelf(); }},
+      {"quests", "classic", [](Keys& f) { f.click("Quests"); }, [](Keys& f) { return shown(f, "Quest Window"); }},
+      {"options", "classic", [](Keys& f) { f.show("options"); }, [](Keys& f) { return shown(f, "Screen options"); }},
+      {"level-up reward", "classic",
+       [](Keys& f) {
+         f.player().NewLevelWindow(4);  // the machine shows it at its next idle tick
+         f.runUntil([&] { return f.player().new_level_window->activeSelf(); }, 60);
+       },
+       [](Keys& f) { return f.player().new_level_window->activeSelf(); }},
+      {"machine level", "menu", [](Keys& f) { f.click("Icon classic"); },
+       [](Keys& f) { return shown(f, "Level Window classic"); }},
+  };
+  return all;
+}
+
+}  // namespace
+
+// With a panel open only what a click could press is pressed: nothing of the
+// machine behind it (Space used to spin the machine behind the quests).
+TEST(Keyboard, KeysActOnlyOnTheOpenPanel) {
+  for (const Panel& p : panels()) {
+    SCOPED_TRACE(p.name);
+    Keys f(p.screen);
+    ASSERT_TRUE(p.openIn(f));
+    MachineScript& m = *f.game.machines[0];
+    m.StakeUp();
+    const uint64_t stake = m.getStake(), cash = f.player().cash;
+    const bool sound = f.game.settings->values().sound;
+    for (Key k : {Key::Space, Key::Up, Key::Down, Key::Plus, Key::Minus, Key::M, Key::F11}) {
+      f.press(k);
+      EXPECT_TRUE(p.isOpen(f)) << int(k);
+    }
+    f.frames(30);
+    EXPECT_FALSE(m.buttonClicked || m.slots_go_up);
+    EXPECT_EQ(m.getStake(), stake);
+    EXPECT_EQ(f.player().cash, cash);
+    EXPECT_EQ(f.game.settings->values().sound, sound);
+    EXPECT_FALSE(f.scene->app().fullscreen());
+  }
+}
+
+// Escape closes the open panel, as its close button would (the level-up
+// window's pays its reward); only with none open does it end the game.
+TEST(Keyboard, EscapeClosesTheOpenPanelBeforeItEndsTheGame) {
+  for (const Panel& p : panels()) {
+    SCOPED_TRACE(p.name);
+    Keys f(p.screen);
+    ASSERT_TRUE(p.openIn(f));
+    const uint64_t cash = f.player().cash;
+    f.escape();
+    f.frames(3);
+    EXPECT_FALSE(p.isOpen(f));
+    EXPECT_FALSE(f.scene->app().quitRequested());
+    if (std::string(p.name) == "level-up reward") {
+      EXPECT_EQ(f.player().cash, cash + 4000);
+    }
+    f.escape();
+    EXPECT_TRUE(f.scene->app().quitRequested());
+  }
+}
+
+TEST(Keyboard, EscapeClosesTheTopmostOfTwoPanels) {
   Keys f;
-  f.game.paytables[0]->setActive(true);
-  f.press(Key::Space);
-  EXPECT_FALSE(f.machine().buttonClicked);
+  f.click("Paytable Button");
+  f.game.quests->ShowQuests();  // drawn over everything, though a click could not reach it here
+  f.frames(2);
+  ASSERT_TRUE(shown(f, "Quest Window"));
+  f.escape();
+  f.frames(2);
+  EXPECT_FALSE(shown(f, "Quest Window"));
+  EXPECT_TRUE(f.game.paytables[0]->activeSelf());
+  f.escape();
+  EXPECT_FALSE(f.game.paytables[0]->activeSelf());
+  EXPECT_FALSE(f.scene->app().quitRequested());
+}
+
+// Enter presses a panel's main button: the reward window's claim, the
+// paytable's close; the quests have none, so Enter leaves them open.
+TEST(Keyboard, EnterPressesTheOpenPanelsMainButton) {
+  struct Case {
+    const char* panel;
+    bool closes;
+  };
+  for (const Case& c : {Case{"paytable", true}, Case{"level-up reward", true}, Case{"quests", false}}) {
+    SCOPED_TRACE(c.panel);
+    const Panel& p = *std::find_if(panels().begin(), panels().end(),
+                                   [&](const Panel& q) { return std::string(q.name) == c.panel; });
+    Keys f(p.screen);
+    ASSERT_TRUE(p.openIn(f));
+    const uint64_t cash = f.player().cash;
+    f.press(Key::Enter);
+    f.frames(3);
+    EXPECT_EQ(!p.isOpen(f), c.closes);
+    EXPECT_FALSE(f.machine().buttonClicked || f.machine().slots_go_up);
+    if (std::string(c.panel) == "level-up reward") {
+      EXPECT_EQ(f.player().cash, cash + 4000);
+    }
+  }
 }
 
 TEST(Keyboard, MuteAndFullscreenKeysGoThroughTheSettings) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/scene_driver.h"
+#include "platform/ui_event_system.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameFixture;
@@ -136,4 +139,34 @@ TEST(MachineMenu, ALockedIconOpensNothing) {
   m.f.frames(1);
   EXPECT_FALSE(m.f.game.sceneScript->OknoPoziomuMaszyny->activeSelf());
   EXPECT_TRUE(m.f.game.sceneScript->ManadzerIkon->activeSelf());
+}
+
+// A card dragged with the strip stays under the pointer; letting go of it,
+// even after holding still a moment, only ends the drag: no level window opens.
+TEST(MachineMenu, ADraggedCardOpensNothingWhereItIsLetGo) {
+  for (float distance : {340.0f, 600.0f}) {
+    SCOPED_TRACE(distance);
+    MenuFixture m(10);
+    platform::SceneObject* card = m.f.scene->find("Icon miami");
+    ASSERT_TRUE(card);
+    const platform::Rect r = card->getComponent<platform::UIRect>()->scaledCanvasRect();
+    platform::Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+    m.driver.pointerDown(at);
+    m.f.frame();
+    for (float moved = 0; moved < distance;) {
+      moved = std::min(distance, moved + 40);
+      m.driver.pointerMove({at.x - moved, at.y});
+      m.f.frame();
+    }
+    at.x -= distance;
+    m.f.frames(2);  // held still: the unlocked card is interactable again
+    ASSERT_EQ(m.f.scene->ui().hit(at), card) << "the card moved with the strip";
+    ASSERT_TRUE(card->getComponent<platform::UIButton>()->interactable);
+    m.driver.pointerUp(at);
+    m.f.frames(2);
+    SceneScript& nav = *m.f.game.sceneScript;
+    for (platform::SceneObject* w : {nav.OknoPoziomuMaszyny, nav.OknoPoziomuMaszyny1, nav.OknoPoziomuMaszyny2})
+      EXPECT_FALSE(w->activeSelf()) << w->name();
+    EXPECT_TRUE(nav.ManadzerIkon->activeSelf());
+  }
 }

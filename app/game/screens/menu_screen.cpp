@@ -7,6 +7,7 @@
 #include "audio/audio_manager.h"
 #include "effects/pop_up_script.h"
 #include "machine/machine_script.h"
+#include "platform/modal_panels.h"
 #include "player/player_script.h"
 #include "ui/menu_wyboru_maszyn.h"
 #include "ui/okno_poziomow_maszyny.h"
@@ -128,8 +129,9 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
   }
   okno.requiredLv = required;
   // Closing goes through the navigation, which closes the windows and brings the strip back.
-  button(panel, "Level Close " + n, kTopRight, {-60, -60}, {90, 90},
-         badge("close", "X", rgb(0x3d2f5c), rgb(0xffffff), 0.5f), [nav] { nav->OpenScene(0); });
+  platform::UIButton& close = button(panel, "Level Close " + n, kTopRight, {-60, -60}, {90, 90},
+                                    badge("close", "X", rgb(0x3d2f5c), rgb(0xffffff), 0.5f), [nav] { nav->OpenScene(0); });
+  window.scene().modals().add({&window, &close, nullptr});
   window.setActive(false);
   return window;
 }

@@ -5,6 +5,7 @@
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
 #include "effects/pop_up_script.h"
+#include "platform/modal_panels.h"
 #include "player/game_settings.h"
 #include "ui/options_panel.h"
 #include "ui/scene_script.h"
@@ -64,9 +65,14 @@ void buildOptionsControls(SceneObject& screen, GameScene& game) {
       y -= 120;
     }
   }
-  if (game.sceneScript)
-    button(panel, "Options Back", kBottom, {0, -70}, {260, 90}, badge("options back", "BACK", rgb(0x3d2f5c), rgb(0xffffff), 0.45f),
-           [nav = game.sceneScript] { nav->BackToLastScene(); });
+  if (game.sceneScript) {
+    platform::UIButton& back =
+        button(panel, "Options Back", kBottom, {0, -70}, {260, 90},
+               badge("options back", "BACK", rgb(0x3d2f5c), rgb(0xffffff), 0.45f),
+               [nav = game.sceneScript] { nav->BackToLastScene(); });
+    // Over the screen it came from: Escape goes back, as BACK does.
+    screen.scene().modals().add({&screen, &back, nullptr});
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "app/game/scene_kit.h"
 #include "machine/machine_script.h"
+#include "platform/modal_panels.h"
+#include "platform/scene.h"
 
 using namespace kit;
 using platform::SceneObject;
@@ -105,8 +107,11 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
     label(panel, "Return Text", kTopLeft, {x + 330, my - 50}, {660, 40},
           "measured over many spins; every stop is one fair draw per reel", 22, rgb(0xc9c3d9));
   }
-  button(panel, "Paytable Close", kTopRight, {-70, -55}, {100, 80}, badge("paytable close", "X", rgb(0xd7263d), rgb(0xffffff), 0.4f),
-         [w = &window] { w->setActive(false); });
+  platform::UIButton& close =
+      button(panel, "Paytable Close", kTopRight, {-70, -55}, {100, 80},
+             badge("paytable close", "X", rgb(0xd7263d), rgb(0xffffff), 0.4f), [w = &window] { w->setActive(false); });
+  // Its one button answers Escape and Enter alike.
+  window.scene().modals().add({&window, &close, &close});
   t.panel = &window;
   window.setActive(false);
   return t;

@@ -15,6 +15,7 @@
 #include "bonus/lottery_machine_wheel.h"
 #include "effects/pop_up_script.h"
 #include "machine/machine_script.h"
+#include "platform/modal_panels.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
 
@@ -139,8 +140,10 @@ void buildQuestPanel(platform::Scene& scene, const GameData& data, GameScene& ga
   windowBack.raycastTarget = false;
   qm.popup = &window.addComponent<PopUp_Script>();
   label(window, "Quest Window Title", kTop, {0, -85}, {900, 100}, "QUESTS", 80, rgb(0xffd23f), true);
-  button(window, "Close Quests", kTopRight, {-75, -75}, {100, 100},
-         badge("close", "X", rgb(0xd7263d), rgb(0xffffff), 0.5f), [&qm] { qm.HideQuests(); });
+  platform::UIButton& close = button(window, "Close Quests", kTopRight, {-75, -75}, {100, 100},
+                                    badge("close", "X", rgb(0xd7263d), rgb(0xffffff), 0.5f), [&qm] { qm.HideQuests(); });
+  // Open while the panel's canvas is drawn; each slot's claim has its own button.
+  scene.modals().add({&window, &close, nullptr});
   for (int i = 0; i < QuestManager::kSlots; ++i) qm.quest[std::size_t(i)] = &buildSlot(window, i, qm);
   canvas.setEnabled(false);  // closed at start
 

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "app/game/spin_log_writer.h"
 #include "platform/app_runner.h"
 #include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 using testing_support::GameFixture;
 
@@ -40,7 +44,16 @@ TEST(ReplayFile, BadLinesAreRefusedWithTheirLineNumber) {
        "line 3: frame 4 has two elapsed"},
       {kHeader + "{\"frame\":4,\"pointer\":\"click\",\"x\":1,\"y\":1}\n", "line 2: \"pointer\" must be"},
       {kHeader + "{\"frame\":4,\"pointer\":\"down\",\"x\":1}\n", "line 2: \"y\" is missing"},
-      {kHeader + "{\"frame\":4,\"key\":\"space\"}\n", "line 2: \"key\" must be \"escape\""},
+      {kHeader + "{\"frame\":4,\"key\":\"tab\"}\n", "line 2: \"key\" must be one of \"space\""},
+      {kHeader + "{\"frame\":4,\"key\":\"Space\"}\n", "line 2: \"key\" must be one of"},
+      {kHeader + "{\"frame\":4,\"key\":7}\n", "line 2: \"key\" must be one of"},
+      // A run that never ends, or ends after a day of play, is no replay.
+      {kHeader + "{\"frame\":18446744073709551615}\n", "line 2: \"frame\" must be at most 5184000"},
+      {kHeader + "{\"frame\":5184001,\"key\":\"space\"}\n", "line 2: \"frame\" must be at most"},
+      // The header says only how the run starts.
+      {"{\"replay\":1,\"flags\":[\"--screen\",\"menu\",\"--autoplay\",\"5\"]}\n",
+       "line 1: \"flags\": --autoplay may not stand here"},
+      {"\n{\"replay\":1,\"flags\":[\"--seed=4\"]}\n", "line 2: \"flags\": --seed may not stand here"},
       {kHeader + "{\"frame\":4,\"press\":\"\"}\n", "line 2: \"press\" must name a button"},
       {kHeader + "{\"frame\":4,\"press\":\"Spin\",\"key\":\"escape\"}\n", "line 2: one of"},
       {kHeader + "{\"frame\":4,\"pres\":\"Spin\"}\n", "line 2: unknown field \"pres\""},
@@ -50,6 +63,37 @@ TEST(ReplayFile, BadLinesAreRefusedWithTheirLineNumber) {
     std::string error;
     EXPECT_FALSE(parseReplay(c.text, error));
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+}
+
+TEST(ReplayFile, TheHeaderTakesOnlyTheStartFlags) {
+  for (const char* flag : {"--autoplay", "--bonus", "--seed", "--data-dir", "--spin-log", "--game-data", "--mute",
+                           "--headless", "--record", "--replay", "--frames"}) {
+    SCOPED_TRACE(flag);
+    std::string error;
+    EXPECT_FALSE(parseReplay(std::string("{\"replay\":1,\"flags\":[\"") + flag + "\",\"x\"]}\n", error));
+    EXPECT_EQ(error, std::string("line 1: \"flags\": ") + flag +
+                         " may not stand here (only --machine, --screen and --cash may)");
+  }
+  std::string error;
+  auto r = parseReplay("{\"replay\":1,\"flags\":[\"--machine\",\"miami\",\"--cash=500\",\"--screen\",\"miami\"]}\n", error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_EQ(r->flags.size(), 5u);
+}
+
+// The file is read only up to its limit, whatever it is: a file one byte too
+// large and a device that never ends each get one line.
+TEST(ReplayFile, AFileLargerThanTheLimitIsRefusedAfterReadingTheLimit) {
+  testing_support::TempDir dir;
+  const std::string path = (dir.path() / "long.jsonl").string();
+  std::ofstream(path, std::ios::binary) << kHeader << std::string(kReplayMaxBytes - kHeader.size(), ' ');
+  std::string error;
+  EXPECT_TRUE(readReplayFile(path, error)) << error;
+  std::ofstream(path, std::ios::binary | std::ios::app) << ' ';
+  for (const std::string& p : {path, std::string("/dev/zero")}) {
+    SCOPED_TRACE(p);
+    EXPECT_FALSE(readReplayFile(p, error));
+    EXPECT_EQ(error, "is larger than 32 MiB, the most a replay may be");
   }
 }
 
@@ -161,4 +205,91 @@ TEST(ReplayFile, TheScenarioPlaysTheSameGameTwice) {
   for (std::string l; std::getline(in, l);) ++lines;
   EXPECT_EQ(lines, 6);
   EXPECT_EQ(a.spinLog.rfind("{\"seed\":7,\"machine\":\"miami\"", 0), 0u);
+}
+
+namespace {
+
+// A player at the keyboard: the keys go into the input queue at their frames,
+// as a window's would.
+class KeyboardAt : public platform::FrameHooks {
+ public:
+  using Keys = std::map<uint64_t, platform::InputEvent>;
+  KeyboardAt(platform::Scene& scene, Keys keys) : scene_(scene), keys_(std::move(keys)) {}
+  void readInput(platform::Input& input) override {
+    if (auto it = keys_.find(scene_.loop().frameCount()); it != keys_.end()) input.push(it->second);
+  }
+
+ private:
+  platform::Scene& scene_;
+  Keys keys_;
+};
+
+struct KeyRun {
+  Played played;
+  std::string recording;
+};
+
+// Plays "classic" with keys only: typed (and recorded) when `replay` is null,
+// else played back from it.
+KeyRun playWithKeys(const ReplayFile* replay) {
+  using platform::InputEvent;
+  using platform::Key;
+  const uint64_t seed = 21;
+  GameFixture f("classic", seed);
+  f.frame();
+  f.player().cash = 100000;
+  f.player().CashUpdate();
+  std::ostringstream log;
+  SpinLogWriter writer(f.game, f.machine(), &log);
+  const GameData data = testing_support::shippedGameData();  // the writer keeps the machine's data
+  writer.writeHeaderAtFirstSpin(seed, *data.machine("classic"));
+  f.machine().setObserver(&writer);
+
+  std::ostringstream recorded;
+  ReplayWriter w(recorded);
+  w.writeHeader(seed, {"--screen", "classic"}, WalletData{});
+  KeyboardAt keyboard(*f.scene, {{20, InputEvent::keyDown(Key::Up)},     {40, InputEvent::keyDown(Key::Space)},
+                                 {300, InputEvent::keyDown(Key::Plus)},  {320, InputEvent::keyDown(Key::Enter)},
+                                 {700, InputEvent::keyDown(Key::Minus)}, {720, InputEvent::keyDown(Key::Space)},
+                                 {1000, InputEvent::keyDown(Key::M)},    {1010, InputEvent::keyDown(Key::F11)},
+                                 {1100, InputEvent::keyDown(Key::Down)}, {1120, InputEvent::keyDown(Key::Space)},
+                                 {1500, {InputEvent::Kind::Escape, {}, {}}}});
+  platform::InputRecorder recorder(*f.scene, &keyboard,
+                                   [&](uint64_t frame, double elapsed, const std::vector<InputEvent>& events) {
+                                     w.writeFrame(frame, elapsed, events);
+                                   });
+  std::optional<platform::InputPlayer> player;
+  if (replay) player.emplace(*f.scene, nullptr, replay->recording);
+  platform::RunOptions run;
+  run.frames = 1600;
+  run.hooks = replay ? static_cast<platform::FrameHooks*>(&*player) : &recorder;
+  platform::runHeadless(*f.scene, run);
+  EXPECT_TRUE(f.scene->app().quitRequested()) << "Escape ends the game";
+  f.player().SaveIfChanged();
+  f.machine().setObserver(nullptr);
+  std::ifstream save(f.dir.path() / "PlayerData.brn", std::ios::binary);
+  std::stringstream bytes;
+  bytes << save.rdbuf();
+  return {{log.str(), bytes.str()}, recorded.str()};
+}
+
+}  // namespace
+
+// Every key the game answers is recorded by name and played back: a game
+// played with keys alone replays byte for byte (only Escape used to be kept).
+TEST(ReplayFile, AGamePlayedWithKeysReplaysTheSame) {
+  KeyRun typed = playWithKeys(nullptr);
+  for (const char* key : {"up", "space", "plus", "enter", "minus", "m", "f11", "down", "escape"})
+    EXPECT_NE(typed.recording.find(std::string("\"key\":\"") + key + "\""), std::string::npos) << key;
+  std::string error;
+  auto replay = parseReplay(typed.recording, error);
+  ASSERT_TRUE(replay) << error;
+  KeyRun played = playWithKeys(&*replay);
+  std::istringstream in(typed.played.spinLog);
+  int spins = 0;
+  for (std::string l; std::getline(in, l);) spins += l.rfind("{\"spin\":", 0) == 0;
+  EXPECT_GE(spins, 3) << "the keys played the machine";
+  EXPECT_EQ(played.played.spinLog, typed.played.spinLog);
+  ASSERT_FALSE(typed.played.save.empty());
+  EXPECT_EQ(played.played.save, typed.played.save);
 }

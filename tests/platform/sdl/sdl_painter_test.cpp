@@ -1,0 +1,73 @@
+// The painter's cache of pictures at their drawn sizes: a picture drawn at a
+// new size every frame (a window popping) keeps the cache within its budget,
+// and a picture dropped from it is made again with the same pixels.
+#include "platform/sdl/sdl_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace platform {
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+struct Target {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  SdlPainter* painter = renderer ? new SdlPainter(renderer) : nullptr;
+  ~Target() {
+    delete painter;
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  // One frame of one picture at `quad`.
+  void frame(const PictureLook& look, const ScreenQuad& quad) {
+    painter->beginFrame();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    painter->picture(look, quad, {1, 0.8f, 0.6f, 0.9f});
+    SDL_RenderFlush(renderer);
+  }
+};
+
+PictureLook badge() {
+  PictureLook look;
+  look.kind = PictureLook::Kind::Box;
+  look.fill = {0.2f, 0.6f, 0.9f, 1};
+  look.corner = 0.2f;
+  return look;
+}
+
+}  // namespace
+
+TEST(SdlPainter, APictureGrowingEveryFrameKeepsTheSizedCacheWithinItsBudget) {
+  Target t;
+  ASSERT_NE(t.painter, nullptr) << SDL_GetError();
+  const PictureLook look = badge();
+  const std::size_t budget = SdlPainter::cacheBudget(kW, kH);
+  std::size_t most = 0;
+  // Each frame 2 pixels larger each way: every size is new, each up to about
+  // three and a half windows' worth of pixels; kept whole they would pass the
+  // budget many times over.
+  for (int i = 0; i < 220; ++i) {
+    const float w = 160.0f + 2.0f * float(i), h = 90.0f + 1.2f * float(i);
+    t.frame(look, ScreenQuad::upright({kW / 2.0f - w / 2, kH / 2.0f - h / 2, w, h}));
+    most = std::max(most, t.painter->sizedBytes());
+  }
+  // At most the budget, plus what the last frame drew.
+  EXPECT_LE(most, budget + std::size_t(600) * 354 * 4);
+  EXPECT_GT(most, budget / 2) << "the frames should have filled the cache";
+
+  // The first size, long dropped, is drawn again with the very same pixels
+  // as by a painter that never dropped it.
+  const ScreenQuad first = ScreenQuad::upright({kW / 2.0f - 80, kH / 2.0f - 45, 160, 90});
+  Target fresh;
+  ASSERT_NE(fresh.painter, nullptr);
+  t.frame(look, first);
+  fresh.frame(look, first);
+  ASSERT_EQ(t.surface->pitch, fresh.surface->pitch);
+  EXPECT_EQ(std::memcmp(t.surface->pixels, fresh.surface->pixels, std::size_t(t.surface->pitch) * kH), 0);
+}
+
+}  // namespace platform
