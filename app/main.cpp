@@ -121,6 +121,9 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
                   : options.headless || replay ? 1
                                                : platform::Random::systemSeed();
   platform::Scene scene(seed, app);
+  // Real time (the free gift's timer) runs on the simulated clock wherever
+  // play does, so the same run pays the same gifts.
+  if (options.headless || replay) scene.simulateWallClock();
   GameSceneOptions sceneOptions;
   // The game opens on the menu; autoplay plays "classic" unless told otherwise.
   sceneOptions.startScreen = !options.screen.empty()    ? options.screen

@@ -199,6 +199,13 @@ void MachineScript::fixedTick() {
   }
 }
 
+bool MachineScript::inPlay() const {
+  if (freeSpins > 0 || slots_go_up || isSpinning || newBigWinToShow || countRunning_) return true;
+  for (bool r : roller_spinning)
+    if (r) return true;
+  return big_win_window && big_win_window->activeInHierarchy();
+}
+
 bool MachineScript::stopDue() const {
   // Reel r stops on its step when its stop flag is set, it spins and the
   // reel before it (if any) does not.
@@ -253,6 +260,9 @@ bool MachineScript::AcceptSpinRequest() {
   // this a player short of cash would sit with free spins pending and the
   // navigation locked for good.
   if (playerscript->cash < stake && freeSpins < 1) {
+    // Said once per press (the flag is cleared here), and not for the
+    // press of a spin already under way, whose stake left the cash short.
+    if (buttonClicked && !slots_go_up && !roller_spinning[4] && onRefusedForCash) onRefusedForCash();
     buttonClicked = false;
     return false;
   }

@@ -192,6 +192,19 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   void StakeUp();
   void StakeDown();
   void ustawPoziomMaszyny(int32_t poziom);
+  // The largest stake below the current one, on this machine level's
+  // ladder, that `cash` covers; 0 when there is none.
+  uint64_t StakeCovering(uint64_t cash) const;
+  // Puts the stake on StakeCovering(cash), if there is one ("Click" plays).
+  bool LowerStakeToCover(uint64_t cash);
+
+  // ---- what the rest of the game asks of a machine ----
+  // Told when the player's press is refused for lack of cash while no free
+  // spin is pending (the out-of-cash panel opens).
+  std::function<void()> onRefusedForCash;
+  // Whether the machine is in play: a spin, pending free spins, a pending
+  // or running big-win count. An advert waits until it is not.
+  bool inPlay() const;
 
   // ---- win presentation ----
   void ShowNewLevel();

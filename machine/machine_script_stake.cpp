@@ -39,3 +39,23 @@ void MachineScript::StakeDown() {
   }
   if (stake_text) stake_text->setText(std::to_string(stake));
 }
+
+uint64_t MachineScript::StakeCovering(uint64_t cash) const {
+  const StakeTier* t = tierFor(machine_name, poziomMaszyny);
+  if (!t || t->step == 0) return 0;
+  // Walk down the rungs StakeDown would take.
+  for (uint64_t s = stake; s > t->lowerWhileAbove && s >= t->step;) {
+    s -= t->step;
+    if (s <= cash && s > 0) return s;
+  }
+  return 0;
+}
+
+bool MachineScript::LowerStakeToCover(uint64_t cash) {
+  const uint64_t s = StakeCovering(cash);
+  if (s == 0) return false;
+  stake = s;
+  play("Click");
+  if (stake_text) stake_text->setText(std::to_string(stake));
+  return true;
+}

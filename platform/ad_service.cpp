@@ -23,8 +23,12 @@ std::optional<AdContent> AdService::content(const std::string& placement) const 
   return AdContent{AdContent::Kind::ShowAdvert, placement};
 }
 
-void AdService::show(const AdContent& content) {
+void AdService::show(const AdContent& content, std::function<void(AdEnd)> onEnd) {
+  // A card whose time ran out before this frame's update still ends first,
+  // so its handler is not lost to the next card's.
+  update();
   if (content.kind != AdContent::Kind::ShowAdvert || !isReady(content.placement)) return;
+  onEnd_ = std::move(onEnd);
   showingPlacement_ = content.placement;
   shownAt_ = now_();
   cardUp_ = true;
@@ -52,7 +56,21 @@ const std::string& AdService::caption() const {
 }
 
 void AdService::close() {
-  if (closable()) cardUp_ = false;
+  // A card whose time ran out in this frame was watched, whatever the click.
+  endIfOver();
+  if (closable()) end(AdEnd::Closed);
+}
+
+void AdService::endIfOver() {
+  if (cardUp_ && now_() >= shownAt_ + settings_.cardSeconds) end(AdEnd::Watched);
+}
+
+void AdService::end(AdEnd how) {
+  cardUp_ = false;
+  // Taken first: the handler may show the next advert.
+  std::function<void(AdEnd)> handler = std::move(onEnd_);
+  onEnd_ = nullptr;
+  if (handler) handler(how);
 }
 
 }  // namespace platform

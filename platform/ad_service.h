@@ -16,6 +16,9 @@
 
 namespace platform {
 
+// How an advert's card went away: shown to its end, or closed early.
+enum class AdEnd { Watched, Closed };
+
 struct AdContent {
   enum class Kind { ShowAdvert, Other };
   Kind kind = Kind::ShowAdvert;
@@ -63,14 +66,21 @@ class AdService {
   bool isReady(const std::string& placement) const;
   std::optional<AdContent> content(const std::string& placement) const;
   // Starts showing; returns at once. Ignored unless the content is ready.
-  void show(const AdContent& content);
+  // `onEnd`, if given, is called once when the card goes: from update() when
+  // its time is up (Watched), or from close() (Closed).
+  void show(const AdContent& content, std::function<void(AdEnd)> onEnd = {});
+  // Ends a card whose time is up. The frame loop calls it once a frame.
+  void update() {
+    if (cardUp_) endIfOver();
+  }
 
   // The card on screen, if any.
   bool showing() const;
   const std::string& showingPlacement() const { return showingPlacement_; }
   double secondsLeft() const;
   bool closable() const;
-  // The close button of the card; ignored until it is closable.
+  // The close button of the card; ignored until it is closable. A card
+  // closed before its time is up ends as Closed.
   void close();
   int shownCount() const { return shownCount_; }
   // The house advert on the card now (the cards take turns), or null.
@@ -93,6 +103,9 @@ class AdService {
   double shownAt_ = 0;
   bool cardUp_ = false;
   int shownCount_ = 0;
+  std::function<void(AdEnd)> onEnd_;
+  void endIfOver();
+  void end(AdEnd how);
 };
 
 }  // namespace platform

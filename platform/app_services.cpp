@@ -1,6 +1,7 @@
 #include "platform/app_services.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +38,11 @@ bool File::close() {
   bool ok = std::fclose(f_) == 0;
   f_ = nullptr;
   return ok;
+}
+
+int64_t AppServices::systemWallSeconds() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
 std::string AppServices::defaultDataDir(std::string* why) {

@@ -3,7 +3,9 @@
 // of single lines, and ending the app.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -139,6 +141,15 @@ class AppServices {
   const std::vector<std::string>& logLines() const { return logLines_; }
   void setLogEcho(bool echo) { echo_ = echo; }
 
+  // Real time, in whole seconds since 1970 UTC: the machine's clock unless a
+  // clock of its own was set. Only timers of real time (the free gift) read
+  // it; play itself runs on the frame loop's clock.
+  int64_t wallSeconds() const { return wallClock_ ? wallClock_() : systemWallSeconds(); }
+  // A run on the simulated clock sets a simulated wall clock, so it stays
+  // repeatable. Null restores the machine's clock.
+  void setWallClock(std::function<int64_t()> clock) { wallClock_ = std::move(clock); }
+  static int64_t systemWallSeconds();
+
   // Ends the app after the current frame.
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -159,6 +170,7 @@ class AppServices {
   bool echo_ = true;
   bool quitRequested_ = false;
   bool fullscreen_ = false;
+  std::function<int64_t()> wallClock_;
   // Last: destroyed first, once every write it holds is on the disk.
   std::unique_ptr<FileWriter> writer_ = makeInlineFileWriter();
 };

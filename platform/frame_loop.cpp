@@ -51,6 +51,7 @@ void FrameLoop::runFrame(double elapsed) {
   if (!input.events().empty()) scene_.ui().dispatch(input);  // most frames have no input
   // An open panel takes the keys before any frame tick could see them.
   if (input.anyKeyPressed() || input.escapePressed()) scene_.modals().takeKeys(input);
+  scene_.ads().update();
 
   scene_.runFirstEnables();
   for (const Scene::Ticker& t : scene_.tickers(false))

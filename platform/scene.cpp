@@ -21,7 +21,16 @@ Scene::Scene(uint64_t seed, std::shared_ptr<AppServices> app)
 
 // The scene's components may wait for the results of their writes: they
 // are delivered while the components still live.
-Scene::~Scene() { app_->waitUntilWritten(); }
+Scene::~Scene() {
+  app_->waitUntilWritten();
+  // The app may outlive the scene: its wall clock must not read this one's.
+  if (simulatedWall_) app_->setWallClock(nullptr);
+}
+
+void Scene::simulateWallClock(int64_t epochSeconds) {
+  simulatedWall_ = true;
+  app_->setWallClock([this, epochSeconds] { return epochSeconds + int64_t(loop_.time()); });
+}
 
 Random& Scene::random(std::string_view stream) {
   auto it = streams_.find(stream);

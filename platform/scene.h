@@ -62,6 +62,11 @@ class Scene {
   void setAudio(AudioOutput* out) { audio_ = out ? out : &recorder_; }
   RecordingAudioOutput& audioRecord() { return recorder_; }
   AppServices& app() { return *app_; }
+  // Gives the app a wall clock that starts at `epochSeconds` and runs with
+  // this scene's frame clock: a run on the simulated clock then sees the
+  // same real time on every run.
+  void simulateWallClock(int64_t epochSeconds = kSimulatedEpoch);
+  static constexpr int64_t kSimulatedEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
   AdService& ads() { return ads_; }
   UIEventSystem& ui() { return *ui_; }
   // The panels that take the keys while open (see modal_panels.h).
@@ -118,6 +123,7 @@ class Scene {
   std::unique_ptr<ModalPanels> modals_;
   std::unique_ptr<SceneObject> root_;
   bool started_ = false;
+  bool simulatedWall_ = false;
   std::vector<Component*> pending_;
   bool tickersDirty_ = true;
   // Moves whenever an object's transform turns neutral or stops being so

@@ -64,3 +64,29 @@ std::string purchaseLine(std::size_t offer, const ShopOfferData& data, const Pla
   j["wallet"] = wallet(w);
   return jsonLineText(j);
 }
+
+std::string advertLine(const char* kind, const std::string& placement, bool watched, int32_t paid,
+                       const PlayerScript& w) {
+  JsonLine advert;
+  advert["kind"] = kind;
+  advert["placement"] = placement;
+  advert["watched"] = watched;
+  JsonLine p;
+  p["kind"] = "diamonds";
+  p["amount"] = paid;
+  advert["paid"] = std::move(p);
+  JsonLine j;
+  j["advert"] = std::move(advert);
+  j["wallet"] = wallet(w);
+  return jsonLineText(j);
+}
+
+std::string giftLine(uint64_t paid, const PlayerScript& w) {
+  JsonLine gift;
+  gift["paid"] = paid;
+  gift["level"] = w.level;
+  JsonLine j;
+  j["gift"] = std::move(gift);
+  j["wallet"] = wallet(w);
+  return jsonLineText(j);
+}

@@ -277,6 +277,16 @@ GameData parse(const json& root) {
   d.adverts.firstLoadSeconds = number(ads, "firstLoadSeconds", "adverts", 0, 3600);
 
   if (ads.contains("rewardedCaption")) d.rewardedCaption = text(ads, "rewardedCaption", "adverts");
+  if (ads.contains("rewardedCooldownSeconds"))
+    d.rewardedCooldownSeconds = number(ads, "rewardedCooldownSeconds", "adverts", 0, 86400);
+
+  if (root.contains("gift")) {
+    const json& g = member(root, "gift", "");
+    d.gift.intervalSeconds = int64_t(whole(g, "intervalSeconds", "gift", 7 * 86400));
+    if (d.gift.intervalSeconds < 60) fail("gift.intervalSeconds", "must be at least 60");
+    d.gift.amount = whole(g, "amount", "gift", 1000000000000ull);
+    if (d.gift.amount == 0) fail("gift.amount", "must be 1 or more");
+  }
 
   if (root.contains("options")) {
     const json& o = member(root, "options", "");

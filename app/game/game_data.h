@@ -73,12 +73,21 @@ struct ShopOfferData {
   int32_t price = 0;
 };
 
+// The free gift: how often one waits, in seconds of real time, and the cash
+// it pays per player level.
+struct GiftData {
+  int64_t intervalSeconds = 4 * 3600;
+  uint64_t amount = 1000;
+};
+
 struct GameData {
   WalletData wallet;
   std::map<std::string, float> soundVolumes;
   std::string store_id;
   platform::AdSettings adverts;
   std::string rewardedCaption = "Watch and win up to 9 diamonds";  // the rewarded advert's promise
+  float rewardedCooldownSeconds = 0;  // between the starts of two rewarded videos
+  GiftData gift;
   OptionsData options;
   std::map<std::string, platform::Picture> symbols;
   std::vector<QuestType> quests;  // the quest catalogue, in order: the first three start a game

@@ -3,24 +3,31 @@
 #include <cassert>
 #include <iterator>
 
+#include "app/game/bonus_log.h"
 #include "app/game/machine_screen.h"
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chests_screen.h"
 #include "app/game/screens/lottery_screen.h"
 #include "app/game/screens/menu_screen.h"
 #include "app/game/screens/options_screen.h"
+#include "app/game/screens/out_of_cash_panel.h"
+#include "app/game/screens/reward_overlay.h"
 #include "app/game/screens/quest_panel.h"
 #include "app/game/screens/shop_screen.h"
 #include "app/game/screens/social_panel.h"
 #include "app/game/screens/wheel_screen.h"
 #include "audio/audio_manager.h"
 #include "audio/sound_synth.h"
+#include "bonus/lottery_machine.h"
+#include "bonus/lottery_machine_wheel.h"
 #include "bonus/video_ad.h"
 #include "effects/click_to_skip.h"
 #include "effects/pop_up_script.h"
 #include "effects/rotate_pulse_ui.h"
+#include "machine/auto_spin.h"
 #include "machine/machine_script.h"
 #include "platform/modal_panels.h"
+#include "player/free_gift.h"
 #include "player/game_settings.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
@@ -42,6 +49,17 @@ void buildWallet(platform::Scene& scene, const GameData& data, GameScene& game) 
   ps.level = data.wallet.level;
   ps.audiomanager = game.audio;
   game.player = &ps;
+}
+
+// The free gift on its timer; each collection is a log line and a pop-up.
+void buildGift(platform::Scene& scene, const GameData& data, GameScene& game) {
+  SceneObject& obj = scene.createObject("Free Gift");
+  auto& gift = obj.addComponent<FreeGift>();
+  gift.player = game.player;
+  gift.audiomanager = game.audio;
+  gift.intervalSeconds = data.gift.intervalSeconds;
+  gift.amount = data.gift.amount;
+  game.gift = &gift;
 }
 
 // The top bar (cash, diamonds, level and experience) and the new-level
@@ -148,6 +166,38 @@ platform::AdSettings houseAdverts(const GameData& data, const VideoAd& ads) {
   return s;
 }
 
+// What the adverts and the gift tell the log and the player, and when a
+// plain video may cover the game.
+void connectRewards(platform::Scene& scene, GameScene& game) {
+  // The scene's objects outlive the GameScene value: the handlers hold the
+  // pointers they need, not the value.
+  game.gift->onCollected = [log = game.log, pop = game.rewards, wallet = game.player](uint64_t paid) {
+    if (log->enabled()) log->write(giftLine(paid, *wallet));
+    showCash(pop, *wallet, paid, "FREE GIFT", nullptr);  // the gift plays its own cheer
+  };
+  game.adverts->onOutcome = [log = game.log, pop = game.rewards, wallet = game.player](const VideoAd::Outcome& o) {
+    if (log->enabled()) log->write(advertLine(o.kind, o.placement, o.watched, o.paid, *wallet));
+    if (o.paid > 0)
+      showDiamonds(pop, *wallet, o.paid);
+    else if (std::string(o.kind) == "rewarded")
+      showNotice(pop, "Watch to the end to win");
+  };
+  std::vector<AutoSpin*> autoplays;
+  platform::Scene::visit(scene.root(), [&](SceneObject& o) {
+    if (auto* a = o.getComponent<AutoSpin>()) autoplays.push_back(a);
+    return true;
+  });
+  game.adverts->interruptible = [machines = game.machines, autoplays, lottery = scene.findObjectOfType<LotteryMachine>(),
+                                 wheel = scene.findObjectOfType<LotteryMachineWheel>()] {
+    for (MachineScript* m : machines)
+      if (m->inPlay()) return false;
+    for (AutoSpin* a : autoplays)
+      if (a->running()) return false;
+    if (lottery && lottery->isSpining) return false;
+    return !(wheel && wheel->LotteryWheel_IsSpinning);
+  };
+}
+
 }  // namespace
 
 MachineScript* GameScene::machine(const std::string& name) const {
@@ -188,6 +238,8 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
 
   buildWallet(scene, data, game);
   ads.playerScript = game.player;
+  ads.rewardedCooldownSeconds = data.rewardedCooldownSeconds;
+  buildGift(scene, data, game);
 
 
   SceneObject& nav = scene.createObject("Navigation");
@@ -202,6 +254,7 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   // The HUD comes after the navigation in scene order, so it draws over the
   // screens; it is built first because the machines share its new-level popup.
   buildHud(scene, data, game);
+  buildRewardOverlay(scene, data, game);
   for (const MachineData& m : data.machines) {
     MachineScript& ms = buildMachineScreen(nav, data, m, game);
     ms.ustawPoziomMaszyny(1);
@@ -231,6 +284,9 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
     sprite(backdrop, "Backdrop", {0, 0, 0}, {17.8f, 10}, box(std::string("backdrop ") + e.name, rgb(0x1b0b2e), 0), -10);
   }
   buildQuestPanel(scene, data, game);
+  buildMachineUnlock(scene, data, game);
+  buildOutOfCashPanel(scene, data, game);
+  connectRewards(scene, game);
 
   int32_t start = screenNumber(options.startScreen);
   assert(start >= 0 && std::size_t(start) < nav.childCount() && "unknown start screen");

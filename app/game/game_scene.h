@@ -23,6 +23,10 @@ class PopUp_Script;
 class SceneScript;
 class GameSettings;
 class LootBoxes;
+class FreeGift;
+class RewardPopUp;
+class OutOfCashPanel;
+class MachineUnlock;
 
 // The screens by child index of the navigation object, by the names that
 // --screen takes.
@@ -47,6 +51,10 @@ struct GameScene {
   GameSettings* settings = nullptr;                  // the player's options (settings.json)
   platform::SceneObject* topBarDim = nullptr;        // dims the top bar under the big-win window
   std::vector<platform::SceneObject*> paytables;     // each machine's paytable overlay, in machine order
+  FreeGift* gift = nullptr;             // the free gift on its timer
+  RewardPopUp* rewards = nullptr;       // the pop-up that shows each prize paid
+  OutOfCashPanel* outOfCash = nullptr;  // opened when a spin is refused for lack of cash
+  MachineUnlock* unlock = nullptr;      // "NEW MACHINE UNLOCKED"
 
   MachineScript* machine(const std::string& name) const;
   // The machine whose screen is up, or null.

@@ -6,6 +6,7 @@
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chest_counter.h"
 #include "app/game/screens/paytable_panel.h"
+#include "app/game/screens/video_cooldown.h"
 #include "bonus/video_ad.h"
 #include "effects/pop_up_script.h"
 #include "machine/auto_spin.h"
@@ -211,6 +212,7 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
     *n.field = &b;
   }
   if (game.adverts) ms.goToRevardAd->onClick = [ads = game.adverts] { ads->RewardedAd(); };
+  buildVideoCooldown(*ms.goToRevardAd, game.adverts);
   if (SceneScript* nav = game.sceneScript) {
     ms.backToMenu->onClick = [nav] { nav->OpenScene(0); };
     ms.goToLottery->onClick = [nav] { nav->OpenScene(4); };

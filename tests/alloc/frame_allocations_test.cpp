@@ -15,6 +15,8 @@
 
 #include "alloc_count.h"
 #include "app/game/autoplay.h"
+#include "player/free_gift.h"
+#include "ui/out_of_cash_panel.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -38,6 +40,23 @@ TEST(FrameAllocations, AnIdleMachineScreenAllocatesNothing) {
     f.frames(16 * 60 * kFramesPerSecond);
     EXPECT_EQ(allocationCount() - before, 0u);
   }
+}
+
+TEST(FrameAllocations, AnOpenOutOfCashPanelAllocatesNothingWhileNothingChanges) {
+  // Its gift and video countdowns are rewritten once a second; the frames
+  // between write nothing. The gift waits (collected once), the video is free.
+  GameFixture f("classic");
+  f.frames(kSettleFrames);
+  f.game.gift->Collect();
+  f.frames(120);
+  f.player().cash = 0;
+  f.machine().spin_button->press();
+  f.frames(10);
+  ASSERT_TRUE(f.game.outOfCash->isOpen());
+  f.frames(kFramesPerSecond);
+  const uint64_t before = allocationCount();
+  f.frames(kFramesPerSecond / 2 - 1);  // a second's labels at most
+  EXPECT_LE(allocationCount() - before, 2u);
 }
 
 TEST(FrameAllocations, SpinsAllocateAtMostTwiceASpinOutsideTheirSaves) {

@@ -56,6 +56,19 @@ std::string shippedData() {
 
 int lines(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
 
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+int giftLines(const std::string& log) {
+  int n = 0;
+  for (std::size_t at = log.find("{\"gift\":"); at != std::string::npos; at = log.find("{\"gift\":", at + 1)) ++n;
+  return n;
+}
+
 }  // namespace
 
 // A win counts up for a second before its save; the run used to end in
@@ -197,6 +210,39 @@ TEST(Executable, OtherGameDataIsCheckedLikeTheShippedFile) {
       EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
   }
+}
+
+// A headless replay's wall clock is simulated: a gift collected, then asked
+// for again a minute later, pays once, at the same simulated time on every
+// run; the next run on the same directory reads the collection back.
+TEST(Executable, AReplayedGiftPaysOnceAndTheSameOnEveryRun) {
+  TempDir dir;
+  const fs::path replay = dir.path() / "gift.jsonl";
+  std::ofstream(replay) << "{\"replay\":1,\"seed\":3,\"flags\":[\"--screen\",\"menu\"]}\n"
+                           "{\"frame\":30,\"press\":\"Collect Gift\"}\n"
+                           "{\"frame\":3630,\"press\":\"Collect Gift\"}\n"
+                           "{\"frame\":3700}\n";
+  // The replay on `data`; its spin log.
+  auto play = [&](const fs::path& data, const std::string& logName) {
+    fs::create_directories(data);
+    const fs::path log = data / logName;
+    auto r = runGame({"--headless", "--replay", replay.string(), "--data-dir", data.string(), "--spin-log", log.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return readText(log);
+  };
+  std::string logs[2];
+  for (int run = 0; run < 2; ++run) {
+    const fs::path data = dir.path() / ("run" + std::to_string(run));
+    logs[run] = play(data, "spins.jsonl");
+    EXPECT_EQ(giftLines(logs[run]), 1) << logs[run];
+    EXPECT_NE(logs[run].find("{\"gift\":{\"paid\":1000,\"level\":1}"), std::string::npos) << logs[run];
+    const std::string kept = readText(data / "gift.json");
+    EXPECT_NE(kept.find("\"lastCollected\": 1767225600"), std::string::npos) << kept;
+  }
+  EXPECT_EQ(logs[0], logs[1]);
+  // Again on the first run's directory: the gift waits.
+  const std::string again = play(dir.path() / "run0", "again.jsonl");
+  EXPECT_EQ(giftLines(again), 0) << again;
 }
 
 namespace {

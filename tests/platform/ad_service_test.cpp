@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -69,6 +73,37 @@ TEST_F(AdServiceTest, ACardLeftAloneGoesAfterItsTimeAndThePlacementReloads) {
   EXPECT_EQ(ads.shownCount(), 1);
   now = 25;
   EXPECT_TRUE(ads.isReady("video"));
+}
+
+TEST_F(AdServiceTest, TheEndHandlerHearsOnceWhetherTheCardWasWatchedOrClosed) {
+  ads.initialize("1234567", false);
+  std::vector<std::pair<std::string, AdEnd>> ends;
+  auto listen = [&](const char* which) { return [&ends, which](AdEnd how) { ends.push_back({which, how}); }; };
+  now = 5;
+  ads.show(*ads.content("video"), listen("first"));
+  now = 8.99;
+  ads.update();
+  EXPECT_TRUE(ends.empty());
+  now = 9;  // its time is up: the next update ends it as watched
+  ads.update();
+  ads.update();
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0], std::make_pair(std::string("first"), AdEnd::Watched));
+
+  ads.show(*ads.content("rewardedVideo"), listen("second"));
+  now = 10.6;
+  ads.close();  // closed early
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_EQ(ends[1], std::make_pair(std::string("second"), AdEnd::Closed));
+
+  // A card whose time ran out with no update since ends before the next one shows.
+  now = 40;
+  ads.show(*ads.content("video"), listen("third"));
+  now = 44;
+  ads.show(*ads.content("rewardedVideo"), listen("fourth"));
+  ASSERT_EQ(ends.size(), 3u);
+  EXPECT_EQ(ends[2], std::make_pair(std::string("third"), AdEnd::Watched));
+  EXPECT_EQ(ads.showingPlacement(), "rewardedVideo");
 }
 
 TEST_F(AdServiceTest, ShowIgnoresContentThatIsNotAnAdvert) {

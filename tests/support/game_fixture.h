@@ -39,6 +39,7 @@ struct GameFixture {
     auto app = std::make_shared<platform::AppServices>(dir.path().string());
     app->setLogEcho(false);
     scene = std::make_unique<platform::Scene>(seed, app);
+    scene->simulateWallClock();
     GameSceneOptions options;
     options.startScreen = machine;
     options.log = log;

@@ -3,6 +3,7 @@
 #include "app/game/bonus_log.h"
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "app/game/screens/reward_overlay.h"
 #include "bonus/chest_to_open.h"
 #include "bonus/loot_boxes.h"
 #include "platform/scene.h"
@@ -48,7 +49,9 @@ void buildChestsScreen(SceneObject& screen, const GameData& data, GameScene& gam
     if (auto* counter = o.getComponent<LootBoxes>()) counter->chesttoopen = &chest;
     return true;
   });
-  chest.onOpened = [&chest, log = game.log, wallet = game.player](const std::array<int32_t, 3>& slots) {
+  chest.onOpened = [&chest, log = game.log, wallet = game.player, pop = game.rewards](const std::array<int32_t, 3>& slots) {
     log->write(chestLine(slots, chest.Nagroda, *wallet));
+    for (int32_t slot : slots)
+      if (slot >= 0 && std::size_t(slot) < chest.Nagroda.size()) showPrize(pop, *wallet, chest.Nagroda[std::size_t(slot)]);
   };
 }

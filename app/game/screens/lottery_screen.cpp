@@ -4,6 +4,7 @@
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chest_counter.h"
+#include "app/game/screens/reward_overlay.h"
 #include "bonus/lottery_machine.h"
 #include "player/player_script.h"
 #include "ui/scene_script.h"
@@ -89,7 +90,10 @@ void buildLotteryScreen(SceneObject& screen, const GameData& data, GameScene& ga
   buildChestCounter(*lm.goToLootBoxes, game);
   lm.goToLottery = navButton("Lottery Wheel", "🎡", 80, 480, [nav] { nav->OpenScene(6); });
 
-  lm.onWon = [&lm, log = game.log, wallet = game.player](int32_t winner) {
-    log->write(bonusPrizeLine("lottery", winner, lm.Nagroda[std::size_t(winner)], *wallet));
+  lm.onWon = [&lm, log = game.log, wallet = game.player, pop = game.rewards,
+              chests = lm.goToLootBoxes->object().getComponent<platform::UIRect>()](int32_t winner) {
+    const Nagrody& prize = lm.Nagroda[std::size_t(winner)];
+    log->write(bonusPrizeLine("lottery", winner, prize, *wallet));
+    showPrize(pop, *wallet, prize, chests);
   };
 }

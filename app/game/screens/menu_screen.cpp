@@ -8,7 +8,9 @@
 #include "effects/pop_up_script.h"
 #include "machine/machine_script.h"
 #include "platform/modal_panels.h"
+#include "player/free_gift.h"
 #include "player/player_script.h"
+#include "ui/countdown_label.h"
 #include "ui/menu_wyboru_maszyn.h"
 #include "ui/okno_poziomow_maszyny.h"
 #include "ui/scene_script.h"
@@ -136,6 +138,24 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
   return window;
 }
 
+// The free gift at the right of the bottom bar: its countdown, or what it
+// pays once it is ready.
+void buildGiftButton(SceneObject& canvas, GameScene& game) {
+  FreeGift* gift = game.gift;
+  if (!gift) return;
+  auto& b = button(canvas, "Collect Gift", kBottom, {800, 88}, {260, 120},
+                   box("collect gift", rgb(0xe0115f), 0.3f), [gift] { gift->Collect(); });
+  image(b.object(), "Collect Gift Icon", kLeft, {48, 8}, {76, 76}, glyph("gift", "🎁")).raycastTarget = false;
+  label(b.object(), "Collect Gift Caption", kCentre, {40, 22}, {170, 34}, "FREE GIFT", 26, rgb(0xffffff), true)
+      .shrinkToFit = true;
+  auto& time = label(b.object(), "Collect Gift Time", kCentre, {40, -20}, {170, 44}, "", 34, rgb(0xffd23f), true);
+  time.shrinkToFit = true;
+  auto& countdown = b.object().addComponent<CountdownLabel>();
+  countdown.label = &time;
+  countdown.secondsLeft = [gift] { return gift->secondsLeft(); };
+  countdown.ready = "COLLECT";
+}
+
 }  // namespace
 
 void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game) {
@@ -170,6 +190,7 @@ void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game)
           rgb(0xd6cfe6), true);
     x += 260;
   }
+  buildGiftButton(canvas, game);
 
   SceneObject* windows[3] = {nullptr, nullptr, nullptr};
   for (std::size_t k = 0; k < game.machines.size() && k < 3; ++k) {

@@ -6,6 +6,8 @@
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chest_counter.h"
+#include "app/game/screens/reward_overlay.h"
+#include "app/game/screens/video_cooldown.h"
 #include "bonus/lottery_machine_wheel.h"
 #include "bonus/video_ad.h"
 #include "player/player_script.h"
@@ -93,10 +95,14 @@ void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game
   lw.goToRevardAd = navButton("Wheel Free Diamonds", "📺", 1840, 320, [ads = game.adverts] {
     if (ads) ads->RewardedAd();
   });
+  buildVideoCooldown(*lw.goToRevardAd, game.adverts);
   lw.getMore = &button(screen, "Wheel Get More", kCentre, {620, -60}, {260, 70},
                        badge("wheel get more", "GET MORE", rgb(0x3d2f5c), rgb(0xffffff), 0.4f), [nav] { nav->OpenScene(8); });
 
-  lw.onWon = [&lw, log = game.log, wallet = game.player](int32_t winner) {
-    log->write(bonusPrizeLine("wheel", winner, lw.Nagroda[std::size_t(winner)], *wallet));
+  lw.onWon = [&lw, log = game.log, wallet = game.player, pop = game.rewards,
+              chests = lw.goToLootBoxes->object().getComponent<platform::UIRect>()](int32_t winner) {
+    const Nagrody& prize = lw.Nagroda[std::size_t(winner)];
+    log->write(bonusPrizeLine("wheel", winner, prize, *wallet));
+    showPrize(pop, *wallet, prize, chests);
   };
 }

@@ -97,6 +97,13 @@ TEST(GameData, DamageIsNamed) {
        "quests[0].minutes: must be between"},
       {"negative base reward", [](auto& j) { j["quests"][1]["reward"] = -10; },
        "quests[1].reward: must be a whole number, 0 or more"},
+      {"gift every second", [](auto& j) { j["gift"]["intervalSeconds"] = 1; }, "gift.intervalSeconds: must be at least 60"},
+      {"gift once a month", [](auto& j) { j["gift"]["intervalSeconds"] = 2592000; },
+       "gift.intervalSeconds: must be at most 604800"},
+      {"gift of nothing", [](auto& j) { j["gift"]["amount"] = 0; }, "gift.amount: must be 1 or more"},
+      {"gift without an amount", [](auto& j) { j["gift"].erase("amount"); }, "gift.amount: is missing"},
+      {"negative video cooldown", [](auto& j) { j["adverts"]["rewardedCooldownSeconds"] = -1; },
+       "adverts.rewardedCooldownSeconds: must be between 0 and 86400"},
   });
   std::string error;
   EXPECT_FALSE(parseGameData("{ \"wallet\": ", error));

@@ -1,0 +1,49 @@
+// "NEW MACHINE UNLOCKED": a climb to a machine's unlock level shows that
+// machine's card once the new-level window has been claimed; PLAY opens the
+// machine; a start at a high level shows nothing.
+#include "ui/machine_unlock.h"
+
+#include <gtest/gtest.h>
+
+#include "support/game_fixture.h"
+
+using testing_support::GameFixture;
+
+TEST(MachineUnlock, EachUnlockLevelFromTheGameDataGetsItsMomentAfterTheNewLevelWindow) {
+  const GameData data = testing_support::shippedGameData();
+  ASSERT_EQ(data.menu.unlockLevels.size() + 1, data.machines.size());
+  for (std::size_t k = 0; k < data.menu.unlockLevels.size(); ++k) {
+    const uint32_t level = data.menu.unlockLevels[k];
+    SCOPED_TRACE(level);
+    GameFixture f("classic");
+    f.player().level = level - 1;
+    f.frame();
+    MachineUnlock& unlock = *f.game.unlock;
+    f.player().level = level;
+    f.player().newLevelToShow = true;  // the new-level window waits to be shown
+    f.frames(3);
+    EXPECT_EQ(unlock.showing(), -1);
+    // The machine opens the new-level window; once it is claimed, the unlock shows.
+    ASSERT_TRUE(f.player().new_level_window->activeSelf());
+    f.player().ClaimLevelReward();
+    f.frames(2);
+    ASSERT_EQ(unlock.showing(), int32_t(k));
+    EXPECT_TRUE(f.scene->find("Unlock Window")->activeInHierarchy());
+    const std::string next = data.machines[k + 1].machine_name;
+    EXPECT_TRUE(f.scene->find("Unlock Card " + next)->activeSelf());
+    EXPECT_EQ(f.countPlayed("Piano Cheer 2"), 1);
+    ASSERT_TRUE(f.scene->find("Unlock Play")->getComponent<platform::UIButton>()->press());
+    EXPECT_FALSE(f.scene->find("Unlock Window")->activeSelf());
+    ASSERT_TRUE(f.runUntil([&] { return f.game.current() && f.game.current()->machine_name == next; }, 60));
+  }
+}
+
+TEST(MachineUnlock, ALevelSetFromOutsidePlayShowsNothing) {
+  // A loaded save, a replay's starting wallet: no new-level window, no moment.
+  GameFixture f("menu");
+  f.frame();
+  f.player().level = 20;
+  f.frames(5);
+  EXPECT_EQ(f.game.unlock->showing(), -1);
+  EXPECT_FALSE(f.scene->find("Unlock Window")->activeSelf());
+}
