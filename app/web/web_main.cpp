@@ -129,6 +129,9 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
                   : played_                ? 1
                                            : uint64_t(emscripten_get_now() * 1000.0) ^ 0x9E3779B97F4A7C15ull;
   scene_ = std::make_unique<platform::Scene>(seed, app_);
+  // As on the desktop: real time (the free gift's timer) runs on the
+  // simulated clock wherever play does, so the same run pays the same gifts.
+  if (played_) scene_->simulateWallClock();
   GameSceneOptions sceneOptions;
   sceneOptions.startScreen = !options_.screen.empty()    ? options_.screen
                              : !options_.machine.empty() ? options_.machine
