@@ -131,6 +131,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
                              : options.autoplay         ? "classic"
                                                         : "menu";
   sceneOptions.mute = options.mute;
+  sceneOptions.offerGuide = offersGuide(options);
   GameLog gameLog;
   sceneOptions.log = &gameLog;
   // A window that plays sound makes its sounds after the first frame (see

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bonus/chest_to_open.h"
+#include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "player/player_script.h"
 
@@ -65,6 +66,12 @@ platform::Sequence LootBoxes::Shaking() {
   platform::SceneObject& icon = ChestIcon->object();
   int32_t step = -1;
   for (;;) {
+    if (scene().reducedMotion) {
+      // Less motion: the chest waits level, and rocks again if asked.
+      icon.setLocalRotation(platform::Quat::identity());
+      co_await platform::WaitSeconds(0.25);
+      continue;
+    }
     if (GetNumberOfBoxes() <= 0) {
       icon.setLocalRotation(platform::Quat::identity());
       co_await platform::WaitSeconds(2);

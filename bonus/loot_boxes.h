@@ -1,5 +1,6 @@
 // LootBoxes: the chest counter on the buttons that lead to the chest screen:
-// a chest icon that rocks while chests are waiting, the number of chests and
+// a chest icon that rocks while chests are waiting (and waits level with the
+// scene's reduced motion), the number of chests and
 // a background behind the number that shows only when there is one. The
 // count itself is the wallet's `boxes`, which lives in memory only. The
 // wallet hands it the chests it is given as its ChestCounter.

@@ -62,9 +62,12 @@ void LotteryMachineWheel::fixedTick() {
   if (!LotteryWheel_IsSpinning) {
     speed = kIdleSpeed;
     changeInteractableOfButtons(true);
+    // Idle with no ticket, the spin button says what it needs.
+    if (SpinButton) SpinButton->setUnavailable(playerscript && playerscript->loteryTickets == 0 ? "Get a ticket" : "");
     return;
   }
   changeInteractableOfButtons(false);
+  if (SpinButton) SpinButton->setUnavailable("");
   if (!maxSpeedReached) {
     speed += kSpeedStep;
     turn(speed);

@@ -42,3 +42,13 @@ void Product::KupDiamenty() {
   player->DiamondsWon(tenProdukt.ilosc);
   if (onBought) onBought(*this, true);
 }
+
+bool Product::canPay() const {
+  if (!player) return false;
+  const uint64_t price = uint64_t(int64_t(tenProdukt.cena));
+  return (forCash ? player->cash : player->diamonds) >= price;
+}
+
+void Product::frameTick() {
+  if (buyButton) buyButton->setUnavailable(canPay() ? "" : forCash ? "Not enough cash" : "Not enough diamonds");
+}

@@ -1,7 +1,8 @@
 // Product: one offer of the shop. `Kup` sells lottery tickets or chests for
 // diamonds, `KupDiamenty` sells diamonds for cash; a purchase the wallet
-// cannot pay is refused without a sound. Depends on the wallet (which saves)
-// and the sound player.
+// cannot pay is refused without a sound, and its buy button says so while
+// the wallet cannot pay ("Not enough diamonds"). Depends on the wallet (which
+// saves), the sound player and the engine's buttons.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "platform/component.h"
 #include "platform/scene_object.h"
+#include "platform/ui.h"
 
 class AudioManager;
 class PlayerScript;
@@ -30,6 +32,8 @@ class Product : public platform::ComponentOf<Product> {
   Produkt tenProdukt;
   PlayerScript* player = nullptr;
   platform::SceneObject* informacjaOZakupie = nullptr;  // the purchase bubble; the purchases leave it alone
+  platform::UIButton* buyButton = nullptr;  // the offer's button; told why while the price cannot be paid
+  bool forCash = false;                     // the button calls KupDiamenty (the price is in cash)
 
   // Told after each purchase that went through (refusals say nothing); the
   // scene shows the bubble and writes the spin log from it.
@@ -39,4 +43,9 @@ class Product : public platform::ComponentOf<Product> {
   void Kup();
   // Diamonds for cash; the offer's `produkt` is not looked at.
   void KupDiamenty();
+
+  // Whether the wallet can pay the price of the button's purchase now.
+  bool canPay() const;
+  // Keeps the buy button's reason in step with the wallet.
+  void frameTick() override;
 };

@@ -1,6 +1,8 @@
 // PopUp_Script: the pop of a window or badge.
 #include "effects/pop_up_script.h"
 
+#include "platform/scene.h"
+
 void PopUp_Script::onFirstEnable() { rect = &object(); }
 
 platform::SceneObject& PopUp_Script::element() {
@@ -19,6 +21,11 @@ platform::Sequence PopUp_Script::UIPopUp() {
   if (single) halt = true;
 
   platform::SceneObject& el = element();
+  if (scene().reducedMotion) {
+    // Less motion: the element is simply there at its size.
+    pop_speed = 0.02f;
+    co_return;
+  }
   const float s = el.localScale().x;
   starting_size = 0.9f * s;
   targetsize = s;

@@ -1,7 +1,8 @@
 // PopUp_Script: makes a window or badge pop. A pop shrinks the element to 90 %
 // of its x scale and lets it grow back in steps 0.01 s apart with a decaying
 // speed. `single` and `halt` let a caller stop repeated pops from stacking up.
-// Depends on platform/component.h and platform/sequence.h.
+// With the scene's reduced motion a pop leaves the element as it is (the
+// flags work as ever). Depends on platform/component.h and platform/sequence.h.
 #pragma once
 
 #include "platform/component.h"

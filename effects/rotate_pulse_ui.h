@@ -1,7 +1,7 @@
 // RotatePulseUI: keeps a UI element slowly turning and breathing between two
 // scales, one step per frame tick while the component is enabled. Disabling it
-// freezes the element where it is; enabling resumes from there.
-// Depends on platform/component.h.
+// freezes the element where it is; enabling resumes from there. With the
+// scene's reduced motion it holds still too. Depends on platform/component.h.
 #pragma once
 
 #include "platform/component.h"

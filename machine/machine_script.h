@@ -191,6 +191,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // ---- stake ladder ----
   void StakeUp();
   void StakeDown();
+  // Whether StakeUp or StakeDown would move the stake now (the same tests).
+  bool stakeCanGoUp() const;
+  bool stakeCanGoDown() const;
   void ustawPoziomMaszyny(int32_t poziom);
   // The largest stake below the current one, on this machine level's
   // ladder, that `cash` covers; 0 when there is none.

@@ -40,6 +40,16 @@ void MachineScript::StakeDown() {
   if (stake_text) stake_text->setText(std::to_string(stake));
 }
 
+bool MachineScript::stakeCanGoUp() const {
+  const StakeTier* t = poziomMaszyny >= 1 && poziomMaszyny <= 3 ? tierFor(machine_name, poziomMaszyny) : nullptr;
+  return t && stake <= t->raiseWhileAtMost;
+}
+
+bool MachineScript::stakeCanGoDown() const {
+  const StakeTier* t = poziomMaszyny >= 1 && poziomMaszyny <= 3 ? tierFor(machine_name, poziomMaszyny) : nullptr;
+  return t && stake > t->lowerWhileAbove;
+}
+
 uint64_t MachineScript::StakeCovering(uint64_t cash) const {
   const StakeTier* t = tierFor(machine_name, poziomMaszyny);
   if (!t || t->step == 0) return 0;

@@ -149,7 +149,7 @@ void FrameDrawing::drawUiObject(SceneObject& o, float kx, float ky) {
   Rect r = rect->scaledCanvasRect();
   DrawQuad q = canvasQuad(r, rect->pivot, float(screenAngle(o)), kx, ky);
   Color tint{1, 1, 1, 1};
-  if (const UIButton* b = o.getComponent<UIButton>(); b && b->enabled() && !b->interactable)
+  if (const UIButton* b = o.getComponent<UIButton>(); b && b->enabled() && !b->usable())
     tint = b->disabledTint;
 
   if (image) {

@@ -72,6 +72,11 @@ class Scene {
   // The panels that take the keys while open (see modal_panels.h).
   ModalPanels& modals() { return *modals_; }
 
+  // The player asked for less motion: effects that only decorate (turns,
+  // pulses, pops, rocking, shakes) hold still. Motion that shows the game's
+  // state, such as the reels, is not affected.
+  bool reducedMotion = false;
+
   // Runs the creation and activation steps of everything active. Called by
   // the frame loop before the first frame; objects built before it only get
   // their lifecycle calls here.

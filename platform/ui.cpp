@@ -67,7 +67,12 @@ Rect UIRect::scaledCanvasRect() const {
 }
 
 bool UIButton::press() {
-  if (!interactable || !isActiveAndEnabled()) return false;
+  if (!isActiveAndEnabled()) return false;
+  if (!unavailable_.empty()) {
+    if (const auto& refused = scene().ui().refused) refused(*this);
+    return false;
+  }
+  if (!interactable) return false;
   if (onClick) onClick();
   return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -72,6 +73,8 @@ class UIText : public ComponentOf<UIText>, public LabelText {
 };
 
 // A button bound to an operation. When not interactable it is dimmed and deaf.
+// A button that says why it cannot be used (`unavailable`) is dimmed too but
+// not deaf: a press runs nothing and tells its reason instead.
 class UIButton : public ComponentOf<UIButton> {
  public:
   std::function<void()> onClick;
@@ -79,8 +82,23 @@ class UIButton : public ComponentOf<UIButton> {
   Color disabledTint{0.55f, 0.55f, 0.55f, 0.75f};
 
   // Presses the button as the player would: does nothing unless it is
-  // interactable, enabled and active in the hierarchy. Returns whether it ran.
+  // interactable, has no reason against it, and is enabled and active in the
+  // hierarchy. A press on a shown button with a reason (locked or not) hands
+  // the button to the scene's UIEventSystem::refused. Returns whether it ran.
   bool press();
+
+  // Why the button cannot be used now ("Not enough diamonds"), empty when
+  // nothing stands in its way. Set by the component whose rule it is.
+  const std::string& unavailable() const { return unavailable_; }
+  // Writes the reason only when it changes (callers set it every tick).
+  void setUnavailable(std::string_view why) {
+    if (unavailable_ != why) unavailable_.assign(why);
+  }
+  // Whether a press would run the button's operation (drawn bright).
+  bool usable() const { return interactable && unavailable_.empty(); }
+
+ private:
+  std::string unavailable_;
 };
 
 // A scroll bar used as a fill bar: `size` is the filled part, kept in 0..1.

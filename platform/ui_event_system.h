@@ -9,6 +9,8 @@
 // takes the pointer (its close button included).
 #pragma once
 
+#include <functional>
+
 #include "platform/math.h"
 
 namespace platform {
@@ -16,6 +18,7 @@ namespace platform {
 class Scene;
 class SceneObject;
 class Input;
+class UIButton;
 
 class UIEventSystem {
  public:
@@ -28,6 +31,10 @@ class UIEventSystem {
   // UIButton) under a canvas point, or null.
   SceneObject* hit(Vec2 canvasPoint) const;
   SceneObject* pressedObject() const { return pressed_; }
+
+  // Told of every press that a button refused with its reason (a tap, a key
+  // or a replay's press alike): the game shows the reason beside it.
+  std::function<void(const UIButton&)> refused;
 
  private:
   Scene& scene_;

@@ -49,6 +49,9 @@ std::string settingsToJson(const SettingsValues& v) {
   j["fullscreen"] = v.fullscreen;
   j["skipAnimations"] = v.skipAnimations;
   j["quickSpin"] = v.quickSpin;
+  j["reducedMotion"] = v.reducedMotion;
+  j["lineNumbers"] = v.lineNumbers;
+  j["guideSeen"] = v.guideSeen;
   if (v.window) j["window"] = {{"x", v.window->x}, {"y", v.window->y}, {"w", v.window->w}, {"h", v.window->h}};
   return j.dump(2) + "\n";
 }
@@ -75,6 +78,9 @@ std::optional<SettingsValues> settingsFromJson(const std::string& text, const Se
     v.fullscreen = flag(root, "fullscreen", defaults.fullscreen);
     v.skipAnimations = flag(root, "skipAnimations", defaults.skipAnimations);
     v.quickSpin = flag(root, "quickSpin", defaults.quickSpin);
+    v.reducedMotion = flag(root, "reducedMotion", defaults.reducedMotion);
+    v.lineNumbers = flag(root, "lineNumbers", defaults.lineNumbers);
+    v.guideSeen = flag(root, "guideSeen", defaults.guideSeen);
     if (auto it = root.find("window"); it != root.end()) {
       if (!it->is_object()) throw BadField{"window: must be an object"};
       WindowPlace p{whole(*it, "x", "window"), whole(*it, "y", "window"), whole(*it, "w", "window"),
@@ -139,6 +145,7 @@ void GameSettings::Begin() {
 void GameSettings::apply() {
   if (audio) audio->setMaster(soundPlaying() ? values_.volume : 0.0f);
   scene().app().setFullscreen(values_.fullscreen);
+  scene().reducedMotion = values_.reducedMotion;
   if (applied) applied(values_);
 }
 
@@ -170,6 +177,21 @@ void GameSettings::setSkipAnimations(bool on) {
 void GameSettings::setQuickSpin(bool on) {
   values_.quickSpin = on;
   changed();
+}
+
+void GameSettings::setReducedMotion(bool on) {
+  values_.reducedMotion = on;
+  changed();
+}
+
+void GameSettings::setLineNumbers(bool on) {
+  values_.lineNumbers = on;
+  changed();
+}
+
+void GameSettings::setGuideSeen(bool seen) {
+  values_.guideSeen = seen;
+  Save(scene().app(), values_);  // nothing to apply
 }
 
 void GameSettings::setWindow(const WindowPlace& place) {

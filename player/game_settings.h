@@ -1,6 +1,7 @@
 // GameSettings: the player's choices that are not part of the wallet: sound
 // on or off, the master volume, fullscreen, "skip animations on click",
-// "quick spin" and the window's last place. Kept in "settings.json" in the
+// "quick spin", reduced motion, the paylines' numbers, whether the first
+// visit's guide was seen and the window's last place. Kept in "settings.json" in the
 // persistent data directory (JSON, replaced atomically), apart from the save
 // file, which stays as it is. A damaged settings file is logged, moved aside
 // ("settings.json.damaged-<n>") and replaced by the defaults.
@@ -30,6 +31,9 @@ struct SettingsValues {
   bool fullscreen = false;
   bool skipAnimations = true;
   bool quickSpin = false;
+  bool reducedMotion = false;  // decorations hold still (the scene's reducedMotion)
+  bool lineNumbers = false;    // each payline shows its number at its ends
+  bool guideSeen = false;      // the first visit's guide was finished or skipped
   std::optional<WindowPlace> window;  // none until the window has been closed once
   bool operator==(const SettingsValues&) const = default;
 };
@@ -63,6 +67,9 @@ class GameSettings : public platform::ComponentOf<GameSettings> {
   void setFullscreen(bool on);
   void setSkipAnimations(bool on);
   void setQuickSpin(bool on);
+  void setReducedMotion(bool on);
+  void setLineNumbers(bool on);
+  void setGuideSeen(bool seen);
   void setWindow(const WindowPlace& place);
   // Whether sound plays now (the choice, unless muted for this run).
   bool soundPlaying() const { return values_.sound && !muteThisRun; }

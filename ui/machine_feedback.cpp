@@ -18,6 +18,14 @@ inline void MachineFeedback::writeRefusal() {
   bool refused = spinRefused();
   if (machine->spin_button && spinImage_) spinImage_->color = refused ? refusedSpinTint : platform::Color{1, 1, 1, 1};
   if (machine->stake_text) machine->stake_text->color = refused ? refusedStakeColour : stakeColour;
+  writeStakeEnds();
+}
+
+void MachineFeedback::writeStakeEnds() {
+  if (platform::UIButton* up = machine->stakeUp)
+    up->setUnavailable(up->interactable && !machine->stakeCanGoUp() ? kHighestStake : "");
+  if (platform::UIButton* down = machine->stakeDown)
+    down->setUnavailable(down->interactable && !machine->stakeCanGoDown() ? kLowestStake : "");
 }
 
 void MachineFeedback::frameTick() {

@@ -1,7 +1,8 @@
 // MachineFeedback: what one machine's screen tells the player without
 // changing any rule: the SPIN button looks disabled and the stake turns red
 // exactly when a press would be refused (the cash cannot cover the stake and
-// no free spin is pending); the free-spin meter counts "FREE SPINS 3/5"; the
+// no free spin is pending); "+" and "−" look unavailable at the top and the
+// bottom of the stake ladder and say so when pressed; the free-spin meter counts "FREE SPINS 3/5"; the
 // total the free spins won shows for a while at their end; the top bar is
 // dimmed while the big-win window covers the screen. It only reads the
 // machine and the wallet and writes looks. Lives on the machine's screen.
@@ -30,6 +31,10 @@ class MachineFeedback : public platform::ComponentOf<MachineFeedback> {
 
   void frameTick() override;
 
+  // The stake buttons' reasons at the ends of the ladder.
+  static constexpr const char* kHighestStake = "Highest stake";
+  static constexpr const char* kLowestStake = "Lowest stake";
+
   // Whether a press of SPIN would be refused now.
   bool spinRefused() const;
   // The free spins of the current round: played so far and in all (0 when none).
@@ -43,6 +48,9 @@ class MachineFeedback : public platform::ComponentOf<MachineFeedback> {
   // The spin button's tint and the stake's colour, as a press would fare now.
   // (Inlined into both ticks: it runs every frame.)
   [[gnu::always_inline]] inline void writeRefusal();
+  // The stake buttons' reasons: set at the ends of the ladder while they are
+  // unlocked (a locked one stays deaf, as during a spin).
+  void writeStakeEnds();
   bool bigWinUp() const;
   // Whether trackFreeSpins would change nothing this frame.
   bool freeSpinsQuiet() const;

@@ -6,6 +6,7 @@
 
 #include "platform/scene.h"
 #include "player/player_script.h"
+#include "ui/okno_poziomow_maszyny.h"
 
 using platform::SceneObject;
 using platform::UIRect;
@@ -34,8 +35,10 @@ void MenuWyboruMaszyn::applyLock(int icon, uint32_t unlockLevel) {
     SceneObject& o = b->object();
     if (auto* img = o.getComponent<platform::UIImage>()) img->color = {1, 1, 1, 1};
     if (o.childCount() > 1) o.child(1).setActive(false);
+    b->setUnavailable("");
   } else {
     b->interactable = false;
+    b->setUnavailable(reachLevel(unlockLevel));  // a short text: no heap, every tick
   }
 }
 

@@ -2,7 +2,8 @@
 // mouse or touch drag sideways, never past its first or last icon, and when
 // the pointer is let go it glides to the nearest icon. Icons 1 and 2 stay
 // locked (not interactable, dimmed, padlocked) until the player's level
-// reaches their unlock level.
+// reaches their unlock level; a locked icon, pressed, says the level it needs
+// ("Reach level 3").
 //
 // Depends on the engine's input and UI rectangles, and on the wallet's level.
 #pragma once

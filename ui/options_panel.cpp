@@ -27,6 +27,8 @@ bool OptionsPanel::isOn(Choice c) const {
     case Fullscreen: return v.fullscreen;
     case SkipAnimations: return v.skipAnimations;
     case QuickSpin: return v.quickSpin;
+    case ReducedMotion: return v.reducedMotion;
+    case LineNumbers: return v.lineNumbers;
     default: return false;
   }
 }

@@ -12,7 +12,7 @@ class GameSettings;
 
 class OptionsPanel : public platform::ComponentOf<OptionsPanel> {
  public:
-  enum Choice { Sound, Fullscreen, SkipAnimations, QuickSpin, kChoices };
+  enum Choice { Sound, Fullscreen, SkipAnimations, QuickSpin, ReducedMotion, LineNumbers, kChoices };
 
   GameSettings* settings = nullptr;
   std::array<platform::UIImage*, kChoices> toggles{};  // each shows "ON" or "OFF"
@@ -24,5 +24,5 @@ class OptionsPanel : public platform::ComponentOf<OptionsPanel> {
   bool isOn(Choice c) const;
 
  private:
-  std::array<int, kChoices> shown_{-1, -1, -1, -1};
+  std::array<int, kChoices> shown_{-1, -1, -1, -1, -1, -1};
 };

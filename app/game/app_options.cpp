@@ -126,6 +126,8 @@ const std::vector<FlagRule>& appFlags() {
       {"--autoplay", "N", "play N spins by themselves", count(&AppOptions::autoplay)},
       {"--claim-quests", "", "while autoplaying, claim every finished quest",
        toggle(&AppOptions::claimQuests)},
+      {"--guide", "", "open the first visit's guide (if not seen) even headless or with --screenshot",
+       toggle(&AppOptions::guide)},
       {"--cash", "N", "start with N cash", count(&AppOptions::cash)},
       {"--spin-log", "FILE", "write one line per spin to FILE", text(&AppOptions::spinLog)},
       {"--export-sounds", "DIR", "write the game's sounds to DIR as WAV files",
@@ -290,4 +292,10 @@ std::optional<std::string> chooseDataDir(const AppOptions& options, std::string&
   }
   temporaryOut = templ;
   return templ;
+}
+
+bool offersGuide(const AppOptions& o) {
+  if (o.guide) return true;
+  return !o.headless && o.replay.empty() && o.record.empty() && o.screenshot.empty() && !o.autoplay && !o.frames &&
+         o.bonus.empty();
 }

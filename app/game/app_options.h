@@ -31,7 +31,13 @@ struct AppOptions {
   std::optional<uint64_t> diamonds;  // diamonds to start with
   std::optional<uint64_t> chests;    // chests to start with (at most 2147483647)
   std::string gameData;              // game data file to load instead of the shipped one
+  bool guide = false;                // open the first visit's guide even on a run that would not
 };
+
+// Whether the run opens the first visit's guide (when the settings say it was
+// not seen): a player's own windowed game does; a headless, replayed,
+// recorded, autoplayed, bonus or screenshot run does not, unless --guide asks.
+bool offersGuide(const AppOptions& options);
 
 // What the command line asks for.
 struct ParsedCommandLine {

@@ -294,6 +294,8 @@ GameData parse(const json& root) {
     d.options.quickFirstStopSeconds = number(o, "quickFirstStopSeconds", "options", 0.1f, 10);
     d.options.quickStopStepSeconds = number(o, "quickStopStepSeconds", "options", 0.05f, 10);
     d.options.freeSpinsTotalSeconds = number(o, "freeSpinsTotalSeconds", "options", 0, 60);
+    if (o.contains("reasonBubbleSeconds"))
+      d.options.reasonBubbleSeconds = number(o, "reasonBubbleSeconds", "options", 0.2f, 10);
     const json& spins = member(o, "autoplaySpins", "options");
     if (!spins.is_array() || spins.empty() || spins.size() > 6) fail("options.autoplaySpins", "must be a list of 1 to 6 counts");
     d.options.autoplaySpins.clear();

@@ -33,12 +33,14 @@ struct MachineData {
 };
 
 // The player-facing tunables: the default master volume, the stop timers of
-// "quick spin", the autoplay choices and how long the free-spin total stays up.
+// "quick spin", the autoplay choices, how long the free-spin total stays up
+// and how long the bubble that says why a button cannot be used stays up.
 struct OptionsData {
   float volume = 1.0f;
   float quickFirstStopSeconds = 0.5f, quickStopStepSeconds = 0.3f;
   std::vector<int> autoplaySpins{10, 25, 50, 100};
   float freeSpinsTotalSeconds = 2.0f;
+  float reasonBubbleSeconds = 1.6f;
 };
 
 struct WalletData {

@@ -7,6 +7,7 @@
 #include "app/game/machine_screen.h"
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chests_screen.h"
+#include "app/game/screens/guide_panel.h"
 #include "app/game/screens/lottery_screen.h"
 #include "app/game/screens/menu_screen.h"
 #include "app/game/screens/options_screen.h"
@@ -23,14 +24,17 @@
 #include "bonus/video_ad.h"
 #include "effects/click_to_skip.h"
 #include "effects/pop_up_script.h"
+#include "effects/reason_bubble.h"
 #include "effects/rotate_pulse_ui.h"
 #include "machine/auto_spin.h"
 #include "machine/machine_script.h"
 #include "platform/modal_panels.h"
+#include "platform/ui_event_system.h"
 #include "player/free_gift.h"
 #include "player/game_settings.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
+#include "ui/first_visit_guide.h"
 #include "ui/keyboard_shortcuts.h"
 #include "ui/scene_script.h"
 #include "ui/social_script.h"
@@ -139,13 +143,33 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
   };
 
   const OptionsData quick = data.options;
-  settings.applied = [machines, quick](const SettingsValues& v) {
+  settings.applied = [machines, quick, numbers = game.lineNumbers](const SettingsValues& v) {
     for (MachineScript* m : machines) {
       m->firstStopSeconds = v.quickSpin ? quick.quickFirstStopSeconds : 1.0f;
       m->stopStepSeconds = v.quickSpin ? quick.quickStopStepSeconds : 0.7f;
     }
+    for (SceneObject* n : numbers) n->setActive(v.lineNumbers);
   };
   settings.Begin();
+}
+
+// The bubble that says why a pressed button cannot be used, on a canvas of
+// its own that comes last in the scene, so it stands over every screen and
+// panel. Every button's refusal goes to it.
+void buildReasonBubble(platform::Scene& scene, const GameData& data) {
+  SceneObject& layer = scene.createObject("Reason Layer");
+  layer.addComponent<platform::Canvas>();
+  SceneObject& o = rect(layer, "Reason Bubble", {0, 0}, {960, 540}, {560, 84});
+  auto& back = o.addComponent<platform::UIImage>();
+  back.picture = box("reason bubble", rgb(0x2a1140, 0.96f), 0.45f);
+  back.raycastTarget = false;
+  image(o, "Reason Bubble Rim", kCentre, {0, 0}, {560, 84}, frame("reason bubble rim", rgb(0xffd23f), 0.45f, 0.05f));
+  auto& bubble = o.addComponent<ReasonBubble>();
+  bubble.seconds = data.options.reasonBubbleSeconds;
+  bubble.text = &label(o, "Reason Bubble Text", kCentre, {0, 2}, {520, 64}, "", 38, rgb(0xffffff), true);
+  bubble.text->shrinkToFit = true;
+  o.setActive(false);
+  scene.ui().refused = [&bubble](const platform::UIButton& b) { bubble.show(b); };
 }
 
 // The house adverts show the game's own machines, one after another.
@@ -287,6 +311,10 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   buildMachineUnlock(scene, data, game);
   buildOutOfCashPanel(scene, data, game);
   connectRewards(scene, game);
+  FirstVisitGuide& guide = buildGuidePanel(scene, game);
+  game.guide = &guide;
+  if (options.offerGuide) guide.ShowIfNew();
+  buildReasonBubble(scene, data);
 
   int32_t start = screenNumber(options.startScreen);
   assert(start >= 0 && std::size_t(start) < nav.childCount() && "unknown start screen");

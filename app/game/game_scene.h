@@ -23,6 +23,7 @@ class PopUp_Script;
 class SceneScript;
 class GameSettings;
 class LootBoxes;
+class FirstVisitGuide;
 class FreeGift;
 class RewardPopUp;
 class OutOfCashPanel;
@@ -51,6 +52,8 @@ struct GameScene {
   GameSettings* settings = nullptr;                  // the player's options (settings.json)
   platform::SceneObject* topBarDim = nullptr;        // dims the top bar under the big-win window
   std::vector<platform::SceneObject*> paytables;     // each machine's paytable overlay, in machine order
+  std::vector<platform::SceneObject*> lineNumbers;   // the paylines' number badges, shown by the setting
+  FirstVisitGuide* guide = nullptr;                  // the first visit's guide, over everything but the reason bubble
   FreeGift* gift = nullptr;             // the free gift on its timer
   RewardPopUp* rewards = nullptr;       // the pop-up that shows each prize paid
   OutOfCashPanel* outOfCash = nullptr;  // opened when a spin is refused for lack of cash
@@ -68,6 +71,9 @@ struct GameSceneOptions {
   // then names its clips without synthesising them.
   bool playsSound = true;
   bool mute = false;       // no sound this run, whatever the settings file says
+  // Opens the first visit's guide if the settings say it was not seen yet. Off
+  // for headless runs, replays and tests, which start as if it had been seen.
+  bool offerGuide = false;
 };
 
 // Builds the whole scene into `scene` from the game data. The screen named by

@@ -49,8 +49,24 @@ platform::Picture linePicture(const MachineScript& ms, int p) {
   return platform::Picture("line " + std::to_string(p), look);
 }
 
+// The payline's number at each of its ends, on the frame, so that a line is
+// known by more than its colour; shown with the line while the player's
+// setting asks for them.
+void buildLineNumbers(SceneObject& line, const MachineScript& ms, int p, const MachineData& m, GameScene& game) {
+  const std::string n = std::to_string(p + 1);
+  const platform::Picture look = badge("line number " + n, n, rgb(0x0c0714), rgb(0xffffff), 0.5f);
+  for (int end : {0, 4}) {
+    const float x = (end == 0 ? -1.0f : 1.0f) * (kWindowWidth / 2 + 0.05f);
+    const float y = kMiddle + float(ms.lineRow(p, end) - 1) * kSymbolHeight;
+    auto& s = sprite(line, std::string(end == 0 ? "Line Number Left " : "Line Number Right ") + n, {x, y, 0},
+                     {0.56f, 0.56f}, look, 7);
+    sprite(s.object(), "Line Number Rim " + n, {x, y, 0}, {0.56f, 0.56f}, frame("line number rim", m.frame, 0.5f, 0.1f), 7);
+    game.lineNumbers.push_back(&s.object());
+  }
+}
+
 void buildReels(SceneObject& machine, MachineScript& ms, const GameData& data, const MachineData& m,
-                SceneObject& templates) {
+                SceneObject& templates, GameScene& game) {
   // Child 0: the reel frame with the window mask, the lines and the highlights.
   SceneObject& frameObj = machine.addChild("Reel Frame");
   sprite(frameObj, "Frame", {0, kMiddle, 0}, {kWindowWidth + 0.5f, kWindowHeight + 0.5f}, frame("reel frame", m.frame, 0.08f, 0.05f), 6);
@@ -69,6 +85,7 @@ void buildReels(SceneObject& machine, MachineScript& ms, const GameData& data, c
                      {1, 1, 1, 0});
     s.object().setActive(false);
     ms.visual_lines.push_back(&s.object());
+    buildLineNumbers(s.object(), ms, p, m, game);
   }
   SceneObject& cells = frameObj.addChild("Cell Highlights");
   platform::Picture glow = frame("cell glow", rgb(0xfff3a0), 0.18f, 0.07f);
@@ -169,8 +186,10 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
                           rgb(0xffffff), true);
   autoSpin.label->shrinkToFit = true;
 
-  return button(canvas, "Paytable Button", {0, 0}, {80, 320}, {120, 120},
-                badge("paytable button", "?", rgb(0x3d2f5c, 0.9f), rgb(0xffffff), 0.5f), nullptr);
+  auto& paytable = button(canvas, "Paytable Button", {0, 0}, {80, 320}, {120, 120},
+                          badge("paytable button", "?", rgb(0x3d2f5c, 0.9f), rgb(0xffffff), 0.5f), nullptr);
+  navCaption(paytable, "Paytable Button Caption", "PAYS");
+  return paytable;
 }
 
 
@@ -196,20 +215,26 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   ms.last_win_text = &label(canvas, "Last Win", kBottom, {440, 55}, {400, 70}, "0", 54, rgb(0xffd23f), true);
 
   // Navigation buttons down both sides.
+  // Each with a short caption under it, in the gap before the next one.
   struct Nav {
     platform::UIButton** field;
     const char* name;
     const char* emoji;
+    const char* caption;
     float x, y;
   };
-  const Nav navs[] = {{&ms.backToMenu, "Back To Menu", "🏠", 80, 800},     {&ms.openQuestWindow, "Quests", "📜", 80, 640},
-                      {&ms.goToOptions, "Options", "⚙️", 80, 480},         {&ms.goToLootBoxes, "Chests", "🎁", 1840, 800},
-                      {&ms.goToLottery, "Lottery", "🎟️", 1840, 640},       {&ms.goToStore, "Shop", "🛒", 1840, 480},
-                      {&ms.goToRevardAd, "Free Diamonds", "📺", 1840, 320}};
+  const Nav navs[] = {{&ms.backToMenu, "Back To Menu", "🏠", "MENU", 80, 800},
+                      {&ms.openQuestWindow, "Quests", "📜", "QUESTS", 80, 640},
+                      {&ms.goToOptions, "Options", "⚙️", "OPTIONS", 80, 480},
+                      {&ms.goToLootBoxes, "Chests", "🎁", "CHESTS", 1840, 800},
+                      {&ms.goToLottery, "Lottery", "🎟️", "LOTTERY", 1840, 640},
+                      {&ms.goToStore, "Shop", "🛒", "SHOP", 1840, 480},
+                      {&ms.goToRevardAd, "Free Diamonds", "📺", "VIDEO", 1840, 320}};
   for (const Nav& n : navs) {
     auto& b = button(canvas, n.name, {0, 0}, {n.x, n.y}, {120, 120}, glyph(std::string("nav ") + n.name, n.emoji, rgb(0x3d2f5c, 0.9f)),
                      nullptr);
     *n.field = &b;
+    navCaption(b, std::string(n.name) + " Caption", n.caption);
   }
   if (game.adverts) ms.goToRevardAd->onClick = [ads = game.adverts] { ads->RewardedAd(); };
   buildVideoCooldown(*ms.goToRevardAd, game.adverts);
@@ -299,7 +324,7 @@ MachineScript& buildMachineScreen(SceneObject& navigation, const GameData& data,
 
   SceneObject& templates = screen.addChild("Templates");
   templates.setActive(false);
-  buildReels(machine, ms, data, m, templates);
+  buildReels(machine, ms, data, m, templates, game);
   platform::WorldText& meterTitle = buildFreeSpinMeter(screen, ms, data, m);
   buildCanvas(screen, ms, data, m, game, meterTitle);
   return ms;

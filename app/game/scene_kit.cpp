@@ -83,6 +83,10 @@ platform::UIButton& button(SceneObject& parent, const std::string& name, Vec2 an
   return b;
 }
 
+platform::UIText& navCaption(platform::UIButton& button, const std::string& name, const std::string& text) {
+  return label(button.object(), name, kBottom, {0, -22}, {200, 30}, text, 24, rgb(0xd6cfe6), true);
+}
+
 platform::SpriteRenderer& sprite(SceneObject& parent, const std::string& name, platform::Vec3 position, Vec2 size,
                                  const Picture& picture, int order, Color color) {
   SceneObject& o = parent.addChild(name);

@@ -35,6 +35,9 @@ platform::UIText& label(SceneObject& parent, const std::string& name, Vec2 ancho
 platform::UIButton& button(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                            const Picture& picture, std::function<void()> onClick);
 
+// The short caption under a round navigation button, in the gap below it.
+platform::UIText& navCaption(platform::UIButton& button, const std::string& name, const std::string& text);
+
 // A world sprite at a world position.
 platform::SpriteRenderer& sprite(SceneObject& parent, const std::string& name, platform::Vec3 position, Vec2 size,
                                  const Picture& picture, int order, Color color = {1, 1, 1, 1});

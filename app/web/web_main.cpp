@@ -137,6 +137,9 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
                              : !options_.machine.empty() ? options_.machine
                              : options_.autoplay         ? "classic"
                                                          : "menu";
+  // The first visit's guide greets a player's own game; a page opened on a
+  // named screen (a link to it, a screenshot) goes straight there.
+  sceneOptions.offerGuide = offersGuide(options_) && options_.screen.empty();
   sceneOptions.log = &gameLog_;
   sceneOptions.playsSound = false;
   game_ = buildGameScene(*scene_, data_, sceneOptions);

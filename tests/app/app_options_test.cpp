@@ -154,4 +154,32 @@ TEST(AppOptions, AGivenDataDirWinsAndAWindowedRunUsesTheGamesOwn) {
   EXPECT_TRUE(temporary.empty());
 }
 
+TEST(AppOptions, OnlyAPlayersOwnWindowedRunOffersTheGuideUnlessAsked) {
+  struct Case {
+    std::vector<std::string> args;
+    bool offers;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"--machine", "miami"}, true},
+      {{"--headless"}, false},
+      {{"--replay", "r.json"}, false},
+      {{"--record", "r.json"}, false},
+      {{"--screenshot", "s.png"}, false},
+      {{"--autoplay", "5"}, false},
+      {{"--frames", "60"}, false},
+      {{"--bonus", "wheel"}, false},
+      {{"--headless", "--guide"}, true},
+      {{"--screenshot", "s.png", "--guide"}, true},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    ParsedCommandLine p = parseCommandLine(c.args);
+    ASSERT_TRUE(p.run) << p.error;
+    EXPECT_EQ(offersGuide(p.options), c.offers);
+  }
+}
+
 }  // namespace

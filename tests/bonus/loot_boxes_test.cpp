@@ -66,4 +66,18 @@ TEST_F(LootBoxesTest, IconRocksWhileChestsWait) {
   EXPECT_EQ(iconZ(), 0.0f);
 }
 
+TEST_F(LootBoxesTest, WithReducedMotionTheIconWaitsLevelAndRocksAgainWhenAsked) {
+  player.boxes = 1;
+  frames(20);
+  ASSERT_LT(iconZ(), 0);  // rocking
+  scene.reducedMotion = true;
+  for (int f = 0; f < 200; ++f) {
+    frame();
+    ASSERT_EQ(iconZ(), 0.0f) << "frame " << f;
+  }
+  scene.reducedMotion = false;
+  driver.runSeconds(0.5);
+  EXPECT_NE(iconZ(), 0.0f);
+}
+
 }  // namespace

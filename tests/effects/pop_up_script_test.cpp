@@ -63,6 +63,16 @@ TEST_F(PopUpTest, APopAtScaleOneTakesSevenStepsOnePerFrame) {
   EXPECT_FLOAT_EQ(popup.pop_speed, 0.02f);
 }
 
+TEST_F(PopUpTest, WithReducedMotionAPopLeavesTheElementAsItIsAndKeepsItsFlags) {
+  scene.reducedMotion = true;
+  setScale(1);
+  popup.single = true;
+  SequenceHandle h = opener.startSequence(popup.UIPopUp());
+  EXPECT_EQ(runPop(h), std::vector<float>{1.0f});
+  EXPECT_TRUE(popup.halt);  // a later pop is still skipped, as it would be
+  EXPECT_FLOAT_EQ(popup.pop_speed, 0.02f);
+}
+
 TEST_F(PopUpTest, APopAtScaleTwoTakesTwentyStepsWithAShrinkingStride) {
   setScale(2);
   std::vector<float> steps = runPop(opener.startSequence(popup.UIPopUp()));

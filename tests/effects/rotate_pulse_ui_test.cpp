@@ -100,3 +100,17 @@ TEST_F(RotatePulseTest, DisablingFreezesAndEnablingResumesWhereItStopped) {
 }
 
 }  // namespace
+
+TEST_F(RotatePulseTest, WithReducedMotionItNeitherTurnsNorBreathes) {
+  driver.runFrames(10);
+  const Vec3 scale = coin.localScale();
+  const float angle = turned(coin);
+  scene.reducedMotion = true;
+  driver.runFrames(120);
+  EXPECT_EQ(coin.localScale().x, scale.x);
+  EXPECT_EQ(coin.localScale().y, scale.y);
+  EXPECT_EQ(turned(coin), angle);
+  scene.reducedMotion = false;  // and it goes on from where it stood
+  driver.runFrames(1);
+  EXPECT_NE(coin.localScale().x, scale.x);
+}

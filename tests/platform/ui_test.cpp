@@ -193,6 +193,42 @@ TEST_F(UITest, ANonInteractableButtonIsDeaf) {
   EXPECT_EQ(clicks.size(), 1u);
 }
 
+TEST_F(UITest, AButtonWithAReasonRunsNothingAndTellsItOnEveryPress) {
+  // Locked or not, a button that says why it cannot be used is told to the
+  // refusal hook by a tap and by a press by name alike; its operation never runs.
+  std::vector<std::string> told;
+  scene.ui().refused = [&told](const UIButton& b) { told.push_back(b.object().name() + ": " + b.unavailable()); };
+  SceneObject& o = button("Buy", {960, 100});
+  UIButton& b = *o.getComponent<UIButton>();
+  for (bool interactable : {true, false}) {
+    SCOPED_TRACE(interactable ? "interactable" : "locked");
+    told.clear();
+    b.interactable = interactable;
+    b.setUnavailable("Not enough diamonds");
+    EXPECT_FALSE(b.usable());
+    driver.clickObject("Buy");
+    driver.runFrames(1);
+    EXPECT_FALSE(driver.pressButton("Buy"));
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(told, (std::vector<std::string>{"Buy: Not enough diamonds", "Buy: Not enough diamonds"}));
+  }
+  // With the reason gone it is an ordinary button again: a locked one is deaf
+  // and silent, an unlocked one runs.
+  told.clear();
+  b.setUnavailable("");
+  EXPECT_FALSE(driver.pressButton("Buy"));
+  b.interactable = true;
+  EXPECT_TRUE(b.usable());
+  EXPECT_TRUE(driver.pressButton("Buy"));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Buy"}));
+  EXPECT_TRUE(told.empty());
+  // A hidden button tells nothing.
+  b.setUnavailable("Get a ticket");
+  o.setActive(false);
+  EXPECT_FALSE(b.press());
+  EXPECT_TRUE(told.empty());
+}
+
 TEST_F(UITest, PressAndReleaseMustBeOnTheSameButton) {
   button("A", {300, 300});
   button("B", {900, 300});

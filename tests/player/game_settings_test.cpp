@@ -36,6 +36,8 @@ TEST(Settings, RoundTripKeepsEveryChoice) {
   changed.fullscreen = true;
   changed.skipAnimations = false;
   changed.quickSpin = true;
+  changed.reducedMotion = true;
+  changed.lineNumbers = true;
   changed.window = WindowPlace{-40, 60, 1600, 900};
   for (const SettingsValues& v : {SettingsValues{}, changed}) {
     std::string error;
@@ -52,6 +54,8 @@ TEST(Settings, DefaultsAndMissingFieldsKeepTheDefaults) {
   EXPECT_FALSE(d.fullscreen);
   EXPECT_TRUE(d.skipAnimations);
   EXPECT_FALSE(d.quickSpin);
+  EXPECT_FALSE(d.reducedMotion);
+  EXPECT_FALSE(d.lineNumbers);
   EXPECT_FALSE(d.window);
   d.volume = 0.8f;  // the game data's default volume
   std::string error;
@@ -60,6 +64,11 @@ TEST(Settings, DefaultsAndMissingFieldsKeepTheDefaults) {
   EXPECT_TRUE(v->quickSpin);
   EXPECT_EQ(v->volume, 0.8f);
   EXPECT_TRUE(v->skipAnimations);
+  // A file written before reduced motion and the line numbers existed.
+  v = settingsFromJson(R"({"sound": false, "reducedMotion": true})", d, error);
+  ASSERT_TRUE(v) << error;
+  EXPECT_TRUE(v->reducedMotion);
+  EXPECT_FALSE(v->lineNumbers);
 }
 
 TEST(Settings, ADamagedFileIsLoggedKeptAsideAndReplacedByTheDefaults) {
@@ -72,6 +81,8 @@ TEST(Settings, ADamagedFileIsLoggedKeptAsideAndReplacedByTheDefaults) {
       {"not JSON", "{\"sound\": tru", "not valid JSON"},
       {"not an object", "[true]", "must be a JSON object"},
       {"wrong type", R"({"sound": "yes"})", "sound: must be true or false"},
+      {"reduced motion not a flag", R"({"reducedMotion": 1})", "reducedMotion: must be true or false"},
+      {"line numbers not a flag", R"({"lineNumbers": "on"})", "lineNumbers: must be true or false"},
       {"volume too loud", R"({"volume": 3})", "volume: must be a number from 0 to 1"},
       {"window with no size", R"({"window": {"x": 0, "y": 0, "w": 0, "h": 0}})", "window: needs a width"},
       {"window part missing", R"({"window": {"x": 0, "y": 0, "w": 800}})", "window.h: is missing"},
@@ -109,6 +120,12 @@ TEST(Settings, ChoicesApplyAtOnceAndAreSavedBesideTheSave) {
   EXPECT_TRUE(f.scene->app().fullscreen());
   s.setQuickSpin(true);
   EXPECT_LT(f.machine().firstStopSeconds, 1.0f);
+  s.setReducedMotion(true);
+  EXPECT_TRUE(f.scene->reducedMotion);
+  ASSERT_FALSE(f.game.lineNumbers.empty());
+  EXPECT_FALSE(f.game.lineNumbers[0]->activeSelf());
+  s.setLineNumbers(true);
+  for (platform::SceneObject* n : f.game.lineNumbers) EXPECT_TRUE(n->activeSelf());
   s.setVolume(7);
   EXPECT_EQ(s.values().volume, 1.0f);
   s.setWindow({10, 20, 0, 600});  // a window with no size is not a place to come back to
@@ -129,6 +146,8 @@ TEST(Settings, ChoicesApplyAtOnceAndAreSavedBesideTheSave) {
   EXPECT_EQ(g.settings->values(), s.values());
   EXPECT_EQ(g.audio->master(), 0.0f);
   EXPECT_EQ(g.machines[0]->firstStopSeconds, 0.5f);
+  EXPECT_TRUE(again.reducedMotion);
+  EXPECT_TRUE(g.lineNumbers.back()->activeSelf());
 }
 
 TEST(Settings, AMutedRunPlaysNothingAndLeavesTheFileAlone) {
@@ -145,4 +164,29 @@ TEST(Settings, AMutedRunPlaysNothingAndLeavesTheFileAlone) {
   EXPECT_EQ(g.audio->master(), 0.0f);
   for (int i = 0; i < 3; ++i) scene.loop().runSimulatedFrame();
   EXPECT_EQ(readFile(dir.path() / "settings.json"), before);
+}
+
+TEST(Settings, ReducedMotionStillsTheDecorationsButTheReelsSpinAndPayAlike) {
+  // The same seed played with and without it: the same spins, the same pays.
+  auto play = [](bool reduced) {
+    GameFixture f;
+    f.frames(2);
+    f.game.settings->setReducedMotion(reduced);
+    MachineScript& m = f.machine();
+    platform::SceneObject& coin = *f.scene->find("Coin");
+    bool coinMoved = false;
+    for (int s = 0; s < 4; ++s) {
+      EXPECT_TRUE(m.spin_button->press());
+      EXPECT_TRUE(f.runUntil([&] { return m.roller_spinning[0]; }, 600)) << "the reels never spun";
+      EXPECT_TRUE(f.runUntil([&] {
+        coinMoved = coinMoved || coin.localScale().x != 1.0f;
+        // A new level's window waits for its claim; the big win counts up by itself.
+        if (f.player().new_level_window->activeSelf()) f.player().ClaimLevelReward();
+        return !m.slots_go_up && !m.isSpinning && m.spin_button->interactable && m.backToMenu->interactable;
+      }, 3000)) << "the reels never stopped";
+    }
+    EXPECT_EQ(coinMoved, !reduced);
+    return std::to_string(f.player().cash);
+  };
+  EXPECT_EQ(play(true), play(false));
 }

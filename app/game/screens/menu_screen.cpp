@@ -186,8 +186,7 @@ void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game)
     auto& b = button(canvas, n.name, kBottom, {x, 95}, {100, 100},
                      glyph(std::string("nav ") + n.name, n.emoji, rgb(0x3d2f5c, 0.9f)),
                      [&nav, s = n.screen] { nav.OpenScene(s); });
-    label(b.object(), std::string(n.name) + " Caption", kBottom, {0, -22}, {200, 30}, n.caption, 24,
-          rgb(0xd6cfe6), true);
+    navCaption(b, std::string(n.name) + " Caption", n.caption);
     x += 260;
   }
   buildGiftButton(canvas, game);

@@ -7,6 +7,7 @@
 #include "effects/pop_up_script.h"
 #include "platform/modal_panels.h"
 #include "player/game_settings.h"
+#include "ui/first_visit_guide.h"
 #include "ui/options_panel.h"
 #include "ui/scene_script.h"
 
@@ -17,13 +18,17 @@ namespace {
 
 // The volume buttons move it in tenths.
 constexpr float kVolumeStep = 0.1f;
+// One row of the panel under the other, this far apart; the switches a
+// little shorter, so that rows never touch.
+constexpr float kRowPitch = 84;
+constexpr platform::Vec2 kToggleSize{200, 70}, kStepSize{70, 70};
 
 // The player's choices, one row each: sound, volume, fullscreen, skipping
-// animations on a click, quick spin.
+// animations on a click, quick spin, reduced motion, the paylines' numbers.
 void buildOptionsControls(SceneObject& screen, GameScene& game) {
   GameSettings* settings = game.settings;
   if (!settings) return;
-  SceneObject& panel = rect(screen, "Options Panel", kCentre, {0, -40}, {1100, 700});
+  SceneObject& panel = rect(screen, "Options Panel", kCentre, {0, -40}, {1100, 720});
   panel.addComponent<platform::UIImage>().picture = box("options panel", rgb(0x1c0d2e), 0.06f);
   auto& view = panel.addComponent<OptionsPanel>();
   view.settings = settings;
@@ -36,21 +41,23 @@ void buildOptionsControls(SceneObject& screen, GameScene& game) {
   const Row rows[] = {{"SOUND", OptionsPanel::Sound, &GameSettings::setSound},
                       {"FULLSCREEN", OptionsPanel::Fullscreen, &GameSettings::setFullscreen},
                       {"SKIP ANIMATIONS ON CLICK", OptionsPanel::SkipAnimations, &GameSettings::setSkipAnimations},
-                      {"QUICK SPIN", OptionsPanel::QuickSpin, &GameSettings::setQuickSpin}};
-  float y = -80;
+                      {"QUICK SPIN", OptionsPanel::QuickSpin, &GameSettings::setQuickSpin},
+                      {"REDUCED MOTION", OptionsPanel::ReducedMotion, &GameSettings::setReducedMotion},
+                      {"PAYLINE NUMBERS", OptionsPanel::LineNumbers, &GameSettings::setLineNumbers}};
+  float y = -64;
   for (const Row& r : rows) {
-    label(panel, std::string("Caption ") + r.caption, kTopLeft, {380, y}, {640, 70}, r.caption, 40, rgb(0xffffff), true,
+    label(panel, std::string("Caption ") + r.caption, kTopLeft, {380, y}, {640, 64}, r.caption, 40, rgb(0xffffff), true,
           platform::TextAlign::Left);
-    auto& b = button(panel, std::string("Toggle ") + r.caption, kTopRight, {-170, y}, {200, 84},
+    auto& b = button(panel, std::string("Toggle ") + r.caption, kTopRight, {-170, y}, kToggleSize,
                      badge("toggle off", "OFF", rgb(0x594d73), rgb(0xffffff), 0.45f),
                      [settings, &view, r] { (settings->*r.set)(!view.isOn(r.choice)); });
     view.toggles[r.choice] = b.object().getComponent<platform::UIImage>();
-    y -= 120;
+    y -= kRowPitch;
     if (r.choice == OptionsPanel::Sound) {
       // The volume row sits under the sound switch.
-      label(panel, "Caption VOLUME", kTopLeft, {380, y}, {640, 70}, "VOLUME", 40, rgb(0xffffff), true,
+      label(panel, "Caption VOLUME", kTopLeft, {380, y}, {640, 64}, "VOLUME", 40, rgb(0xffffff), true,
             platform::TextAlign::Left);
-      button(panel, "Volume Down", kTopRight, {-520, y}, {84, 84}, badge("minus", "−", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
+      button(panel, "Volume Down", kTopRight, {-520, y}, kStepSize, badge("minus", "−", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
              [settings] { settings->setVolume(settings->values().volume - kVolumeStep); });
       SceneObject& bar = rect(panel, "Volume Bar", kTopRight, {-345, y}, {240, 30});
       view.volumeBar = &bar.addComponent<platform::UIScrollBar>();
@@ -59,15 +66,20 @@ void buildOptionsControls(SceneObject& screen, GameScene& game) {
         platform::Rect r = bar.getComponent<platform::UIRect>()->scaledCanvasRect();
         if (r.w > 0) settings->setVolume((bar.scene().input().pointer().x - r.x) / r.w);
       };
-      button(panel, "Volume Up", kTopRight, {-170, y}, {84, 84}, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
+      button(panel, "Volume Up", kTopRight, {-170, y}, kStepSize, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
              [settings] { settings->setVolume(settings->values().volume + kVolumeStep); });
       view.volumeText = &label(panel, "Volume Value", kTopRight, {-345, y - 38}, {240, 36}, "", 28, rgb(0xc9c3d9));
-      y -= 120;
+      y -= kRowPitch;
     }
   }
+  // The first visit's guide again, from its first step.
+  button(panel, "Show Guide", kBottom, {-200, -70}, {300, 90}, badge("show guide", "GUIDE", rgb(0x2a5db0), rgb(0xffffff), 0.45f),
+         [&screen] {
+           if (auto* guide = screen.scene().findObjectOfType<FirstVisitGuide>()) guide->Show();
+         });
   if (game.sceneScript) {
     platform::UIButton& back =
-        button(panel, "Options Back", kBottom, {0, -70}, {260, 90},
+        button(panel, "Options Back", kBottom, {200, -70}, {260, 90},
                badge("options back", "BACK", rgb(0x3d2f5c), rgb(0xffffff), 0.45f),
                [nav = game.sceneScript] { nav->BackToLastScene(); });
     // Over the screen it came from: Escape goes back, as BACK does.

@@ -66,7 +66,8 @@ void buildShopScreen(SceneObject& screen, const GameData& data, GameScene& game)
     product.tenProdukt.produkt = offer.kind == "chests" ? RodzajProduktu::Chest : RodzajProduktu::LottertTicket;
     product.tenProdukt.ilosc = offer.quantity;
     product.tenProdukt.cena = offer.price;
-    button(panel, "Shop Buy " + std::to_string(i), kBottomRight, {-105, 75}, {170, 90},
+    product.forCash = diamonds;
+    product.buyButton = &button(panel, "Shop Buy " + std::to_string(i), kBottomRight, {-105, 75}, {170, 90},
            badge("shop buy", "BUY", rgb(0x1fb954), rgb(0xffffff), 0.4f),
            [&product, diamonds] { diamonds ? product.KupDiamenty() : product.Kup(); });
     products.push_back(&product);

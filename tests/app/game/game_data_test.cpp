@@ -80,6 +80,8 @@ TEST(GameData, DamageIsNamed) {
       {"no messages", [](auto& j) { j["social"]["messages"] = nlohmann::json::array(); },
        "social.messages: must be a non-empty list"},
       {"loud default volume", [](auto& j) { j["options"]["volume"] = 2; }, "options.volume: must be between 0 and 1"},
+      {"a reason bubble gone at once", [](auto& j) { j["options"]["reasonBubbleSeconds"] = 0; },
+       "options.reasonBubbleSeconds: must be between 0.2 and 10"},
       {"autoplay of no spins", [](auto& j) { j["options"]["autoplaySpins"][1] = 0; },
        "options.autoplaySpins[1]: must be a whole number from 1 to 10000"},
       {"unknown poster", [](auto& j) { j["machines"][2]["poster"] = "goalie"; }, "machines[2].poster: unknown symbol \"goalie\""},

@@ -1,0 +1,129 @@
+// The whole game's buttons that cannot be used now: each looks unavailable,
+// runs nothing when tapped, and says why in the one bubble the scene keeps
+// over every screen.
+#include "app/game/game_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "bonus/product.h"
+#include "effects/reason_bubble.h"
+#include "platform/scene_driver.h"
+#include "support/game_fixture.h"
+
+using testing_support::GameFixture;
+
+namespace {
+
+ReasonBubble& bubbleOf(GameFixture& g) {
+  platform::SceneObject* o = g.scene->find("Reason Bubble");
+  if (!o) throw std::logic_error("no reason bubble");
+  return *o->getComponent<ReasonBubble>();
+}
+
+platform::UIButton& buttonNamed(GameFixture& g, const std::string& name) {
+  platform::SceneObject* o = g.scene->find(name);
+  if (!o) throw std::logic_error("no " + name);
+  return *o->getComponent<platform::UIButton>();
+}
+
+// A tap in the middle of the button, through the event system.
+void tap(GameFixture& g, const platform::UIButton& b) {
+  platform::Rect r = b.object().getComponent<platform::UIRect>()->scaledCanvasRect();
+  platform::SceneDriver(*g.scene).click({r.x + r.w / 2, r.y + r.h / 2});
+}
+
+struct Case {
+  const char* what;
+  const char* screen;
+  std::function<void(GameFixture&)> setUp;
+  std::function<platform::UIButton&(GameFixture&)> button;
+  std::function<std::string(GameFixture&)> state;  // what a press that ran would change
+  std::string reason;
+};
+
+}  // namespace
+
+TEST(UnavailableButtons, ATapSaysWhyAndChangesNothing) {
+  const GameData data = testing_support::shippedGameData();
+  const std::string unlock = std::to_string(data.menu.unlockLevels[0]);
+  const Case cases[] = {
+      {"BUY without the diamonds", "shop", [](GameFixture& g) { g.player().diamonds = 4; },
+       [](GameFixture& g) -> platform::UIButton& { return buttonNamed(g, "Shop Buy 0"); },
+       [](GameFixture& g) { return std::to_string(g.player().diamonds) + "/" + std::to_string(g.player().loteryTickets); },
+       "Not enough diamonds"},
+      {"BUY without the cash", "shop", [](GameFixture& g) { g.player().cash = 4999; },
+       [](GameFixture& g) -> platform::UIButton& { return buttonNamed(g, "Shop Buy 4"); },
+       [](GameFixture& g) { return std::to_string(g.player().cash) + "/" + std::to_string(g.player().diamonds); },
+       "Not enough cash"},
+      {"the wheel's SPIN without a ticket", "wheel", [](GameFixture& g) { g.player().loteryTickets = 0; },
+       [](GameFixture& g) -> platform::UIButton& { return buttonNamed(g, "Wheel Spin"); },
+       [](GameFixture& g) { return std::to_string(g.countPlayed("Spinning")); }, "Get a ticket"},
+      {"+ at the largest stake", "classic", [](GameFixture& g) { g.machine().setStakeForTest(500); },
+       [](GameFixture& g) -> platform::UIButton& { return *g.machine().stakeUp; },
+       [](GameFixture& g) { return std::to_string(g.machine().getStake()) + "/" + std::to_string(g.countPlayed("Click")); },
+       "Highest stake"},
+      {"− at the smallest stake", "classic", [](GameFixture& g) { g.machine().setStakeForTest(100); },
+       [](GameFixture& g) -> platform::UIButton& { return *g.machine().stakeDown; },
+       [](GameFixture& g) { return std::to_string(g.machine().getStake()) + "/" + std::to_string(g.countPlayed("Click")); },
+       "Lowest stake"},
+      {"a locked machine", "menu", [](GameFixture& g) { g.player().level = 1; },
+       [&data](GameFixture& g) -> platform::UIButton& { return buttonNamed(g, "Icon " + data.machines[1].machine_name); },
+       [](GameFixture& g) { return std::to_string(g.countPlayed("Click")); }, "Reach level " + unlock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameFixture g(data, c.screen);
+    c.setUp(g);
+    g.frames(3);
+    platform::UIButton& b = c.button(g);
+    EXPECT_FALSE(b.usable()) << "drawn bright";
+    EXPECT_EQ(b.unavailable(), c.reason);
+    const std::string before = c.state(g);
+    EXPECT_EQ(bubbleOf(g).showing(), "");
+    tap(g, b);
+    g.frames(1);
+    EXPECT_EQ(bubbleOf(g).showing(), c.reason);
+    EXPECT_EQ(c.state(g), before) << "the press ran";
+    // The bubble goes after its time, and the button keeps its reason.
+    g.frames(int(data.options.reasonBubbleSeconds * 60) + 2);
+    EXPECT_EQ(bubbleOf(g).showing(), "");
+    EXPECT_EQ(b.unavailable(), c.reason);
+  }
+}
+
+TEST(UnavailableButtons, TheReasonGoesAsSoonAsThePressCanRun) {
+  // Paid up, on a stake with room, at the unlock level: bright and working.
+  const GameData data = testing_support::shippedGameData();
+  GameFixture shop(data, "shop");
+  shop.player().diamonds = 4;
+  shop.frames(2);
+  platform::UIButton& buy = buttonNamed(shop, "Shop Buy 0");
+  ASSERT_FALSE(buy.usable());
+  shop.player().diamonds = 5;  // exactly the price
+  shop.frames(1);
+  EXPECT_TRUE(buy.usable());
+  EXPECT_TRUE(buy.press());
+  EXPECT_EQ(shop.player().diamonds, 0u);
+  shop.frames(1);
+  EXPECT_EQ(buy.unavailable(), "Not enough diamonds");
+
+  GameFixture classic(data, "classic");
+  classic.machine().setStakeForTest(400);
+  classic.frames(2);
+  platform::UIButton& up = *classic.machine().stakeUp;
+  EXPECT_TRUE(up.usable());
+  EXPECT_TRUE(up.press());
+  EXPECT_EQ(classic.machine().getStake(), 500u);
+  classic.frames(1);
+  EXPECT_EQ(up.unavailable(), "Highest stake");
+  EXPECT_TRUE(classic.machine().stakeDown->usable());
+
+  GameFixture menu(data, "menu");
+  menu.player().level = data.menu.unlockLevels[0];
+  menu.frames(2);
+  EXPECT_TRUE(buttonNamed(menu, "Icon " + data.machines[1].machine_name).usable());
+  EXPECT_FALSE(buttonNamed(menu, "Icon " + data.machines[2].machine_name).usable());
+}
