@@ -187,10 +187,17 @@ std::size_t SdlPainter::cacheBudget(int w, int h) {
 }
 
 template <class Cache>
+void SdlPainter::makeRoom(Cache& cache, std::size_t incoming) {
+  const std::size_t budget = cacheBudget(outputW_, outputH_);
+  if (bytesOf(cache) + incoming > budget) trim(cache, budget > incoming ? budget - incoming : 0);
+}
+
+template <class Cache>
 void SdlPainter::trim(Cache& cache, std::size_t budget) {
   std::size_t& bytes = bytesOf(cache);
-  // Least recently drawn first. What the last frame drew stays even past
-  // the budget: the next frame most likely draws it again.
+  // Least recently drawn first. What this frame and the last one drew stays
+  // even past the budget: the next frame most likely draws it again, and a
+  // caller may hold an entry fetched in this frame.
   std::vector<std::pair<uint64_t, typename Cache::key_type>> byAge;
   byAge.reserve(cache.size());
   for (const auto& [key, entry] : cache)
@@ -222,6 +229,7 @@ SDL_Texture* SdlPainter::sized(const Cached& c, int w, int h, Mod m) {
     it->second.lastUsed = frame_;
     return it->second.texture;
   }
+  makeRoom(sized_, std::size_t(w) * std::size_t(h) * 4);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, textureFormat_);
   if (!s) return nullptr;
   // A straight copy, scaled by nearest sampling and tinted on the way.
@@ -332,6 +340,7 @@ const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, fl
   float ratio = std::exp(float(aspect) * kAspectStep);
   int tw = ratio >= 1 ? longSide : std::max(2, int(std::lround(longSide * ratio)));
   int th = ratio >= 1 ? std::max(2, int(std::lround(longSide / ratio))) : longSide;
+  makeRoom(shapes_, std::size_t(tw) * std::size_t(th) * 4);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   float hw = tw / 2.0f, hh = th / 2.0f, shortSide = float(std::min(tw, th));

@@ -140,10 +140,13 @@ class SdlPainter {
   template <class Cache>
   void drop(Cache& cache, uint64_t keepFrames);
   // Destroys the least recently drawn entries of `cache` until it takes at
-  // most `budget` bytes, sparing what the last frame drew. Between frames
-  // only, so no entry of the frame being drawn goes.
+  // most `budget` bytes, sparing what this frame and the last one drew.
   template <class Cache>
   void trim(Cache& cache, std::size_t budget);
+  // Before an entry of `incoming` bytes is made: trims `cache` so that the
+  // new entry keeps it within its budget, as far as the rule above allows.
+  template <class Cache>
+  void makeRoom(Cache& cache, std::size_t incoming);
   // Frees one entry's pixels and takes them off its cache's count.
   static void release(const Cached& c, std::size_t& bytes);
   static void release(const Sized& s, std::size_t& bytes);
