@@ -125,10 +125,11 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   // play does, so the same run pays the same gifts.
   if (options.headless || replay) scene.simulateWallClock();
   GameSceneOptions sceneOptions;
-  // The game opens on the menu; autoplay plays "classic" unless told otherwise.
+  // The game opens on the menu; autoplay plays the first machine ("classic")
+  // unless told otherwise.
   sceneOptions.startScreen = !options.screen.empty()    ? options.screen
                              : !options.machine.empty() ? options.machine
-                             : options.autoplay         ? "classic"
+                             : options.autoplay         ? data.machines.front().machine_name
                                                         : "menu";
   sceneOptions.mute = options.mute;
   sceneOptions.offerGuide = offersGuide(options);
@@ -339,6 +340,12 @@ int main(int argc, char** argv) {
   }
   if (!cl.options.machine.empty() && !data->machine(cl.options.machine)) {
     std::fprintf(stderr, "reelside: --machine: the game data has no machine \"%s\"\n", cl.options.machine.c_str());
+    return 2;
+  }
+  // The machines' screens are those of the game data, which need not be the shipped three.
+  if (const std::string& s = cl.options.screen; !s.empty() && (s == "classic" || s == "miami" || s == "soccer") &&
+                                                !data->machine(s)) {
+    std::fprintf(stderr, "reelside: --screen: the game data has no machine \"%s\"\n", s.c_str());
     return 2;
   }
   std::optional<ReplayFile> replay;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,10 +32,22 @@ bool flag(const json& root, const char* key, bool fallback) {
   return it->get<bool>();
 }
 
+// The one range rule for every number of the file: it lies within lo..hi as
+// the number it is written as. A whole number is compared as a whole number,
+// so one too large for the signed reading (18446744073709551516) is out of
+// range, never wrapped round to a small one.
+bool within(const json& v, double lo, double hi) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(hi) && double(v.get<uint64_t>()) >= lo;
+  if (v.is_number_integer()) return double(v.get<int64_t>()) >= lo && double(v.get<int64_t>()) <= hi;
+  return v.is_number_float() && std::isfinite(v.get<double>()) && v.get<double>() >= lo && v.get<double>() <= hi;
+}
+
+constexpr double kMaxPixels = 100000;
+
 int whole(const json& obj, const char* key, const std::string& field) {
   auto it = obj.find(key);
   if (it == obj.end()) throw BadField{field + "." + key + ": is missing"};
-  if (!it->is_number_integer() || it->get<int64_t>() < -100000 || it->get<int64_t>() > 100000)
+  if (!it->is_number_integer() || !within(*it, -kMaxPixels, kMaxPixels))
     throw BadField{field + "." + key + ": must be a whole number of pixels"};
   return int(it->get<int64_t>());
 }
@@ -71,7 +84,7 @@ std::optional<SettingsValues> settingsFromJson(const std::string& text, const Se
     SettingsValues v = defaults;
     v.sound = flag(root, "sound", defaults.sound);
     if (auto it = root.find("volume"); it != root.end()) {
-      if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0 || it->get<double>() > 1)
+      if (!it->is_number() || !within(*it, 0, 1))
         throw BadField{"volume: must be a number from 0 to 1"};
       v.volume = it->get<float>();
     }

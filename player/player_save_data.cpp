@@ -1,6 +1,8 @@
 // PlayerSaveData: the wallet's five saved values and their MS-NRBF coding.
 #include "player/player_save_data.h"
 
+#include <algorithm>
+#include <cmath>
 #include <variant>
 
 #include "player/player_script.h"
@@ -77,6 +79,17 @@ PlayerSaveData::Decoded PlayerSaveData::decode(const platform::nrbf::ClassRecord
   d.loteryTickets = std::get<uint64_t>(m[2].value);
   d.level = std::get<uint32_t>(m[3].value);
   d.expBarSize = std::get<float>(m[4].value);
+  // Values the game never writes are damage, as a wrong member is; the bar
+  // alone is kept within 0 to 1 on loading, as the wallet keeps it in play.
+  if (d.level == 0) {
+    why = "PlayerSaveData level is 0; levels count from 1";
+    return Decoded::WrongMembers;
+  }
+  if (!std::isfinite(d.expBarSize)) {
+    why = "PlayerSaveData expBarSize is " + std::string(std::isnan(d.expBarSize) ? "not a number" : "infinite");
+    return Decoded::WrongMembers;
+  }
+  d.expBarSize = std::clamp(d.expBarSize, 0.0f, 1.0f);
   out = d;
   return Decoded::Record;
 }

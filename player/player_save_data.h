@@ -38,7 +38,8 @@ class PlayerSaveData {
   enum class Decoded { Record, OtherClass, WrongMembers };
   // Takes an object of class "PlayerSaveData" (any library name, so a renamed
   // build still reads its players' saves) whose members are exactly the five,
-  // in order and of their types. On WrongMembers `why` names the fault.
+  // in order and of their types, with a level of 1 or more and a finite bar
+  // (kept within 0 to 1). On WrongMembers `why` names the fault.
   static Decoded decode(const platform::nrbf::ClassRecord& record, std::optional<PlayerSaveData>& out,
                         std::string& why);
 

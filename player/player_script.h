@@ -80,8 +80,8 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   // Sequence: fills the bar with `gathered_exp` points in 50 steps 0.04 s
   // apart, levelling up when it is full; sets gotAllExp and saves at the end.
   platform::Sequence ExpUpdate(float gathered_exp);
-  // Sequence: raises the level, prepares the new-level window, saves, then
-  // waits one frame.
+  // Sequence: raises the level (it stops at its largest value), prepares the
+  // new-level window, saves, then waits one frame.
   platform::Sequence LevelUpdate();
   // Sets the reward to level x 1000 and the window's texts; sets newLevelToShow.
   void NewLevelWindow(uint32_t level);

@@ -4,6 +4,7 @@
 #include "player/player_script.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "audio/audio_manager.h"
@@ -59,7 +60,8 @@ platform::Sequence PlayerScript::ExpUpdate(float gathered_exp) {
 }
 
 platform::Sequence PlayerScript::LevelUpdate() {
-  ++level;
+  // The level stops at its largest value rather than wrapping round to 0.
+  if (level < UINT32_MAX) ++level;
   if (level_text) level_text->setNumber(level);
   NewLevelWindow(level);
   Save();

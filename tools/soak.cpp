@@ -5,8 +5,6 @@
 // wins, level rewards and claimed quest rewards), and that memory and live
 // sequences stay flat.
 // Prints one line per restart and a verdict; exits 0 only on "PASS".
-//
-//   reelside_soak [--spins N] [--restart-every N] [--seed N] [--cash N] [--data-dir DIR]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -63,14 +61,15 @@ bool applyLog(const std::string& log, uint64_t& ledger, uint64_t& spins, std::st
       why = "unreadable spin log line: " + line;
       return false;
     }
+    // Credits saturate at the largest cash, as the wallet's do.
     if (j.contains("spin")) {
       if (!j["free"].get<bool>()) ledger -= j["stake"].get<uint64_t>();
-      ledger += j["win"].get<uint64_t>();
+      ledger = PlayerScript::saturatingAdd(ledger, j["win"].get<uint64_t>());
       ++spins;
     } else if (j.contains("level_up")) {
-      ledger += j["level_up"]["reward"].get<uint64_t>();
+      ledger = PlayerScript::saturatingAdd(ledger, j["level_up"]["reward"].get<uint64_t>());
     } else if (j.contains("quest") && j["quest"] == "claimed") {
-      ledger += j["paid"].get<uint64_t>();
+      ledger = PlayerScript::saturatingAdd(ledger, j["paid"].get<uint64_t>());
     }
   }
   return true;
@@ -84,6 +83,15 @@ bool readCount(const char* v, uint64_t& out) {
   out = n;
   return true;
 }
+
+constexpr const char* kUsage =
+    "usage: reelside_soak [--spins N] [--restart-every N] [--seed N] [--cash N] [--data-dir DIR]\n"
+    "  --spins N          spins to play in all, 1 or more (default 1000000)\n"
+    "  --restart-every N  spins between restarts from the save file, 1 or more (default 10000)\n"
+    "  --seed N           the first run's seed; each restart takes the next (default 1)\n"
+    "  --cash N           the cash the first run starts with (default 1000000000000)\n"
+    "  --data-dir DIR     where the save goes (default: a fresh directory on tmpfs, removed after)\n"
+    "Prints a line per restart and a verdict; exits 0 on PASS, 1 on FAIL, 2 on a bad argument.\n";
 
 }  // namespace
 
@@ -99,17 +107,28 @@ int main(int argc, char** argv) {
       }
       ++i;
     };
-    if (a == "--spins") value(totalSpins);
-    else if (a == "--restart-every") value(every);
+    // A count of none would play nothing and pass, or never restart.
+    auto count = [&](uint64_t& out) {
+      value(out);
+      if (out == 0) {
+        std::fprintf(stderr, "reelside_soak: %s must be at least 1\n", a.c_str());
+        std::exit(2);
+      }
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--spins") count(totalSpins);
+    else if (a == "--restart-every") count(every);
     else if (a == "--seed") value(seed);
     else if (a == "--cash") value(cash);
     else if (a == "--data-dir" && i + 1 < argc) dataDir = argv[++i];
     else {
-      std::fprintf(stderr, "reelside_soak: unknown argument %s\n", a.c_str());
+      std::fprintf(stderr, "reelside_soak: unknown argument %s (try --help)\n", a.c_str());
       return 2;
     }
   }
-  if (every == 0) every = totalSpins;
   std::string error;
   std::optional<GameData> data = loadGameData(defaultGameDataPath(), error);
   if (!data) {

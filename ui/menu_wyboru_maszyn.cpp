@@ -49,8 +49,7 @@ void MenuWyboruMaszyn::setAllInteractable(bool on) {
 
 void MenuWyboruMaszyn::frameTick() {
   if (!manager) return;
-  applyLock(1, unlockLevels[0]);
-  applyLock(2, unlockLevels[1]);
+  for (std::size_t k = 0; k < unlockLevels.size(); ++k) applyLock(int(k + 1), unlockLevels[k]);
 
   const platform::Input& in = scene().input();
   const float pointerX = in.pointer().x;

@@ -1,15 +1,15 @@
 // MenuWyboruMaszyn: the machine menu's strip of icons. The strip follows a
 // mouse or touch drag sideways, never past its first or last icon, and when
-// the pointer is let go it glides to the nearest icon. Icons 1 and 2 stay
-// locked (not interactable, dimmed, padlocked) until the player's level
-// reaches their unlock level; a locked icon, pressed, says the level it needs
-// ("Reach level 3").
+// the pointer is let go it glides to the nearest icon. Every icon after the
+// first stays locked (not interactable, dimmed, padlocked) until the player's
+// level reaches its unlock level; a locked icon, pressed, says the level it
+// needs ("Reach level 3").
 //
 // Depends on the engine's input and UI rectangles, and on the wallet's level.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/scene_object.h"
@@ -29,8 +29,8 @@ class MenuWyboruMaszyn : public platform::ComponentOf<MenuWyboruMaszyn> {
   platform::SceneObject* ManagerOkien = nullptr;  // the strip; children are the icons (button + picture)
   platform::SceneObject* IconPrefab = nullptr;    // the icon template; only its width is used
   PlayerScript* playerscript = nullptr;
-  // Player level that unlocks icons 1 and 2 (game data).
-  std::array<uint32_t, 2> unlockLevels{3, 7};
+  // The player level that unlocks icon k + 1, for each icon after the first (game data).
+  std::vector<uint32_t> unlockLevels{3, 7};
 
   // Glide speed: canvas pixels per frame tick.
   static constexpr float kGlideStep = 3.0f;

@@ -12,12 +12,6 @@
 
 using platform::SceneObject;
 
-namespace {
-
-bool isMachineScreen(int32_t n) { return n >= 1 && n <= 3; }
-
-}  // namespace
-
 MachineScript* SceneScript::machineOn(int32_t screen) const {
   SceneObject& nav = object();
   if (screen < 0 || std::size_t(screen) >= nav.childCount()) return nullptr;
@@ -37,6 +31,8 @@ void SceneScript::OpenScene(int32_t scene_number) {
   if (audiomanager) audiomanager->Play("Blob");
   for (SceneObject* w : {OknoPoziomuMaszyny, OknoPoziomuMaszyny1, OknoPoziomuMaszyny2})
     if (w) w->setActive(false);
+  for (SceneObject* w : more_level_windows)
+    if (w) w->setActive(false);
   if (ManadzerIkon) ManadzerIkon->setActive(true);
 }
 
@@ -50,12 +46,12 @@ platform::Sequence SceneScript::OpenSceneDelay(int32_t scene_number) {
   if (scene_number == from) {
     // Opening the screen already shown goes back, except on the menu and on
     // the pop-up screen, which simply stay.
-    if (scene_number != 0 && scene_number != 5) BackToLastScene();
+    if (scene_number != 0 && scene_number != options_screen) BackToLastScene();
     setBackInteractable(true);
     co_return;
   }
 
-  if (scene_number == 0 && isMachineScreen(from) && playerScript) {
+  if (scene_number == 0 && machineOn(from) && playerScript) {
     // The machine clears the flag at its first idle fixed tick, after it has
     // switched its win lights off; only then may its screen go.
     PlayerScript* ps = playerScript;
@@ -63,7 +59,7 @@ platform::Sequence SceneScript::OpenSceneDelay(int32_t scene_number) {
     co_await platform::WaitUntil([ps] { return !ps->turnOff; });
   }
 
-  if (scene_number == 5 && popup) object().startSequence(popup->UIPopUp());
+  if (scene_number == options_screen && popup) object().startSequence(popup->UIPopUp());
 
   SceneObject& nav = object();
   nav.child(std::size_t(scene_number)).setActive(true);

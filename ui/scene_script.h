@@ -1,7 +1,8 @@
 // SceneScript: the navigation object's script. Its children are the screens,
-// numbered by child index: 0 the machine menu, 1 to 3 the machines, 4 the
-// ticket lottery, 5 the options (opened with a pop-up), 6 the prize wheel,
-// 7 the chests and 8 the shop. Exactly one screen is active at a time.
+// numbered by child index: 0 the machine menu, 1 to n the n machines, then
+// the ticket lottery, the options (opened with a pop-up), the prize wheel,
+// the chests and the shop (4 to 8 with three machines). Exactly one screen
+// is active at a time.
 //
 // A switch runs as a sequence of the navigation object: it is done within the
 // call unless it leaves a machine for the menu, when it first waits for the
@@ -28,6 +29,7 @@ class SceneScript : public platform::ComponentOf<SceneScript> {
   int32_t last_scene_number = 0;           // the screen shown now; names the screen active at start
   int32_t last_menu_or_machine_index = 0;  // where going back returns to
   std::vector<int32_t> menu_and_machines_indexs;
+  int32_t options_screen = 5;  // the pop-up screen, which opening again leaves shown
   PlayerScript* playerScript = nullptr;
   // Locked while a switch is under way. The scene points it at the home
   // button of the machine being left (each machine screen has its own).
@@ -36,6 +38,7 @@ class SceneScript : public platform::ComponentOf<SceneScript> {
   platform::SceneObject* OknoPoziomuMaszyny = nullptr;
   platform::SceneObject* OknoPoziomuMaszyny1 = nullptr;
   platform::SceneObject* OknoPoziomuMaszyny2 = nullptr;
+  std::vector<platform::SceneObject*> more_level_windows;  // those of the machines after the third
   PopUp_Script* popup = nullptr;
 
   // Switches to screen `scene_number`; also refreshes and saves the wallet,

@@ -48,16 +48,16 @@ const char* BonusAutoplay::name(Game g) {
   return "";
 }
 
-int32_t BonusAutoplay::screenOf(Game g) {
+int32_t BonusAutoplay::screenOf(Game g, const ScreenNumbers& screens) {
   switch (g) {
     case Game::Lottery:
-      return 4;
+      return screens.lottery;
     case Game::Wheel:
-      return 6;
+      return screens.wheel;
     case Game::Chests:
-      return 7;
+      return screens.chests;
     case Game::Shop:
-      return 8;
+      return screens.shop;
   }
   return 0;
 }
@@ -80,9 +80,10 @@ void BonusAutoplay::pointer(bool down) {
 }
 
 bool BonusAutoplay::beforeFrame() {
-  platform::SceneObject& screen = game_.navigation->child(std::size_t(screenOf(which_)));
+  const int32_t number = screenOf(which_, game_.screens);
+  platform::SceneObject& screen = game_.navigation->child(std::size_t(number));
   if (!screen.activeInHierarchy()) {
-    if (!opened_) game_.sceneScript->OpenScene(screenOf(which_));
+    if (!opened_) game_.sceneScript->OpenScene(number);
     opened_ = true;
     return false;
   }
@@ -175,7 +176,7 @@ bool BonusAutoplay::shop() {
 
 std::size_t BonusAutoplay::offerCount() const {
   std::size_t n = 0;
-  platform::Scene::visit(game_.navigation->child(std::size_t(screenOf(Game::Shop))), [&](platform::SceneObject& o) {
+  platform::Scene::visit(game_.navigation->child(std::size_t(game_.screens.shop)), [&](platform::SceneObject& o) {
     if (o.getComponent<Product>()) ++n;
     return true;
   });

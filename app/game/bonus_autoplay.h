@@ -12,6 +12,7 @@
 #include <string>
 
 struct GameScene;
+struct ScreenNumbers;
 
 class BonusAutoplay {
  public:
@@ -19,8 +20,8 @@ class BonusAutoplay {
   // "lottery", "wheel", "chests" or "shop".
   static std::optional<Game> parse(const std::string& name);
   static const char* name(Game g);
-  // The screen number of the game's screen.
-  static int32_t screenOf(Game g);
+  // The screen number of the game's screen among `screens`.
+  static int32_t screenOf(Game g, const ScreenNumbers& screens);
 
   BonusAutoplay(GameScene& game, Game which, int rounds);
   // Acts before a frame; true once the rounds are played and the game is

@@ -1,8 +1,13 @@
 #include "app/game/game_data.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -112,11 +117,16 @@ void levelList(const json& v, const std::string& field, std::vector<int32_t>& ou
 void parseMenu(const json& root, GameData& d) {
   const json& menu = member(root, "menu", "");
   const json& unlock = member(menu, "unlockLevels", "menu");
-  if (!unlock.is_array() || unlock.size() != 2) fail("menu.unlockLevels", "must be a list of two player levels (icons 1 and 2)");
-  for (std::size_t i = 0; i < 2; ++i) {
+  // The first icon is always open; each further machine's icon has its level.
+  const std::size_t locked = d.machines.size() - 1;
+  if (!unlock.is_array() || unlock.size() != locked)
+    fail("menu.unlockLevels", "must be a list of " + std::to_string(locked) +
+                                  " player levels, one for each machine icon after the first");
+  d.menu.unlockLevels.clear();
+  for (std::size_t i = 0; i < locked; ++i) {
     std::string f = "menu.unlockLevels[" + std::to_string(i) + "]";
     if (!unlock[i].is_number_unsigned() || unlock[i].get<uint64_t>() > 100000) fail(f, "must be a player level from 0 to 100000");
-    d.menu.unlockLevels[i] = uint32_t(unlock[i].get<uint64_t>());
+    d.menu.unlockLevels.push_back(uint32_t(unlock[i].get<uint64_t>()));
   }
   const json& levels = member(menu, "requiredLv", "menu");
   if (!levels.is_object()) fail("menu.requiredLv", "must be an object of machine names");
@@ -147,10 +157,28 @@ void parseSocial(const json& root, GameData& d) {
   }
 }
 
+// ---- table sizes ----
+// Every round of the game walks some table whole, so each table has a size
+// past which a round would no longer take the time it was designed to take.
+
+// A hand-out searches the catalogue by key, every slot every time.
+constexpr std::size_t kMaxQuests = 100;
+// Every symbol of a strip is a scene object on each of a machine's ten
+// strips, moved and drawn on every frame; 512 is four times the shipped strips.
+constexpr std::size_t kMaxStripSymbols = 512;
+// The lottery reel lands at 5 units a second and may pass the whole reel
+// (1.5 units a card) once more before the winning card comes round: at 16
+// cards that is under five seconds, beside about three of the spin itself.
+constexpr std::size_t kMaxLotteryCards = 16;
+// The shop lays its offers out in two rows of three on one screen.
+constexpr std::size_t kMaxShopOffers = 6;
+
 // The quest catalogue. The hand-out pass draws a key that none of the three
 // slots holds, so the catalogue needs at least four different keys.
 std::vector<QuestType> questCatalogue(const json& list) {
   if (!list.is_array() || list.size() < 4) fail("quests", "must be a list of at least 4 quests");
+  if (list.size() > kMaxQuests)
+    fail("quests[" + std::to_string(kMaxQuests) + "]", "one quest too many: there are at most " + std::to_string(kMaxQuests));
   std::vector<QuestType> out;
   std::set<std::string> keys;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -227,6 +255,9 @@ constexpr std::size_t kMinLotteryCards = 4;
 std::vector<ShopOfferData> shopOffers(const json& root) {
   const json& list = member(member(root, "shop", ""), "offers", "shop");
   if (!list.is_array() || list.empty()) fail("shop.offers", "must be a non-empty list of offers");
+  if (list.size() > kMaxShopOffers)
+    fail("shop.offers[" + std::to_string(kMaxShopOffers) + "]",
+         "one offer too many: the shop shows at most " + std::to_string(kMaxShopOffers));
   std::vector<ShopOfferData> out;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::string of = "shop.offers[" + std::to_string(i) + "]";
@@ -242,7 +273,7 @@ std::vector<ShopOfferData> shopOffers(const json& root) {
 }
 
 void parseBonusGames(const json& root, GameData& d) {
-  d.lotteryPrizes = prizeTable(root, "lottery", SIZE_MAX, true, Draw::BelowTotal);
+  d.lotteryPrizes = prizeTable(root, "lottery", kMaxLotteryCards, true, Draw::BelowTotal);
   if (d.lotteryPrizes.size() < kMinLotteryCards)
     fail("lottery.prizes", "needs at least " + std::to_string(kMinLotteryCards) +
                                " prizes: a shorter reel never brings a card up to the pointer");
@@ -260,6 +291,8 @@ GameData parse(const json& root) {
   d.wallet.diamonds = whole(w, "diamonds", "wallet", UINT64_MAX);
   d.wallet.loteryTickets = whole(w, "loteryTickets", "wallet", UINT64_MAX);
   d.wallet.level = uint32_t(whole(w, "level", "wallet", UINT32_MAX));
+  // Levels count from 1; the game never reaches level 0, nor does a save hold it.
+  if (d.wallet.level < 1) fail("wallet.level", "must be at least 1");
   d.wallet.expBarSize = number(w, "expBarSize", "wallet", 0, 1);
 
   const json& sounds = member(root, "sounds", "");
@@ -339,6 +372,9 @@ GameData parse(const json& root) {
     md.mid_edge = number(m, "mid_edge", f, -100, 100);
     const json& strip = member(m, "strip", f);
     if (!strip.is_array() || strip.empty()) fail(f + ".strip", "must be a non-empty list of symbol names");
+    if (strip.size() > kMaxStripSymbols)
+      fail(f + ".strip[" + std::to_string(kMaxStripSymbols) + "]",
+           "one symbol too many: a strip holds at most " + std::to_string(kMaxStripSymbols));
     for (std::size_t j = 0; j < strip.size(); ++j) {
       std::string sf = f + ".strip[" + std::to_string(j) + "]";
       if (!strip[j].is_string()) fail(sf, "must be a symbol name");
@@ -436,30 +472,72 @@ std::optional<GameData> parseChecked(const std::string& jsonText, std::string& e
 
 }  // namespace
 
+namespace {
+
+// What stands at `st` when it is not a file the loader reads, or nullptr.
+const char* notAGameDataFile(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return nullptr;
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO (a pipe)";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "not a plain file";
+}
+
+// Closes the descriptor however the read ends.
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
 std::optional<GameData> loadGameData(const std::string& file, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) {
+  // Opened without waiting, so a FIFO with no writer cannot hold the start
+  // up; what the descriptor is, not the name, decides whether it is read.
+  FileDescriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  struct stat st {};
+  if (in.fd >= 0 && ::fstat(in.fd, &st) == 0) {
+    if (const char* what = notAGameDataFile(st)) {
+      error = oneLine(file) + ": is " + what + ", not a game data file";
+      return std::nullopt;
+    }
+  } else if (struct stat named {}; ::stat(file.c_str(), &named) == 0 && S_ISDIR(named.st_mode)) {
     error = oneLine(file) + ": is a directory, not a game data file";
     return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  } else {
     error = oneLine(file) + ": cannot be read";
     return std::nullopt;
   }
-  // Measured on the open file, so a huge or endless one is refused unread.
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size > std::streamoff(kMaxGameDataBytes)) {
-    error = oneLine(file) + ": is " + std::to_string(size) + " bytes, more than a game data file can be (" +
+  if (uint64_t(st.st_size) > kMaxGameDataBytes) {
+    error = oneLine(file) + ": is " + std::to_string(st.st_size) + " bytes, more than a game data file can be (" +
             std::to_string(kMaxGameDataBytes) + ")";
     return std::nullopt;
   }
-  in.seekg(0, std::ios::beg);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto d = parseGameData(ss.str(), error);
+  // The size a file claims is not trusted (it may grow while it is read, and
+  // some report none): at most one byte past the limit is ever read.
+  std::string text;
+  text.resize(kMaxGameDataBytes + 1);
+  std::size_t got = 0;
+  while (got < text.size()) {
+    ssize_t n = ::read(in.fd, text.data() + got, text.size() - got);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = oneLine(file) + ": cannot be read (" + std::strerror(errno) + ")";
+      return std::nullopt;
+    }
+    got += std::size_t(n);
+  }
+  if (got > kMaxGameDataBytes) {
+    error = oneLine(file) + ": holds more than a game data file can be (" + std::to_string(kMaxGameDataBytes) +
+            " bytes)";
+    return std::nullopt;
+  }
+  text.resize(got);
+  auto d = parseGameData(text, error);
   if (!d) error = oneLine(file) + ": " + error;
   return d;
 }

@@ -49,10 +49,11 @@ struct WalletData {
   float expBarSize = 0;
 };
 
-// The machine menu: the player level that unlocks icons 1 and 2, and per
-// machine the player level each machine level (stake tier) needs.
+// The machine menu: the player level that unlocks each icon after the first
+// (one per machine but the first), and per machine the player level each
+// machine level (stake tier) needs.
 struct MenuData {
-  std::array<uint32_t, 2> unlockLevels{3, 7};
+  std::vector<uint32_t> unlockLevels{3, 7};
   std::map<std::string, std::vector<int32_t>> requiredLv;  // machine name -> one per machine level
 };
 
@@ -112,7 +113,9 @@ slotmaths::MachineRules machineRulesOf(const MachineData& m, uint64_t stake);
 // Parses and checks the game data. On failure returns nothing and sets
 // `error` to one line naming the field, e.g. "machines[1].strip[4]: unknown symbol \"lemn\"".
 std::optional<GameData> parseGameData(const std::string& jsonText, std::string& error);
-// A file larger than kMaxGameDataBytes is refused unread.
+// Reads at most kMaxGameDataBytes and refuses a longer file, and refuses by
+// what it is anything but a plain file (a directory, a FIFO, a device),
+// without waiting on it.
 std::optional<GameData> loadGameData(const std::string& path, std::string& error);
 // The shipped file is a few kilobytes; anything past this is not game data.
 constexpr std::size_t kMaxGameDataBytes = 4 * 1024 * 1024;

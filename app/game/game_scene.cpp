@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <iterator>
+#include <utility>
 
 #include "app/game/bonus_log.h"
 #include "app/game/machine_screen.h"
@@ -236,15 +237,27 @@ MachineScript* GameScene::current() const {
   return nullptr;
 }
 
-int32_t screenNumber(const std::string& name) {
-  for (std::size_t i = 0; i < std::size(kScreenNames); ++i)
-    if (name == kScreenNames[i]) return int32_t(i);
+ScreenNumbers ScreenNumbers::after(std::size_t machines) {
+  const int32_t n = int32_t(machines);
+  return {n + 1, n + 2, n + 3, n + 4, n + 5};
+}
+
+int32_t GameScene::screenNumber(const std::string& name) const {
+  if (name == "menu") return 0;
+  for (std::size_t i = 0; i < machines.size(); ++i)
+    if (name == machines[i]->machine_name) return int32_t(i + 1);
+  const ScreenNumbers& s = screens;
+  const std::pair<const char*, int32_t> others[] = {
+      {"lottery", s.lottery}, {"options", s.options}, {"wheel", s.wheel}, {"chests", s.chests}, {"shop", s.shop}};
+  for (const auto& [other, number] : others)
+    if (name == other) return number;
   return -1;
 }
 
 GameScene buildGameScene(platform::Scene& scene, const GameData& data, const GameSceneOptions& options) {
   GameScene game;
   game.scene = &scene;
+  game.screens = ScreenNumbers::after(data.machines.size());
   static GameLog noLog;  // drops every line: its stream is never set
   game.log = options.log ? options.log : &noLog;
 
@@ -272,7 +285,8 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   game.sceneScript = &sceneScript;
   sceneScript.playerScript = game.player;
   sceneScript.audiomanager = game.audio;
-  sceneScript.menu_and_machines_indexs = {0, 1, 2, 3};
+  for (int32_t i = 0; i <= int32_t(data.machines.size()); ++i) sceneScript.menu_and_machines_indexs.push_back(i);
+  sceneScript.options_screen = game.screens.options;
   SceneObject& menu = nav.addChild("Screen menu");
 
   // The HUD comes after the navigation in scene order, so it draws over the
@@ -290,7 +304,7 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   // The menu shows the machines' stakes, so it is filled once they exist.
   buildMenuScreen(menu, data, game);
   buildSettings(scene, data, options, game);
-  // Screens 4 to 8 follow the machines, in this order.
+  // The other screens follow the machines, in the order of ScreenNumbers.
   struct Extra {
     const char* name;
     void (*build)(SceneObject&, const GameData&, GameScene&);
@@ -316,7 +330,7 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   if (options.offerGuide) guide.ShowIfNew();
   buildReasonBubble(scene, data);
 
-  int32_t start = screenNumber(options.startScreen);
+  int32_t start = game.screenNumber(options.startScreen);
   assert(start >= 0 && std::size_t(start) < nav.childCount() && "unknown start screen");
   if (start < 0 || std::size_t(start) >= nav.childCount()) start = 0;
   for (std::size_t i = 0; i < nav.childCount(); ++i) nav.child(i).setActive(int32_t(i) == start);

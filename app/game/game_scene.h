@@ -1,7 +1,7 @@
 // The game's scene: the sound player, the adverts, the "Player Data" wallet
 // with its top bar and new-level window, the quest slots, the social panel and
-// the navigation object whose children are the screens (0 the menu, 1 to 3
-// the machines).
+// the navigation object whose children are the screens (0 the menu, 1 to n
+// the game data's n machines, then the other screens).
 #pragma once
 
 #include <cstdint>
@@ -29,12 +29,18 @@ class RewardPopUp;
 class OutOfCashPanel;
 class MachineUnlock;
 
-// The screens by child index of the navigation object, by the names that
-// --screen takes.
+// The names --screen takes, those of the shipped game data's screens, in
+// screen order.
 inline constexpr const char* kScreenNames[] = {"menu",    "classic", "miami", "soccer", "lottery",
                                                "options", "wheel",   "chests", "shop"};
-// The screen number of a name, or -1.
-int32_t screenNumber(const std::string& name);
+
+// The screens that follow the machines, by child index of the navigation
+// object: with n machines the lottery is screen n + 1, and so on.
+struct ScreenNumbers {
+  int32_t lottery = 4, options = 5, wheel = 6, chests = 7, shop = 8;
+  // The numbers in a game of `machines` machines.
+  static ScreenNumbers after(std::size_t machines);
+};
 
 struct GameScene {
   platform::Scene* scene = nullptr;
@@ -47,6 +53,7 @@ struct GameScene {
   platform::SceneObject* navigation = nullptr;
   SceneScript* sceneScript = nullptr;  // on `navigation`: OpenScene, BackToLastScene
   std::vector<MachineScript*> machines;  // in screen order: screen i+1 is machines[i]
+  ScreenNumbers screens;                 // the screens after the machines
   PopUp_Script* newLevelPopup = nullptr;
   GameLog* log = nullptr;  // the run's spin log; never null once the scene is built
   GameSettings* settings = nullptr;                  // the player's options (settings.json)
@@ -60,12 +67,15 @@ struct GameScene {
   MachineUnlock* unlock = nullptr;      // "NEW MACHINE UNLOCKED"
 
   MachineScript* machine(const std::string& name) const;
+  // The screen number of "menu", a machine's name, "lottery", "options",
+  // "wheel", "chests" or "shop"; or -1.
+  int32_t screenNumber(const std::string& name) const;
   // The machine whose screen is up, or null.
   MachineScript* current() const;
 };
 
 struct GameSceneOptions {
-  std::string startScreen = "menu";  // one of kScreenNames
+  std::string startScreen = "menu";  // a name screenNumber() knows
   GameLog* log = nullptr;  // the run's spin log, owned by the caller; none when null
   // False for a run that cannot play sound (headless, muted): the sound table
   // then names its clips without synthesising them.

@@ -149,9 +149,9 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
   for (platform::UIText* t : {ms.stake_text, ms.last_win_text}) t->shrinkToFit = true;
   for (platform::UIText* t : ms.big_win_counter) t->shrinkToFit = true;
 
-  // The gear opens the options screen (screen 5) unless the navigation bound it already.
+  // The gear opens the options screen unless the navigation bound it already.
   if (!ms.goToOptions->onClick && game.sceneScript)
-    ms.goToOptions->onClick = [nav = game.sceneScript] { nav->OpenScene(5); };
+    ms.goToOptions->onClick = [nav = game.sceneScript, s = game.screens.options] { nav->OpenScene(s); };
 
   auto& feedback = screen.addComponent<MachineFeedback>();
   feedback.machine = &ms;
@@ -239,11 +239,12 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   if (game.adverts) ms.goToRevardAd->onClick = [ads = game.adverts] { ads->RewardedAd(); };
   buildVideoCooldown(*ms.goToRevardAd, game.adverts);
   if (SceneScript* nav = game.sceneScript) {
+    const ScreenNumbers s = game.screens;
     ms.backToMenu->onClick = [nav] { nav->OpenScene(0); };
-    ms.goToLottery->onClick = [nav] { nav->OpenScene(4); };
-    ms.goToOptions->onClick = [nav] { nav->OpenScene(5); };
-    ms.goToLootBoxes->onClick = [nav] { nav->OpenScene(7); };
-    ms.goToStore->onClick = [nav] { nav->OpenScene(8); };
+    ms.goToLottery->onClick = [nav, s] { nav->OpenScene(s.lottery); };
+    ms.goToOptions->onClick = [nav, s] { nav->OpenScene(s.options); };
+    ms.goToLootBoxes->onClick = [nav, s] { nav->OpenScene(s.chests); };
+    ms.goToStore->onClick = [nav, s] { nav->OpenScene(s.shop); };
   }
   buildChestCounter(*ms.goToLootBoxes, game);
 

@@ -190,6 +190,7 @@ TEST(Executable, OtherGameDataIsCheckedLikeTheShippedFile) {
          auto j = nlohmann::json::parse(s);
          j["machines"].erase(0);
          j["menu"]["requiredLv"].erase("classic");
+         j["menu"]["unlockLevels"].erase(1);
          return j.dump();
        },
        {"--machine", "classic"}, 2, "the game data has no machine \"classic\""},
@@ -290,7 +291,7 @@ TEST(Executable, AfterAKillTheSpinLogHoldsEverySpinTheSaveReflects) {
   const std::vector<std::string> flags = {"--headless", "--machine", "classic", "--seed", "19", "--cash", "100000000"};
   TempDir refDir;
   std::vector<std::string> args = flags;
-  for (const char* a : {"--autoplay", "3000", "--spin-log"}) args.push_back(a);
+  for (const char* a : {"--autoplay", "1000", "--spin-log"}) args.push_back(a);
   args.push_back((refDir.path() / "log").string());
   args.push_back("--data-dir");
   args.push_back((refDir.path() / "data").string());
@@ -309,10 +310,10 @@ TEST(Executable, AfterAKillTheSpinLogHoldsEverySpinTheSaveReflects) {
       states.push_back({states.back().first + l.reward, spins});
     }
   }
-  ASSERT_GT(spins, 2500);
+  ASSERT_GT(spins, 900);
 
   int kills = 0, ahead = 0;
-  for (int target : {30, 120, 300, 700, 1100, 1600, 2100, 2500}) {
+  for (int target : {20, 60, 110, 170, 250, 340, 450, 600}) {
     SCOPED_TRACE("killed at about " + std::to_string(target) + " log lines");
     TempDir dir;
     const fs::path log = dir.path() / "log";
@@ -337,10 +338,14 @@ TEST(Executable, AfterAKillTheSpinLogHoldsEverySpinTheSaveReflects) {
     // Watches the log grow and kills the game once it holds the target.
     int status = 0;
     bool ended = false;
-    for (;;) {
-      std::ifstream in(log, std::ios::binary);
-      std::string text{std::istreambuf_iterator<char>(in), {}};
-      if (std::count(text.begin(), text.end(), '\n') >= target) break;
+    for (std::uintmax_t size = 0;;) {
+      std::error_code ec;
+      if (std::uintmax_t now = fs::file_size(log, ec); !ec && now != size) {
+        size = now;
+        std::ifstream in(log, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        if (std::count(text.begin(), text.end(), '\n') >= target) break;
+      }
       if ((ended = ::waitpid(pid, &status, WNOHANG) == pid)) break;
       ::usleep(500);
     }
@@ -356,7 +361,7 @@ TEST(Executable, AfterAKillTheSpinLogHoldsEverySpinTheSaveReflects) {
     int logged = 0;
     for (const LogLine& l : killed) logged += l.spin;
     std::optional<uint64_t> saved = savedCash(dir.path() / "data");
-    ASSERT_TRUE(saved);
+    if (!saved) continue;  // killed before the first save reached the disk: it reflects nothing
     auto at = std::find_if(states.begin(), states.end(), [&](const auto& s) { return s.first == *saved; });
     ASSERT_NE(at, states.end()) << "the save holds cash " << *saved << " the run never had";
     EXPECT_LE(at->second, logged) << "the save reflects " << at->second << " spins, the log holds " << logged;

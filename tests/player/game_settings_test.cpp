@@ -86,6 +86,16 @@ TEST(Settings, ADamagedFileIsLoggedKeptAsideAndReplacedByTheDefaults) {
       {"volume too loud", R"({"volume": 3})", "volume: must be a number from 0 to 1"},
       {"window with no size", R"({"window": {"x": 0, "y": 0, "w": 0, "h": 0}})", "window: needs a width"},
       {"window part missing", R"({"window": {"x": 0, "y": 0, "w": 800}})", "window.h: is missing"},
+      // One range rule for every number, whichever way it is written: a
+      // whole number past the signed range is out of range, not wrapped to -100.
+      {"window far right", R"({"window": {"x": 100001, "y": 0, "w": 800, "h": 600}})",
+       "window.x: must be a whole number of pixels"},
+      {"window past the signed range", R"({"window": {"x": 18446744073709551516, "y": 0, "w": 800, "h": 600}})",
+       "window.x: must be a whole number of pixels"},
+      {"height past the signed range", R"({"window": {"x": 0, "y": 0, "w": 800, "h": 18446744073709551615}})",
+       "window.h: must be a whole number of pixels"},
+      {"volume past the signed range", R"({"volume": 18446744073709551615})", "volume: must be a number from 0 to 1"},
+      {"volume below silence", R"({"volume": -1})", "volume: must be a number from 0 to 1"},
       {"far too large", std::string(100000, ' ') + "{}", "larger than"},
   };
   for (const Case& c : cases) {

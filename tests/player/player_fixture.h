@@ -51,6 +51,7 @@ class PlayerFixture : public ::testing::Test {
  public:
   PlayerFixture() {
     app->setLogEcho(false);
+    player.level = 1;  // levels count from 1, as the game data starts every player
     player.cash_text = &label(data, "Cash");
     player.diamonds_text = &label(data, "Diamonds");
     player.level_text = &label(data, "Level");

@@ -113,6 +113,28 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"level_0", 0, 0.0f, 250, 1, 49 * 5 / PlayerScript::ExpForLevel(1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A full bar at the largest level leaves the level there: it never wraps
+// round to 0 and on to 1, 2, 3.
+TEST_F(Experience, TheLevelStopsAtItsLargestValue) {
+  player.level = UINT32_MAX;
+  player.exp_bar->setSize(1.0f);  // its bar is far too long for any count to fill in a test
+  start();
+  machine.startSequence(player.ExpUpdate(500));
+  for (int i = 0; i < 600 && !player.gotAllExp; ++i) {
+    EXPECT_EQ(player.level, UINT32_MAX);
+    frame();
+  }
+  ASSERT_TRUE(player.gotAllExp);
+  EXPECT_EQ(player.level, UINT32_MAX);
+  EXPECT_EQ(player.level_text->text(), "4294967295");
+  EXPECT_LT(player.exp_bar->size(), 0.5f) << "the full bar started again";
+  EXPECT_EQ(player.new_level_text->text(), "LEVEL 4294967295");
+  EXPECT_EQ(player.reward_for_new_level, uint64_t(UINT32_MAX) * 1000u);
+  auto rec = savedRecord();
+  ASSERT_TRUE(rec);
+  EXPECT_EQ(rec->level, UINT32_MAX);
+}
+
 TEST_F(Experience, CountsThatCannotFillAnythingEndAtOnceAndSave) {
   player.level = 0;
   start();

@@ -29,7 +29,7 @@ class SaveCrash : public PlayerFixture {
     player.cash = rng();
     player.diamonds = rng() % 100000;
     player.loteryTickets = rng() % 1000;
-    player.level = uint32_t(rng() % 500);
+    player.level = 1 + uint32_t(rng() % 500);
     player.exp_bar->setSize(float(rng() % 1001) / 1000.0f);
     return PlayerSaveData(player).encode();
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <sys/stat.h>
 #include <cstring>
 #include <memory>
@@ -113,7 +114,7 @@ TEST_F(SaveFile, PathIsTheDataDirectoryPlusPlayerDataBrn) {
 
 TEST_F(SaveFile, LoadingRestoresTheFiveValuesAndLeavesTheRestAlone) {
   for (Values v :
-       {kExample, Values{UINT64_MAX, 0, UINT64_MAX - 1, UINT32_MAX, 0.3f}, Values{0, 0, 0, 0, 1.0f}}) {
+       {kExample, Values{UINT64_MAX, 0, UINT64_MAX - 1, UINT32_MAX, 0.3f}, Values{0, 0, 0, 1, 1.0f}}) {
     v.boxes = 9;  // saved with other chests than the wallet has when loading
     set(v);
     ASSERT_TRUE(SaveSystem::SavePlayer(player));
@@ -214,6 +215,10 @@ constexpr std::size_t kLibrary = 17;
 std::size_t cls(std::size_t L) { return 78 + L; }
 std::size_t values(std::size_t L) { return 161 + L; }
 
+// The level and the bar, written over the example file's values (little-endian).
+void setLevel(Bytes& b, std::size_t L, uint32_t level) { std::memcpy(&b[values(L) + 24], &level, 4); }
+void setBar(Bytes& b, std::size_t L, float bar) { std::memcpy(&b[values(L) + 28], &bar, 4); }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFile,
     ::testing::Values(
@@ -252,8 +257,36 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"end_record", [](Bytes& b, std::size_t) { b.back() ^= 0xFF; }, "expected MessageEnd"},
         Damage{"trailing_junk", [](Bytes& b, std::size_t) { b.push_back(0); }, "1 bytes follow MessageEnd"},
         Damage{"far_too_large", [](Bytes& b, std::size_t) { b.resize(100 * 1024); },
-               "far more than a save file"}),
+               "far more than a save file"},
+        // Well-formed, but holding values the game never writes.
+        Damage{"level_0", [](Bytes& b, std::size_t L) { setLevel(b, L, 0); }, "level is 0"},
+        Damage{"bar_not_a_number", [](Bytes& b, std::size_t L) { setBar(b, L, std::nanf("")); },
+               "expBarSize is not a number"},
+        Damage{"bar_infinite", [](Bytes& b, std::size_t L) { setBar(b, L, INFINITY); }, "expBarSize is infinite"},
+        Damage{"bar_minus_infinite", [](Bytes& b, std::size_t L) { setBar(b, L, -INFINITY); },
+               "expBarSize is infinite"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The wallet keeps the bar within 0 to 1, so a save beyond it loads as the
+// nearest end of the bar; the rest of the record is taken as it is.
+TEST_F(SaveFile, BarBeyondItsEndsLoadsClamped) {
+  const struct {
+    float saved, loaded;
+  } cases[] = {{-1.0f, 0.0f}, {2.0f, 1.0f}, {1e30f, 1.0f}, {-1e-30f, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved);
+    Bytes bytes = exampleFile();
+    setBar(bytes, L, c.saved);
+    writeBytes(savePath(), bytes);
+    setStartingWallet();
+    player.Load();
+    Values v = kExample;
+    v.bar = c.loaded;
+    v.boxes = kStarting.boxes;
+    expect(v);
+    EXPECT_TRUE(std::filesystem::exists(savePath())) << "not damage: the file stays";
+  }
+}
 
 TEST_F(SaveFile, DamagedFileNeverOverwritesOneKeptEarlier) {
   writeBytes(path() + ".damaged-1", Bytes{'o', 'l', 'd'});

@@ -71,7 +71,7 @@ struct GameFixture {
   // Switches to the named screen through the navigation, as its button
   // would, and runs frames until it is shown. False if it never was.
   bool show(const std::string& screen) {
-    int32_t n = screenNumber(screen);
+    int32_t n = game.screenNumber(screen);
     if (n < 0) return false;
     if (game.sceneScript->last_scene_number != n) game.sceneScript->OpenScene(n);
     return runUntil([&] { return game.navigation->child(std::size_t(n)).activeSelf(); }, 600);

@@ -28,6 +28,26 @@ struct DataDamage {
   const char* message;
 };
 
+// The shipped file with `n` machines: the first n of its three, or more made
+// as copies of them under new names ("machine 4", ...), each with its
+// machine levels and an unlock level for every icon after the first.
+inline nlohmann::json withMachines(nlohmann::json j, std::size_t n) {
+  nlohmann::json machines = nlohmann::json::array(), required = nlohmann::json::object();
+  nlohmann::json unlock = nlohmann::json::array();
+  for (std::size_t k = 0; k < n; ++k) {
+    nlohmann::json m = j["machines"][k % 3];
+    const std::string from = m["machine_name"];
+    if (k >= 3) m["machine_name"] = "machine " + std::to_string(k + 1);
+    required[m["machine_name"].get<std::string>()] = j["menu"]["requiredLv"][from];
+    machines.push_back(m);
+    if (k > 0) unlock.push_back(k < 3 ? j["menu"]["unlockLevels"][k - 1].get<uint32_t>() : uint32_t(3 * k));
+  }
+  j["machines"] = machines;
+  j["menu"]["requiredLv"] = required;
+  j["menu"]["unlockLevels"] = unlock;
+  return j;
+}
+
 inline void expectEachDamageNamed(const std::vector<DataDamage>& cases) {
   for (const DataDamage& c : cases) {
     SCOPED_TRACE(c.what);

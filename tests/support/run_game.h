@@ -21,13 +21,13 @@ struct GameRun {
   std::string out, err;
 };
 
-// Runs reelside with `args`. `onErrLine`, if given, sees each line of stderr
-// as it comes and may return a signal to send to the game (0 for none).
-// `inChild`, if given, runs in the child just before the game starts (limits
-// and signal dispositions set there are the game's).
-inline GameRun runGame(const std::vector<std::string>& args,
-                       const std::function<int(const std::string&)>& onErrLine = {},
-                       const std::function<void()>& inChild = {}) {
+// Runs the program `exe` with `args`. `onErrLine`, if given, sees each line of
+// stderr as it comes and may return a signal to send to it (0 for none).
+// `inChild`, if given, runs in the child just before the program starts
+// (limits and signal dispositions set there are the program's).
+inline GameRun runProgram(const std::string& exe, const std::vector<std::string>& args,
+                          const std::function<int(const std::string&)>& onErrLine = {},
+                          const std::function<void()>& inChild = {}) {
   int outPipe[2], errPipe[2];
   GameRun r;
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return r;
@@ -39,12 +39,12 @@ inline GameRun runGame(const std::vector<std::string>& args,
     ::close(errPipe[0]);
     if (inChild) inChild();
     std::vector<char*> argv;
-    std::string exe = REELSIDE_EXECUTABLE;
-    argv.push_back(exe.data());
+    std::string program = exe;
+    argv.push_back(program.data());
     std::vector<std::string> copy = args;
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    ::execv(exe.c_str(), argv.data());
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(outPipe[1]);
@@ -75,6 +75,13 @@ inline GameRun runGame(const std::vector<std::string>& args,
   ::waitpid(pid, &status, 0);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return r;
+}
+
+// Runs reelside with `args`, as runProgram does.
+inline GameRun runGame(const std::vector<std::string>& args,
+                       const std::function<int(const std::string&)>& onErrLine = {},
+                       const std::function<void()>& inChild = {}) {
+  return runProgram(REELSIDE_EXECUTABLE, args, onErrLine, inChild);
 }
 
 }  // namespace testing_support

@@ -104,7 +104,7 @@ TEST(OutOfCashPanel, OffersTheLotteryOnlyWithATicketAndTheGiftWithItsCountdown) 
 
   ASSERT_TRUE(f.way("Lottery").press());
   EXPECT_FALSE(f.panel().isOpen());
-  EXPECT_TRUE(f.runUntil([&] { return f.game.navigation->child(std::size_t(screenNumber("lottery"))).activeSelf(); }, 60));
+  EXPECT_TRUE(f.runUntil([&] { return f.game.navigation->child(std::size_t(f.game.screens.lottery)).activeSelf(); }, 60));
 }
 
 TEST(OutOfCashPanel, TheShopAndTheCloseButtonLeaveTheMachineAsItWas) {
@@ -118,7 +118,7 @@ TEST(OutOfCashPanel, TheShopAndTheCloseButtonLeaveTheMachineAsItWas) {
   f.pressSpin();
   ASSERT_TRUE(f.way("Shop").press());
   EXPECT_FALSE(f.panel().isOpen());
-  EXPECT_TRUE(f.runUntil([&] { return f.game.navigation->child(std::size_t(screenNumber("shop"))).activeSelf(); }, 60));
+  EXPECT_TRUE(f.runUntil([&] { return f.game.navigation->child(std::size_t(f.game.screens.shop)).activeSelf(); }, 60));
   EXPECT_EQ(classic.getStake(), 100u);
 }
 

@@ -72,9 +72,10 @@ void buildLotteryScreen(SceneObject& screen, const GameData& data, GameScene& ga
                                     box("lottery spin", rgb(0x1fb954), 0.35f), nullptr);
   label(spin.object(), "Lottery Spin Label", kCentre, {50, 0}, {300, 120}, "", 64, rgb(0xffffff), true);
   image(spin.object(), "Lottery Spin Picture", kLeft, {85, 0}, {120, 120}, lm.ticket);
-  spin.onClick = [&lm, nav = game.sceneScript, wallet = game.player] {
+  const ScreenNumbers s = game.screens;
+  spin.onClick = [&lm, nav = game.sceneScript, wallet = game.player, shop = s.shop] {
     if (wallet->loteryTickets == 0 && !lm.isSpining)
-      nav->OpenScene(8);
+      nav->OpenScene(shop);
     else
       lm.StartSpinning();
   };
@@ -86,9 +87,9 @@ void buildLotteryScreen(SceneObject& screen, const GameData& data, GameScene& ga
                    std::move(click));
   };
   lm.backToMenu = navButton("Lottery Back", "🔙", 80, 800, [nav] { nav->BackToLastScene(); });
-  lm.goToLootBoxes = navButton("Lottery Chests", "🎁", 80, 640, [nav] { nav->OpenScene(7); });
+  lm.goToLootBoxes = navButton("Lottery Chests", "🎁", 80, 640, [nav, s] { nav->OpenScene(s.chests); });
   buildChestCounter(*lm.goToLootBoxes, game);
-  lm.goToLottery = navButton("Lottery Wheel", "🎡", 80, 480, [nav] { nav->OpenScene(6); });
+  lm.goToLottery = navButton("Lottery Wheel", "🎡", 80, 480, [nav, s] { nav->OpenScene(s.wheel); });
 
   lm.onWon = [&lm, log = game.log, wallet = game.player, pop = game.rewards,
               chests = lm.goToLootBoxes->object().getComponent<platform::UIRect>()](int32_t winner) {

@@ -1,6 +1,8 @@
 #include "app/game/screens/menu_screen.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
@@ -173,11 +175,12 @@ void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game)
     const char* caption;
     int32_t screen;
   };
-  const Nav navs[] = {{"Menu Lottery", "🎟️", "LOTTERY", 4},
-                      {"Menu Wheel", "🎡", "WHEEL", 6},
-                      {"Menu Chests", "🎁", "CHESTS", 7},
-                      {"Menu Shop", "🛒", "SHOP", 8},
-                      {"Menu Options", "⚙️", "OPTIONS", 5}};
+  const ScreenNumbers& s = game.screens;
+  const Nav navs[] = {{"Menu Lottery", "🎟️", "LOTTERY", s.lottery},
+                      {"Menu Wheel", "🎡", "WHEEL", s.wheel},
+                      {"Menu Chests", "🎁", "CHESTS", s.chests},
+                      {"Menu Shop", "🛒", "SHOP", s.shop},
+                      {"Menu Options", "⚙️", "OPTIONS", s.options}};
   image(canvas, "Menu Bottom Bar", kBottom, {0, 80}, {1920, 160},
         box("menu bottom bar", rgb(0x000000, 0.45f), 0))
       .raycastTarget = false;
@@ -191,13 +194,13 @@ void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game)
   }
   buildGiftButton(canvas, game);
 
-  SceneObject* windows[3] = {nullptr, nullptr, nullptr};
-  for (std::size_t k = 0; k < game.machines.size() && k < 3; ++k) {
+  std::vector<SceneObject*> windows;
+  for (std::size_t k = 0; k < game.machines.size(); ++k) {
     const MachineData& m = *data.machine(game.machines[k]->machine_name);
     auto it = data.menu.requiredLv.find(m.machine_name);
     std::vector<int32_t> required =
         it != data.menu.requiredLv.end() ? it->second : std::vector<int32_t>{1, 1, 1};
-    windows[k] = &buildLevelWindow(canvas, m, *game.machines[k], required, int32_t(k + 1), game);
+    windows.push_back(&buildLevelWindow(canvas, m, *game.machines[k], required, int32_t(k + 1), game));
   }
 
   // The icon strip: built after the windows so the windows' place in the
@@ -205,7 +208,7 @@ void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game)
   SceneObject& holder = rect(canvas, "Machine Icons", kCentre, {0, 10}, {1920, 680});
   auto& menu = holder.addComponent<MenuWyboruMaszyn>();
   SceneObject& strip = rect(holder, "Machine Strip", kCentre, {0, 0}, kIconSize);
-  for (std::size_t k = 0; k < game.machines.size() && k < 3; ++k) {
+  for (std::size_t k = 0; k < game.machines.size(); ++k) {
     const MachineData& m = *data.machine(game.machines[k]->machine_name);
     buildIcon(strip, int(k), m, k == 0 ? 0 : data.menu.unlockLevels[k - 1], game, *windows[k]);
   }
@@ -219,7 +222,9 @@ void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game)
         true);
 
   nav.ManadzerIkon = &holder;
+  windows.resize(std::max<std::size_t>(windows.size(), 3), nullptr);
   nav.OknoPoziomuMaszyny = windows[0];
   nav.OknoPoziomuMaszyny1 = windows[1];
   nav.OknoPoziomuMaszyny2 = windows[2];
+  nav.more_level_windows.assign(windows.begin() + 3, windows.end());
 }

@@ -1,4 +1,4 @@
-// The options screen (screen 5): its panel pops up when the navigation opens it.
+// The options screen (screen 5 with three machines): its panel pops up when the navigation opens it.
 #pragma once
 
 #include "app/game/game_data.h"

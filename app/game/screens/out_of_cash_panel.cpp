@@ -23,8 +23,8 @@ void buildOutOfCashPanel(platform::Scene& scene, const GameData&, GameScene& gam
   panel.player = game.player;
   panel.adverts = game.adverts;
   panel.gift = game.gift;
-  panel.shopScreen = screenNumber("shop");
-  panel.lotteryScreen = screenNumber("lottery");
+  panel.shopScreen = game.screens.shop;
+  panel.lotteryScreen = game.screens.lottery;
   if (SceneScript* nav = game.sceneScript) panel.openScreen = [nav](int32_t s) { nav->OpenScene(s); };
 
   SceneObject& card = rect(window, "Out Of Cash Card", kCentre, {0, 0}, {860, 820});

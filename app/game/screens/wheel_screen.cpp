@@ -85,19 +85,20 @@ void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game
                    std::move(click));
   };
   SceneScript* nav = game.sceneScript;
+  const ScreenNumbers s = game.screens;
   lw.backToMenu = navButton("Wheel Back", "🔙", 80, 800, [nav] { nav->BackToLastScene(); });
   lw.openQuestWindow = navButton("Wheel Quests", "📜", 80, 640, nullptr);
-  lw.goToOptions = navButton("Wheel Options", "⚙️", 80, 480, [nav] { nav->OpenScene(5); });
-  lw.goToLootBoxes = navButton("Wheel Chests", "🎁", 1840, 800, [nav] { nav->OpenScene(7); });
+  lw.goToOptions = navButton("Wheel Options", "⚙️", 80, 480, [nav, s] { nav->OpenScene(s.options); });
+  lw.goToLootBoxes = navButton("Wheel Chests", "🎁", 1840, 800, [nav, s] { nav->OpenScene(s.chests); });
   lw.lootboxes = &buildChestCounter(*lw.goToLootBoxes, game);
-  lw.goToLottery = navButton("Wheel Lottery", "🎟️", 1840, 640, [nav] { nav->OpenScene(4); });
-  lw.goToStore = navButton("Wheel Shop", "🛒", 1840, 480, [nav] { nav->OpenScene(8); });
+  lw.goToLottery = navButton("Wheel Lottery", "🎟️", 1840, 640, [nav, s] { nav->OpenScene(s.lottery); });
+  lw.goToStore = navButton("Wheel Shop", "🛒", 1840, 480, [nav, s] { nav->OpenScene(s.shop); });
   lw.goToRevardAd = navButton("Wheel Free Diamonds", "📺", 1840, 320, [ads = game.adverts] {
     if (ads) ads->RewardedAd();
   });
   buildVideoCooldown(*lw.goToRevardAd, game.adverts);
   lw.getMore = &button(screen, "Wheel Get More", kCentre, {620, -60}, {260, 70},
-                       badge("wheel get more", "GET MORE", rgb(0x3d2f5c), rgb(0xffffff), 0.4f), [nav] { nav->OpenScene(8); });
+                       badge("wheel get more", "GET MORE", rgb(0x3d2f5c), rgb(0xffffff), 0.4f), [nav, s] { nav->OpenScene(s.shop); });
 
   lw.onWon = [&lw, log = game.log, wallet = game.player, pop = game.rewards,
               chests = lw.goToLootBoxes->object().getComponent<platform::UIRect>()](int32_t winner) {

@@ -11,6 +11,7 @@
 #include "bonus/loot_boxes.h"
 #include "platform/scene_driver.h"
 #include "support/game_fixture.h"
+#include "support/game_json.h"
 #include "ui/scene_script.h"
 
 namespace {
@@ -27,7 +28,8 @@ struct BonusScene {
   GameScene game;
   std::unique_ptr<platform::SceneDriver> driver;
 
-  BonusScene() {
+  BonusScene() : BonusScene(shippedGameData()) {}
+  explicit BonusScene(GameData d) : data(std::move(d)) {
     auto app = std::make_shared<platform::AppServices>(dir.path().string());
     app->setLogEcho(false);
     scene = std::make_unique<platform::Scene>(11, app);
@@ -75,7 +77,7 @@ TEST(BonusAutoplay, EachGamePlaysItsRoundsAndLogsThem) {
     ASSERT_GE(s.play(autoplay), 0);
     EXPECT_EQ(autoplay.rounds(), 3);
     EXPECT_FALSE(autoplay.outOfMeans());
-    EXPECT_TRUE(s.game.navigation->child(std::size_t(BonusAutoplay::screenOf(*BonusAutoplay::parse(c.game)))).activeSelf());
+    EXPECT_TRUE(s.game.navigation->child(std::size_t(BonusAutoplay::screenOf(*BonusAutoplay::parse(c.game), s.game.screens))).activeSelf());
     auto lines = s.logLines();
     ASSERT_EQ(lines.size(), 3u);
     for (const auto& l : lines) {
@@ -155,6 +157,37 @@ TEST(BonusScreens, WheelLocksItsControlsWhileItTurns) {
     EXPECT_FALSE(driver.pressButton(b)) << b;
   EXPECT_TRUE(s.game.navigation->child(6).activeSelf());
   EXPECT_EQ(driver.labelText("Wheel Tickets"), "0");
+}
+
+// The screens follow however many machines the game data has: each bonus
+// game is found at its own screen and plays its rounds, and the shop sells
+// what it sells with the shipped three machines.
+TEST(BonusAutoplay, EveryGamePlaysWithAnyNumberOfMachines) {
+  auto purchases = [](std::size_t machines) {
+    std::string error;
+    std::optional<GameData> data =
+        parseGameData(testing_support::withMachines(testing_support::shippedGameJson(), machines).dump(), error);
+    EXPECT_TRUE(data) << error;
+    std::vector<nlohmann::json> bought;
+    for (const char* game : {"lottery", "wheel", "chests", "shop"}) {
+      SCOPED_TRACE(std::to_string(machines) + " machines, " + game);
+      BonusScene s(*data);
+      s.game.player->loteryTickets = 3;
+      s.game.player->diamonds = 100;
+      s.game.player->lootBoxes->AddBoxes(3);
+      BonusAutoplay autoplay(s.game, *BonusAutoplay::parse(game), 3);
+      EXPECT_GE(s.play(autoplay), 0) << "never ended";
+      EXPECT_EQ(autoplay.rounds(), 3);
+      const int32_t screen = BonusAutoplay::screenOf(*BonusAutoplay::parse(game), s.game.screens);
+      EXPECT_EQ(screen, s.game.screenNumber(game));
+      EXPECT_TRUE(s.game.navigation->child(std::size_t(screen)).activeSelf());
+      if (std::string(game) == "shop") bought = s.logLines();
+    }
+    return bought;
+  };
+  const std::vector<nlohmann::json> shipped = purchases(3);
+  ASSERT_EQ(shipped.size(), 3u);
+  for (std::size_t machines : {1u, 2u, 4u, 6u}) EXPECT_EQ(purchases(machines), shipped) << machines << " machines";
 }
 
 }  // namespace

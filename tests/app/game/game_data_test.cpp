@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "support/temp_dir.h"
 
 TEST(GameData, ShippedFileLoadsWithItsMachines) {
@@ -74,7 +77,15 @@ TEST(GameData, DamageIsNamed) {
       {"levels of no machine", [](auto& j) { j["menu"]["requiredLv"]["vegas"] = {1, 2, 3}; },
        "menu.requiredLv.vegas: is not a machine of the game"},
       {"missing machine levels", [](auto& j) { j["menu"]["requiredLv"].erase("classic"); }, "menu.requiredLv.classic: is missing"},
-      {"one unlock level", [](auto& j) { j["menu"]["unlockLevels"] = {3}; }, "menu.unlockLevels: must be a list of two"},
+      {"one unlock level", [](auto& j) { j["menu"]["unlockLevels"] = {3}; },
+       "menu.unlockLevels: must be a list of 2 player levels, one for each machine icon after the first"},
+      {"an unlock level for no icon",
+       [](auto& j) {
+         j["machines"].erase(2);
+         j["menu"]["requiredLv"].erase("soccer");
+       },
+       "menu.unlockLevels: must be a list of 1 player levels"},
+      {"level 0", [](auto& j) { j["wallet"]["level"] = 0; }, "wallet.level: must be at least 1"},
       {"two social entries", [](auto& j) { j["social"]["entries"].erase(2); }, "social.entries: must be a list of three"},
       {"nameless entry", [](auto& j) { j["social"]["entries"][1]["name"] = ""; }, "social.entries[1].name: must not be empty"},
       {"no messages", [](auto& j) { j["social"]["messages"] = nlohmann::json::array(); },
@@ -149,6 +160,79 @@ TEST(GameData, OutOfRangeNumbersAreRefusedWithOneLine) {
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
+}
+
+// Tables past the size at which a round stops taking its designed time
+// (the lottery's landing, a strip's scroll and draw, the hand-out's search,
+// the shop's screen) are refused at the first entry too many.
+TEST(GameData, TablesPastTheirLimitsAreNamed) {
+  auto repeat = [](nlohmann::json& list, std::size_t size) {
+    nlohmann::json first = list[0];
+    while (list.size() < size) list.push_back(first);
+  };
+  testing_support::expectEachDamageNamed({
+      {"17 lottery cards",
+       [&](auto& j) {
+         repeat(j["lottery"]["prizes"], 17);
+         j["lottery"]["prizes"][16]["weight"] = 5;
+       },
+       "lottery.prizes[16]: one prize too many: there are at most 16"},
+      {"a strip of 513 symbols", [&](auto& j) { repeat(j["machines"][1]["strip"], 513); },
+       "machines[1].strip[512]: one symbol too many: a strip holds at most 512"},
+      {"101 quests",
+       [&](auto& j) {
+         for (int i = 0; j["quests"].size() < 101; ++i) {
+           nlohmann::json q = j["quests"][0];
+           q["key"] = "quest " + std::to_string(i);
+           j["quests"].push_back(q);
+         }
+       },
+       "quests[100]: one quest too many: there are at most 100"},
+      {"7 offers", [&](auto& j) { repeat(j["shop"]["offers"], 7); },
+       "shop.offers[6]: one offer too many: the shop shows at most 6"},
+  });
+  // At the limits the data is good.
+  nlohmann::json j = testing_support::shippedGameJson();
+  repeat(j["lottery"]["prizes"], 16);
+  j["lottery"]["prizes"][15]["weight"] = 5;
+  repeat(j["machines"][1]["strip"], 512);
+  for (int i = 0; j["quests"].size() < 100; ++i) {
+    nlohmann::json q = j["quests"][0];
+    q["key"] = "quest " + std::to_string(i);
+    j["quests"].push_back(q);
+  }
+  std::string error;
+  EXPECT_TRUE(parseGameData(j.dump(), error)) << error;
+}
+
+// What is not a plain file is refused by what it is, at once: nothing waits
+// on a FIFO with no writer, and nothing reads a device or a pipe that may
+// never end.
+TEST(GameData, OnlyAPlainFileIsRead) {
+  testing_support::TempDir dir;
+  const std::string fifo = (dir.path() / "fifo.json").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const std::string json = testing_support::shippedGameJson().dump();
+  ASSERT_EQ(::write(pipeEnds[1], json.data(), 1000), 1000);  // the pipe's buffer takes it without a reader
+  const std::string pipePath = "/dev/fd/" + std::to_string(pipeEnds[0]);
+  const struct {
+    std::string path, message;
+  } cases[] = {
+      {fifo, fifo + ": is a FIFO (a pipe), not a game data file"},
+      {pipePath, pipePath + ": is a FIFO (a pipe), not a game data file"},
+      {"/dev/zero", "/dev/zero: is a device, not a game data file"},
+      {"/dev/null", "/dev/null: is a device, not a game data file"},
+      {dir.path().string(), dir.path().string() + ": is a directory, not a game data file"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(loadGameData(c.path, error)) << c.path;
+    EXPECT_EQ(error, c.message);
+  }
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
 }
 
 // A huge file is refused before it is read; one at the limit is read (and
