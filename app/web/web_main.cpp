@@ -135,7 +135,7 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
   GameSceneOptions sceneOptions;
   sceneOptions.startScreen = !options_.screen.empty()    ? options_.screen
                              : !options_.machine.empty() ? options_.machine
-                             : options_.autoplay         ? "classic"
+                             : options_.autoplay         ? data_.machines.front().machine_name
                                                          : "menu";
   // The first visit's guide greets a player's own game; a page opened on a
   // named screen (a link to it, a screenshot) goes straight there.
@@ -297,6 +297,12 @@ int main(int argc, char** argv) {
   }
   if (!cl.options.machine.empty() && !data->machine(cl.options.machine)) {
     page_failed(("machine: the game data has no machine \"" + cl.options.machine + "\"").c_str());
+    return 0;
+  }
+  // The machines' screens are those of the game data, which need not be the shipped three.
+  if (const std::string& sc = cl.options.screen;
+      (sc == "classic" || sc == "miami" || sc == "soccer") && !data->machine(sc)) {
+    page_failed(("screen: the game data has no machine \"" + sc + "\"").c_str());
     return 0;
   }
   std::optional<ReplayFile> replay;
