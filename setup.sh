@@ -15,6 +15,7 @@ PACKAGES=(
   gnuplot-nox
   ccache
   dpkg-dev file lintian time
+  emscripten node-acorn chromium
 )
 
 missing=()

@@ -3,8 +3,8 @@
 # the unit tests in a Debug build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, smoke runs of the real executable (headless, bad
 # input, a replay, the maths tool, a real window under Xvfb on every screen),
-# the release build installed and packed as a .deb, and each libFuzzer target
-# for a minute. The benchmarks are built, not run. With CI=true warnings are
+# the release build installed and packed as a .deb, the browser build in a
+# headless chromium, and each libFuzzer target for a minute. The benchmarks are built, not run. With CI=true warnings are
 # errors.
 #
 # Each step is one line below, most of them a script in tools/ci/ that also
@@ -30,6 +30,11 @@ wait_steps
 half=$(( ($(nproc) + 1) / 2 ))
 start "package: install, .deb, lintian" env CMAKE_BUILD_PARALLEL_LEVEL=$half tools/ci/package.sh
 start "fuzz: every target for 60 s" env CMAKE_BUILD_PARALLEL_LEVEL=$half tools/fuzz.sh 60
+wait_steps
+
+# The page is checked in real time in a browser, so it runs once the builds
+# and the fuzzers have the machine no more.
+step "web: the page in headless chromium" tools/web_test.sh build/sanitize
 finish
 
 echo "== all tests passed"

@@ -67,29 +67,6 @@ class SoundsAfterFirstFrame : public platform::FrameHooks {
   std::size_t next_ = 0;
 };
 
-// The wallet as it stands, for the head of a recording.
-WalletData walletOf(const PlayerScript& ps) {
-  WalletData w;
-  w.cash = ps.cash;
-  w.diamonds = ps.diamonds;
-  w.loteryTickets = ps.loteryTickets;
-  w.level = ps.level;
-  w.expBarSize = ps.exp_bar ? ps.exp_bar->size() : 0;
-  return w;
-}
-
-// A replay starts from its recorded wallet whatever the save holds.
-void applyWallet(PlayerScript& ps, const WalletData& w) {
-  ps.cash = w.cash;
-  ps.visualCash = w.cash;
-  ps.diamonds = w.diamonds;
-  ps.loteryTickets = w.loteryTickets;
-  ps.level = w.level;
-  if (ps.level_text) ps.level_text->setText(std::to_string(w.level));
-  if (ps.exp_bar) ps.exp_bar->setSize(w.expBarSize);
-  ps.CashUpdate();
-}
-
 // --tickets, --diamonds and --chests set this run's wallet (tickets and
 // diamonds are saved with it, chests never are).
 void applyBonusWallet(const AppOptions& options, GameScene& game) {

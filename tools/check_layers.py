@@ -24,7 +24,7 @@ LAYERS = [
     ["player"],               # the wallet, its save, the settings
     ["bonus", "quests"],      # lottery, wheel, chests, shop, adverts; the quest slots
     ["machine"],              # one slot machine: reels, stake, evaluation, win presentation
-    ["ui", "platform/sdl"],   # navigation, menu, social panel, machine feedback; the SDL2 backend
+    ["ui", "platform/sdl", "platform/web"],  # navigation, menu, social panel, machine feedback; the SDL2 and web backends
     ["app"],                  # the scene's assembly, the game data, the logs, main()
     ["tools", "bench", "fuzz"],
     ["tests"],

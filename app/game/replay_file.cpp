@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/input_recording.h"
+#include "player/player_script.h"
 
 using nlohmann::json;
 
@@ -23,10 +26,22 @@ struct LineError {
 
 [[noreturn]] void fail(const std::string& what) { throw LineError{what}; }
 
+// The shortest text that reads back as the same double.
 void appendNumber(std::string& out, double d) {
   char buf[40];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   auto r = std::to_chars(buf, buf + sizeof buf, d);
   out.append(buf, r.ptr);
+#else
+  // A C++ library without to_chars for floating point: the fewest
+  // significant digits that read back exactly.
+  int n = 0;
+  for (int digits = 1; digits <= 17; ++digits) {
+    n = std::snprintf(buf, sizeof buf, "%.*g", digits, d);
+    if (std::strtod(buf, nullptr) == d) break;
+  }
+  out.append(buf, std::size_t(n));
+#endif
 }
 
 // The keys a replay names, as the game's keys; Escape is an event of its own.
@@ -271,4 +286,25 @@ void ReplayWriter::writeFrame(uint64_t frame, double elapsed,
     line_ += "}\n";
   }
   out_ << line_;
+}
+
+WalletData walletOf(const PlayerScript& ps) {
+  WalletData w;
+  w.cash = ps.cash;
+  w.diamonds = ps.diamonds;
+  w.loteryTickets = ps.loteryTickets;
+  w.level = ps.level;
+  w.expBarSize = ps.exp_bar ? ps.exp_bar->size() : 0;
+  return w;
+}
+
+void applyWallet(PlayerScript& ps, const WalletData& w) {
+  ps.cash = w.cash;
+  ps.visualCash = w.cash;
+  ps.diamonds = w.diamonds;
+  ps.loteryTickets = w.loteryTickets;
+  ps.level = w.level;
+  if (ps.level_text) ps.level_text->setText(std::to_string(w.level));
+  if (ps.exp_bar) ps.exp_bar->setSize(w.expBarSize);
+  ps.CashUpdate();
 }

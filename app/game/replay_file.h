@@ -29,6 +29,8 @@
 #include "app/game/game_data.h"
 #include "platform/input_recording.h"
 
+class PlayerScript;
+
 namespace platform {
 class Scene;
 }
@@ -54,6 +56,12 @@ std::optional<ReplayFile> parseReplay(const std::string& text, std::string& erro
 std::optional<ReplayFile> readReplayFile(const std::string& path, std::string& error);
 // "" when every pressed name is a button of `scene`; else "line N: ...".
 std::string checkReplayPresses(const ReplayFile& replay, platform::Scene& scene);
+
+// The wallet as it stands, for the head of a recording.
+WalletData walletOf(const PlayerScript& ps);
+// A replay starts from its recorded wallet whatever the save holds: sets the
+// wallet and its labels.
+void applyWallet(PlayerScript& ps, const WalletData& w);
 
 // Writes a replay as the run goes.
 class ReplayWriter {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/frame_drawing.h"
 #include "platform/math.h"
 
 struct SDL_Window;
@@ -27,7 +28,7 @@ class SdlDrawList;
 struct ScreenQuad;
 struct Rect;
 
-class SdlBackend : public Backend {
+class SdlBackend : public Backend, private DrawSink {
  public:
   // `sound` false opens no sound device (audio() is then null). With sound,
   // audio() is the output from open() on; its device opens as the frame after
@@ -75,19 +76,19 @@ class SdlBackend : public Backend {
   const DrawStats& drawStats() const { return stats_; }
 
  private:
-  struct WorldItem;
-  void drawWorld(Scene& scene);
-  // Every canvas, layer by layer (see UILayer).
-  void drawCanvases();
-  void drawUiObject(SceneObject& o, float kx, float ky);
-  void drawAdvertCard(Scene& scene);
+  // DrawSink: the frame's drawing goes into list_.
+  void clip(const Rect* r) override;
+  void noClip() override;
+  void picture(const PictureLook& look, const DrawQuad& quad, Color tint) override;
+  void fill(const DrawQuad& quad, Color color) override;
+  void text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color, const DrawQuad& box,
+            float fitWidth) override;
   // Draws `list` into the window: all of it, or with `onScreen` (the list
   // whose picture the window holds) only where the two differ.
   void render(const SdlDrawList& list, const SdlDrawList* onScreen = nullptr);
   void clipTo(const Rect* screenRect);
   // Starts the sound device for audio_ (once, after the first frame).
   void openAudio();
-  ScreenQuad canvasQuad(const Rect& r, Vec2 pivot, float angle, float kx, float ky) const;
   Vec2 toCanvas(float windowX, float windowY) const;
 
   bool sound_;
@@ -100,17 +101,7 @@ class SdlBackend : public Backend {
   std::unique_ptr<SdlPainter> painter_;
   std::unique_ptr<SdlAudioOutput> audio_;
   Viewport view_;
-  float pixelsPerUnit_ = 72;           // world units to output pixels
-  std::vector<WorldItem> worldItems_;  // kept between frames: drawing does not reallocate
-  std::vector<SceneObject*> canvases_;
-  // A part of a canvas drawn on one layer: `root` and what lies below it,
-  // but for the parts that start layers of their own.
-  struct UiRun {
-    int layer;
-    SceneObject* root;
-    float kx, ky;  // canvas pixels to output pixels
-  };
-  std::vector<UiRun> uiRuns_;  // kept between frames: drawing does not reallocate
+  FrameDrawing drawing_;  // the scene's walk, kept between frames: drawing does not reallocate
   std::unique_ptr<SdlDrawList> list_;   // this frame, as recorded
   std::unique_ptr<SdlDrawList> shown_;  // the frame last drawn
   bool drawn_ = false;                  // this frame was drawn and awaits its present
@@ -118,8 +109,6 @@ class SdlBackend : public Backend {
   bool partialRedraw_ = false;          // the window keeps its pixels between frames
   int shownW_ = 0, shownH_ = 0;         // the output size of the last frame
   DrawStats stats_;
-  std::string advertCountdown_;
-  int advertSecondsShown_ = -1;
   long long fingerId_ = -1;  // the finger that acts as the pointer, or -1
   bool fullscreen_ = false;  // what the window is; the app services say what it should be
   Placement windowed_;       // last windowed place, remembered across fullscreen

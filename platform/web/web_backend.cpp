@@ -1,0 +1,253 @@
+// The browser page. Drawing follows the scene as the desktop window does:
+// world renderers first, sorted by their order (ties keep scene order), then
+// each canvas in scene order, then the advert card, all clipped to the 16:9
+// picture. A frame is written down as numbers (and one block of texts) and
+// handed to web_library.js, which replays it on the 2D canvas; a frame whose
+// numbers and texts equal those on screen is not handed over at all.
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "platform/web/web_audio_output.h"
+#include "platform/world_renderers.h"
+
+extern "C" {
+// web_library.js
+void reelside_web_open(const char* title);
+int reelside_web_output_width();
+int reelside_web_output_height();
+double reelside_web_css_per_pixel();
+void reelside_web_draw(const float* commands, int count, const char* texts, int textsLength);
+}
+
+namespace platform {
+
+namespace {
+
+constexpr float kCanvasWidth = 1920, kCanvasHeight = 1080;
+
+// Events from the page, waiting for the next frame's input phase.
+struct PageEvent {
+  int kind;  // 0 down, 1 up, 2 move, 3 key
+  float x, y;  // canvas pixels from the top left (pointer), or the key's number
+};
+std::deque<PageEvent>& pageEvents() {
+  static std::deque<PageEvent> events;
+  return events;
+}
+bool gOutputResized = true;
+
+}  // namespace
+
+// The frame as numbers for web_library.js: a command code, then its fields
+// (see the library's replay for the layout); texts go into one block, each
+// ended by a zero byte, and are named by their offset in it.
+class WebBackend::DrawList {
+ public:
+  enum Code { kClip = 1, kNoClip = 2, kPicture = 3, kFill = 4, kText = 5 };
+  void clear() {
+    numbers_.clear();
+    texts_.clear();
+  }
+  void clip(float x, float y, float w, float h) { put({float(kClip), x, y, w, h}); }
+  void noClip() { put({float(kNoClip)}); }
+  void fill(const DrawQuad& q, Color c) {
+    put({float(kFill)});
+    quad(q);
+    color(c);
+  }
+  void picture(const PictureLook& look, const DrawQuad& q, Color tint) {
+    put({float(kPicture), float(int(look.kind))});
+    quad(q);
+    color(tint);
+    color(look.fill);
+    color(look.ink);
+    put({look.corner, look.thickness, text(look.text), float(look.points.size())});
+    for (Vec2 p : look.points) put({p.x, p.y});
+  }
+  void label(const std::string& s, float lineHeight, bool bold, TextAlign align, Color c, const DrawQuad& box,
+             float fitWidth = 0) {
+    put({float(kText), text(s), lineHeight, bold ? 1.0f : 0.0f, float(int(align)), fitWidth});
+    quad(box);
+    color(c);
+  }
+  bool operator==(const DrawList& o) const {
+    // Bit for bit: a NaN or a -0 that changed is a change too.
+    return numbers_.size() == o.numbers_.size() && texts_ == o.texts_ &&
+           std::memcmp(numbers_.data(), o.numbers_.data(), numbers_.size() * sizeof(float)) == 0;
+  }
+  void swap(DrawList& o) noexcept {
+    numbers_.swap(o.numbers_);
+    texts_.swap(o.texts_);
+  }
+  void send() const {
+    reelside_web_draw(numbers_.data(), int(numbers_.size()), texts_.data(), int(texts_.size()));
+  }
+
+ private:
+  void put(std::initializer_list<float> v) { numbers_.insert(numbers_.end(), v); }
+  void quad(const DrawQuad& q) {
+    put({q.x, q.y, q.w, q.h, float(q.angle), q.cx, q.cy, q.flipX ? 1.0f : 0.0f, q.flipY ? 1.0f : 0.0f});
+  }
+  void color(Color c) { put({c.r, c.g, c.b, c.a}); }
+  float text(const std::string& s) {
+    float at = float(texts_.size());
+    texts_.append(s);
+    texts_.push_back('\0');
+    return at;
+  }
+  std::vector<float> numbers_;
+  std::string texts_;
+};
+
+WebBackend::WebBackend(bool sound)
+    : sound_(sound), list_(std::make_unique<DrawList>()), shown_(std::make_unique<DrawList>()) {}
+
+WebBackend::~WebBackend() { close(); }
+
+std::string WebBackend::open(const std::string& title, int, int) {
+  if (open_) return {};
+  reelside_web_open(title.c_str());
+  if (sound_) audio_ = std::make_unique<WebAudioOutput>();
+  open_ = true;
+  dirty_ = true;
+  shown_->clear();
+  return {};
+}
+
+void WebBackend::close() {
+  audio_.reset();
+  open_ = false;
+}
+
+AudioOutput* WebBackend::audio() { return audio_.get(); }
+
+std::string WebBackend::saveScreenshot(const std::string& path) {
+  return "cannot save " + path + ": the page's picture is saved by the browser";
+}
+
+double WebBackend::nowSeconds() const { return emscripten_get_now() / 1000.0; }
+
+void WebBackend::runEveryAnimationFrame(std::function<bool()> frame, double timerMs) {
+  static std::function<bool()> current;
+  current = std::move(frame);
+  auto step = [](double, void*) -> EM_BOOL {
+    if (current && current()) return EM_TRUE;
+    current = nullptr;
+    return EM_FALSE;
+  };
+  if (timerMs >= 0)
+    emscripten_set_timeout_loop(step, timerMs, nullptr);
+  else
+    emscripten_request_animation_frame_loop(step, nullptr);
+}
+
+// ---- input ----
+
+void WebBackend::readInput(Input& input) {
+  auto& events = pageEvents();
+  FrameDrawing::Viewport v = view_;
+  while (!events.empty()) {
+    PageEvent e = events.front();
+    events.pop_front();
+    if (e.kind == 3) {
+      if (e.x < 0)
+        input.push({InputEvent::Kind::Escape, {}, {}});
+      else if (e.x < float(int(Key::Count)))
+        input.push(InputEvent::keyDown(Key(int(e.x))));
+      continue;
+    }
+    Vec2 canvas{};
+    if (v.w > 0 && v.h > 0) canvas = {(e.x - v.x) / v.w * kCanvasWidth, (v.y + v.h - e.y) / v.h * kCanvasHeight};
+    auto kind = e.kind == 0 ? InputEvent::Kind::PointerDown
+                : e.kind == 1 ? InputEvent::Kind::PointerUp
+                              : InputEvent::Kind::PointerMove;
+    input.push({kind, canvas, {e.x, e.y}});
+  }
+}
+
+bool WebBackend::pagePosition(const SceneObject& o, float& x, float& y) const {
+  const UIRect* rect = o.getComponent<UIRect>();
+  if (!rect || view_.w <= 0) return false;
+  Rect r = rect->scaledCanvasRect();
+  float kx = view_.w / kCanvasWidth, ky = view_.h / kCanvasHeight;
+  x = (view_.x + (r.x + r.w / 2) * kx) * cssPerPixel_;
+  y = (view_.y + view_.h - (r.y + r.h / 2) * ky) * cssPerPixel_;
+  return true;
+}
+
+// ---- drawing ----
+
+void WebBackend::clip(const Rect* r) {
+  float x0 = view_.x, y0 = view_.y, x1 = view_.x + view_.w, y1 = view_.y + view_.h;
+  if (r) {
+    x0 = std::max(x0, r->x);
+    y0 = std::max(y0, r->y);
+    x1 = std::min(x1, r->x + r->w);
+    y1 = std::min(y1, r->y + r->h);
+  }
+  x0 = std::floor(x0);
+  y0 = std::floor(y0);
+  list_->clip(x0, y0, std::max(0.0f, std::ceil(x1) - x0), std::max(0.0f, std::ceil(y1) - y0));
+}
+
+void WebBackend::noClip() { list_->noClip(); }
+
+void WebBackend::picture(const PictureLook& look, const DrawQuad& quad, Color tint) {
+  list_->picture(look, quad, tint);
+}
+
+void WebBackend::fill(const DrawQuad& quad, Color color) { list_->fill(quad, color); }
+
+void WebBackend::text(const std::string& text, float lineHeight, bool bold, TextAlign align, Color color,
+                      const DrawQuad& box, float fitWidth) {
+  list_->label(text, lineHeight, bold, align, color, box, fitWidth);
+}
+
+void WebBackend::draw(Scene& scene) {
+  if (!open_) return;
+  int ow = reelside_web_output_width(), oh = reelside_web_output_height();
+  if (ow != outputW_ || oh != outputH_ || gOutputResized) dirty_ = true;
+  gOutputResized = false;
+  outputW_ = ow;
+  outputH_ = oh;
+  cssPerPixel_ = float(reelside_web_css_per_pixel());
+  view_ = FrameDrawing::letterbox(ow, oh);
+  list_->clear();
+  if (view_.w > 0 && view_.h > 0) drawing_.draw(scene, view_, ow, oh, *this);
+  ++stats_.frames;
+  if (!dirty_ && *list_ == *shown_) return;
+  list_->send();
+  list_->swap(*shown_);
+  dirty_ = false;
+  ++stats_.drawn;
+}
+
+}  // namespace platform
+
+// ---- called by web_library.js ----
+
+extern "C" {
+
+// A pointer event at canvas pixel (x, y) from the top left: `kind` 0 down,
+// 1 up, 2 move.
+EMSCRIPTEN_KEEPALIVE void reelside_web_pointer(int kind, float x, float y) {
+  platform::pageEvents().push_back({kind, x, y});
+}
+
+// A key went down: the game's key number (platform::Key), or -1 for Escape.
+EMSCRIPTEN_KEEPALIVE void reelside_web_key(int key) { platform::pageEvents().push_back({3, float(key), 0}); }
+
+// The canvas changed size or was thrown away: the next frame draws whole.
+EMSCRIPTEN_KEEPALIVE void reelside_web_resized() { platform::gOutputResized = true; }
+}
