@@ -21,6 +21,7 @@
 #include "app/game/autoplay.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
+#include "app/game/game_session.h"
 #include "app/game/replay_file.h"
 #include "app/game/spin_log_writer.h"
 #include "machine/machine_script.h"
@@ -140,6 +141,9 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
   // The first visit's guide greets a player's own game; a page opened on a
   // named screen (a link to it, a screenshot) goes straight there.
   sceneOptions.offerGuide = offersGuide(options_) && options_.screen.empty();
+  // As on the desktop: a replay plays what was recorded, whatever a session
+  // file holds; every other game keeps its machines' session.
+  sceneOptions.keepSession = !replay_;
   sceneOptions.log = &gameLog_;
   sceneOptions.playsSound = false;
   game_ = buildGameScene(*scene_, data_, sceneOptions);
@@ -231,7 +235,9 @@ bool PageSession::gameFrame() {
 void PageSession::finish() {
   if (finished_) return;
   finished_ = true;
-  game_.player->SaveIfChanged();
+  // The same way out as the desktop's: a spin under way is finished and
+  // paid, waiting rewards are credited, the wallet and the session saved.
+  finishBeforeQuit(game_);
   app_->waitUntilWritten();
   for (MachineScript* m : game_.machines) m->setObserver(nullptr);
   scene_->loop().setHooks(nullptr);
