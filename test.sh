@@ -26,14 +26,15 @@ start "smoke: headless" tools/ci/smoke.sh build/sanitize
 start "smoke: window" tools/ci/window_smoke.sh build/sanitize
 wait_steps
 
-# Two builds side by side, each on half the cores.
-half=$(( ($(nproc) + 1) / 2 ))
-start "package: install, .deb, lintian" env CMAKE_BUILD_PARALLEL_LEVEL=$half tools/ci/package.sh
-start "fuzz: every target for 60 s" env CMAKE_BUILD_PARALLEL_LEVEL=$half tools/fuzz.sh 60
+# Three builds side by side, each on a third of the cores.
+third=$(( ($(nproc) + 2) / 3 ))
+start "package: install, .deb, lintian" env CMAKE_BUILD_PARALLEL_LEVEL=$third tools/ci/package.sh
+start "fuzz: every target for 60 s" env CMAKE_BUILD_PARALLEL_LEVEL=$third tools/fuzz.sh 60
+start "web: build the page" env CMAKE_BUILD_PARALLEL_LEVEL=$third tools/web_test.sh --build-only
 wait_steps
 
 # The page is checked in real time in a browser, so it runs once the builds
-# and the fuzzers have the machine no more.
+# and the fuzzers have the machine no more (it was built beside them).
 step "web: the page in headless chromium" tools/web_test.sh build/sanitize
 finish
 

@@ -7,9 +7,24 @@
 # events; and the save still there after the browser restarts on the same
 # profile. Compares with the reelside of the desktop build named by its
 # argument (default build/debug; build it first).
-# CHROMIUM names the browser (default: chromium on PATH).
+# CHROMIUM names the browser (default: chromium on PATH). With --build-only
+# it builds the page and checks nothing, so CI can build it beside other work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+build_web() {
+  echo "== web: configure and build"
+  local extra=(-DREELSIDE_WERROR=OFF)
+  if [ "${CI:-}" = "true" ]; then
+    extra=(-DREELSIDE_WERROR=ON)
+  fi
+  cmake --preset web "${extra[@]}" >/dev/null
+  cmake --build --preset web
+}
+if [ "${1:-}" = "--build-only" ]; then
+  build_web
+  exit 0
+fi
 
 chromium=${CHROMIUM:-$(command -v chromium || true)}
 if [ -z "$chromium" ]; then
@@ -19,13 +34,7 @@ fi
 desktop=${1:-build/debug}/reelside
 [ -x "$desktop" ] || { echo "web: $desktop is missing: build its preset first" >&2; exit 1; }
 
-echo "== web: configure and build"
-extra=(-DREELSIDE_WERROR=OFF)
-if [ "${CI:-}" = "true" ]; then
-  extra=(-DREELSIDE_WERROR=ON)
-fi
-cmake --preset web "${extra[@]}" >/dev/null
-cmake --build --preset web
+build_web
 
 out=build/web-check
 rm -rf "$out"
