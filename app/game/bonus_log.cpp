@@ -5,8 +5,13 @@
 
 namespace {
 
+// A line written while a spin runs (an advert over the reels, a gift
+// collected) names its stake too: the cash shown has it taken, the save still
+// counts it as the player's, and the spin's own line comes later.
 JsonLine wallet(const PlayerScript& w) {
-  return {{"cash", w.cash}, {"diamonds", w.diamonds}, {"tickets", w.loteryTickets}, {"chests", w.boxes}};
+  JsonLine j = {{"cash", w.cash}, {"diamonds", w.diamonds}, {"tickets", w.loteryTickets}, {"chests", w.boxes}};
+  if (w.stakeInFlight != 0) j["stake_in_flight"] = w.stakeInFlight;
+  return j;
 }
 
 void putPrize(JsonLine& j, const Nagrody& n) {

@@ -6,7 +6,8 @@
 //   {"purchase":{"offer":1,"kind":"tickets","quantity":5,"price":20,"paid_with":"diamonds"},"wallet":{...}}
 //   {"advert":{"kind":"rewarded","placement":"rewardedVideo","watched":true,"paid":{"kind":"diamonds","amount":4}},"wallet":{...}}
 //   {"gift":{"paid":3000,"level":3},"wallet":{...}}
-// where the wallet is {"cash":N,"diamonds":N,"tickets":N,"chests":N}.
+// where the wallet is {"cash":N,"diamonds":N,"tickets":N,"chests":N}, with
+// "stake_in_flight":N after them while a spin runs (the save holds cash + N).
 #pragma once
 
 #include <array>

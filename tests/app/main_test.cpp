@@ -273,38 +273,6 @@ uint64_t cashAtTheEndOf(const std::vector<nlohmann::json>& log, int* spins = nul
   return cash + rewards;
 }
 
-// One line of a spin log, as far as the cash goes.
-struct LogLine {
-  bool spin = false, free = false, levelUp = false;
-  uint64_t stake = 0, cashBefore = 0, cashAfter = 0, reward = 0;
-};
-
-std::vector<LogLine> readSpinLog(const fs::path& file, uint64_t* startCash = nullptr) {
-  std::ifstream in(file, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), {}};
-  text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);  // a line cut short is not a line
-  std::vector<LogLine> out;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    auto j = nlohmann::json::parse(line);
-    LogLine l;
-    if (j.contains("spin")) {
-      l.spin = true;
-      l.free = j["free"];
-      l.stake = j["stake"];
-      l.cashBefore = j["cash_before"];
-      l.cashAfter = j["cash_after"];
-    } else if (j.contains("level_up")) {
-      l.levelUp = true;
-      l.reward = j["level_up"]["reward"];
-    } else if (j.contains("machine") && startCash) {
-      *startCash = j["cash"];
-    }
-    out.push_back(l);
-  }
-  return out;
-}
-
 }  // namespace
 
 // A level-up claimed after the last spin used to be followed by one more
@@ -372,46 +340,64 @@ TEST(Executable, AReplayNeitherReadsNorWritesTheSessionFile) {
   EXPECT_FALSE(fs::exists(fresh.path() / "session.json"));
 }
 
-// A run killed at any moment leaves a spin log that holds every spin its save
-// reflects: the saved cash is one the wallet held at some moment up to the
-// log's last spin (its cash_after plus the level rewards credited after it,
-// or the next stake taken and saved before that spin ends). The log is one
-// flushed line a spin; a buffered log used to end up to thirty spins behind.
-TEST(Executable, AfterAKillTheSpinLogHoldsEverySpinTheSaveReflects) {
-  const std::vector<std::string> flags = {"--headless", "--machine", "classic", "--seed", "19", "--cash", "100000000"};
-  TempDir refDir;
-  std::vector<std::string> args = flags;
-  for (const char* a : {"--autoplay", "1000", "--spin-log"}) args.push_back(a);
-  args.push_back((refDir.path() / "log").string());
-  args.push_back("--data-dir");
-  args.push_back((refDir.path() / "data").string());
-  ASSERT_EQ(runGame(args).exitCode, 0);
-  uint64_t startCash = 0;
-  const std::vector<LogLine> reference = readSpinLog(refDir.path() / "log", &startCash);
-  // Every cash the wallet holds in the run, with the spins a log needs to
-  // explain it, in order.
-  std::vector<std::pair<uint64_t, int>> states = {{startCash, 0}};
-  int spins = 0;
-  for (const LogLine& l : reference) {
-    if (l.spin) {
-      if (!l.free) states.push_back({l.cashBefore - l.stake, spins});
-      states.push_back({l.cashAfter, ++spins});
-    } else if (l.levelUp) {
-      states.push_back({states.back().first + l.reward, spins});
+// Every cash a spin log's complete lines name, as the save holds it, in
+// order: the run's line gives the cash at the start; a spin the cash it
+// starts from (its stake still the player's in the save while it runs) and
+// its cash after; a level-up its reward on top; every other line that names
+// the wallet (a quest claimed, a gift, an advert, a bonus prize, a spin cut
+// short settled at a start) the cash it left, with the stake of a spin
+// running then. `cash` is where a log without a run's line starts.
+std::vector<uint64_t> walletCashIn(const fs::path& file, uint64_t cash = 0) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);  // a line cut short is not a line
+  std::vector<uint64_t> out = {cash};
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    auto j = nlohmann::json::parse(line);
+    auto inFlight = [](const nlohmann::json& o) { return o.value("stake_in_flight", uint64_t(0)); };
+    if (j.contains("spin")) {
+      out.push_back(j["cash_before"]);
+      out.push_back(j["cash_after"]);
+    } else if (j.contains("level_up")) {
+      out.push_back(out.back() + j["level_up"]["reward"].get<uint64_t>());
+    } else if (j.contains("spin_cut_short")) {
+      out.push_back(j["spin_cut_short"]["cash"]);
+    } else if (j.contains("wallet")) {
+      out.push_back(j["wallet"]["cash"].get<uint64_t>() + inFlight(j["wallet"]));
+    } else if (j.contains("quest") && j.contains("cash")) {
+      out.push_back(j["cash"].get<uint64_t>() + inFlight(j));
+    } else if (j.contains("machine") && j.contains("cash")) {
+      out.push_back(j["cash"]);
     }
   }
-  ASSERT_GT(spins, 900);
+  return out;
+}
 
-  int kills = 0, ahead = 0;
+// A run killed at any moment leaves a spin log that holds every spin its save
+// reflects: the saved cash is one the log names, never one ahead of it, and
+// never one with a stake taken (a stake in flight is the player's in the
+// save). The save is written off the game's thread while each log line is
+// flushed as it is written, so the save may be behind the log's end: the
+// spins it lacks are the ones the session file leaves under way, or whose
+// records the disk had not yet taken. A start on the same data settles a spin
+// left under way, and the two logs together end on the cash that start
+// saves. The log is one flushed line a spin; a buffered log used to end up to
+// thirty spins behind.
+TEST(Executable, AfterAKillTheSpinLogHoldsEverySpinTheSaveReflects) {
+  const std::vector<std::string> flags = {"--headless", "--machine", "classic", "--seed", "19"};
+  int kills = 0, behind = 0, settled = 0;
+  std::ptrdiff_t farthest = 0;  // cash steps of the log the save lacked, at most
   for (int target : {20, 60, 110, 170, 250, 340, 450, 600}) {
     SCOPED_TRACE("killed at about " + std::to_string(target) + " log lines");
     TempDir dir;
-    const fs::path log = dir.path() / "log";
+    const fs::path log = dir.path() / "log", data = dir.path() / "data";
     std::vector<std::string> a = flags;
-    for (const char* f : {"--autoplay", "100000000", "--spin-log"}) a.push_back(f);
+    for (const char* f : {"--cash", "100000000", "--claim-quests", "--autoplay", "100000000", "--spin-log"})
+      a.push_back(f);
     a.push_back(log.string());
     a.push_back("--data-dir");
-    a.push_back((dir.path() / "data").string());
+    a.push_back(data.string());
     pid_t pid = ::fork();
     if (pid == 0) {
       int null = ::open("/dev/null", O_WRONLY);
@@ -446,16 +432,32 @@ TEST(Executable, AfterAKillTheSpinLogHoldsEverySpinTheSaveReflects) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed";
     ++kills;
 
-    const std::vector<LogLine> killed = readSpinLog(log);
-    ASSERT_LE(killed.size(), reference.size());
-    int logged = 0;
-    for (const LogLine& l : killed) logged += l.spin;
-    std::optional<uint64_t> saved = savedCash(dir.path() / "data");
+    const std::vector<uint64_t> named = walletCashIn(log);
+    std::optional<uint64_t> saved = savedCash(data);
     if (!saved) continue;  // killed before the first save reached the disk: it reflects nothing
-    auto at = std::find_if(states.begin(), states.end(), [&](const auto& s) { return s.first == *saved; });
-    ASSERT_NE(at, states.end()) << "the save holds cash " << *saved << " the run never had";
-    EXPECT_LE(at->second, logged) << "the save reflects " << at->second << " spins, the log holds " << logged;
-    ahead += at->second > logged;
+    const std::string session = readText(data / "session.json");
+    const bool spinLeft = session.find("spinUnderWay") != std::string::npos;
+    auto at = std::find(named.rbegin(), named.rend(), *saved);
+    ASSERT_NE(at, named.rend()) << "the save holds cash " << *saved << " its log never names\n" << session;
+    behind += *saved != named.back();
+    farthest = std::max(farthest, std::distance(named.rbegin(), at));
+
+    const fs::path again = dir.path() / "log again";
+    std::vector<std::string> b = flags;
+    for (const char* f : {"--autoplay", "0", "--spin-log"}) b.push_back(f);
+    b.push_back(again.string());
+    b.push_back("--data-dir");
+    b.push_back(data.string());
+    auto r = runGame(b);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string settling = readText(again);
+    const bool cutShort = settling.find("\"spin_cut_short\"") != std::string::npos;
+    settled += cutShort;
+    EXPECT_EQ(cutShort, spinLeft) << settling;
+    EXPECT_EQ(savedCash(data), walletCashIn(again, *saved).back()) << settling;
+    EXPECT_EQ(savedCash(data), saved) << settling;
   }
-  std::printf("spin log after a kill: %d kills, %d saves ahead of their log\n", kills, ahead);
+  std::printf("spin log after a kill: %d kills, %d saves behind their log (by %td cash steps at most), %d spins cut "
+              "short settled\n",
+              kills, behind, farthest, settled);
 }
