@@ -70,4 +70,50 @@ TEST(SdlPainter, APictureGrowingEveryFrameKeepsTheSizedCacheWithinItsBudget) {
   EXPECT_EQ(std::memcmp(t.surface->pixels, fresh.surface->pixels, std::size_t(t.surface->pitch) * kH), 0);
 }
 
+TEST(SdlPainter, ASettledShapeFreesItsOwnPixelsAndDrawsThemAgainTheSame) {
+  Target t;
+  ASSERT_NE(t.painter, nullptr) << SDL_GetError();
+  const PictureLook look = badge();
+  const std::size_t budget = SdlPainter::cacheBudget(kW, kH);
+  // A window popping: larger every frame, through several size classes.
+  std::size_t most = 0;
+  for (int i = 0; i < 60; ++i) {
+    const float w = 20.0f + 5.0f * float(i), h = 12.0f + 3.0f * float(i);
+    t.frame(look, ScreenQuad::upright({kW / 2.0f - w / 2, kH / 2.0f - h / 2, w, h}));
+    most = std::max(most, t.painter->shapeBytes());
+  }
+  EXPECT_LE(most, budget);
+  EXPECT_GT(t.painter->shapeBytes(), 0u) << "a shape still being scaled keeps its pixels";
+  // Settled: the same size every frame is a copy of the sized texture, and
+  // the shape's own pixels go.
+  const ScreenQuad settled = ScreenQuad::upright({kW / 2.0f - 150, kH / 2.0f - 90, 300, 180});
+  for (int i = 0; i < 5; ++i) t.frame(look, settled);
+  EXPECT_EQ(t.painter->shapeBytes(), 0u) << "a settled shape should not keep the pixels it was scaled from";
+  EXPECT_GT(t.painter->sizedBytes(), 0u);
+  Target fresh;
+  ASSERT_NE(fresh.painter, nullptr);
+  fresh.frame(look, settled);
+  ASSERT_EQ(t.surface->pitch, fresh.surface->pitch);
+  const std::size_t size = std::size_t(t.surface->pitch) * kH;
+  EXPECT_EQ(std::memcmp(t.surface->pixels, fresh.surface->pixels, size), 0);
+  // Wanted at a new size (and tint) again, the shape is drawn again from
+  // what it was made of, with the very same pixels.
+  const ScreenQuad other = ScreenQuad::upright({kW / 2.0f - 142, kH / 2.0f - 85, 284, 170});
+  t.frame(look, other);
+  fresh.frame(look, other);
+  EXPECT_GT(t.painter->shapeBytes(), 0u);
+  EXPECT_EQ(std::memcmp(t.surface->pixels, fresh.surface->pixels, size), 0);
+  // A path, whose points the painter keeps to draw it again.
+  PictureLook path;
+  path.kind = PictureLook::Kind::Path;
+  path.fill = {1, 1, 1, 1};
+  path.thickness = 0.08f;
+  path.points = {{0.1f, 0.2f}, {0.5f, 0.9f}, {0.9f, 0.3f}};
+  const ScreenQuad a = ScreenQuad::upright({40, 20, 200, 120}), b = ScreenQuad::upright({44, 22, 190, 114});
+  for (int i = 0; i < 5; ++i) t.frame(path, a);
+  t.frame(path, b);
+  fresh.frame(path, b);
+  EXPECT_EQ(std::memcmp(t.surface->pixels, fresh.surface->pixels, size), 0);
+}
+
 }  // namespace platform
