@@ -29,7 +29,9 @@ constexpr uint64_t kKeepSizedFrames = 30;
 // first. A popping window draws itself at a new size every frame it grows,
 // and its shapes at the next size class up; without a bound those piled up
 // to fifteen windows' worth before they went unused long enough to go.
-constexpr std::size_t kBudgetWindows = 2;
+// What the current and the last frame drew is kept beyond it, so one
+// window is room enough for what a settled screen comes back to.
+constexpr std::size_t kBudgetWindows = 1;
 constexpr std::size_t kBudgetFloor = std::size_t(4) << 20;
 // A shape's own pixels are freed once no new size of it was made for this
 // many frames: a popping window makes one every frame, a settled one only

@@ -7,7 +7,7 @@
 // unscaled copies, which SDL's software renderer blends many times faster
 // than a scaled and tinted one. Pictures and textures that go unused for a
 // while are dropped, so counting labels do not pile them up, and the shapes
-// and the sized textures are each kept within a couple of windows' worth of
+// and the sized textures are each kept within one window's worth of
 // bytes (least recently drawn go first), so a popping window does not keep
 // every size it passed through. A shape's own pixels are only needed to make
 // a new size of it: once it has gone a few frames without one (a window that
