@@ -24,9 +24,9 @@ constexpr uint64_t kKeepFrames = 120;
 // Unused sized textures sooner: a look whose size or colour changes every
 // frame leaves one behind per frame, and remaking one is a single scaling.
 constexpr uint64_t kKeepSizedFrames = 30;
-// The shapes and the sized pictures each kept within this many windows'
-// worth of bytes (never less than the floor), least recently drawn dropped
-// first. A popping window draws itself at a new size every frame it grows,
+// The shapes, the text lines and the sized pictures each kept within this
+// many windows' worth of bytes (never less than the floor), least recently
+// drawn dropped first. A counting label makes a line of text a frame. A popping window draws itself at a new size every frame it grows,
 // and its shapes at the next size class up; without a bound those piled up
 // to fifteen windows' worth before they went unused long enough to go.
 // What the current and the last frame drew is kept beyond it, so one
@@ -155,6 +155,7 @@ void SdlPainter::beginFrame() {
   const std::size_t budget = cacheBudget(outputW_, outputH_);
   if (bytes_[kShapes] > budget) trim(shapes_, budget);
   if (bytes_[kSized] > budget) trim(sized_, budget);
+  if (bytes_[kLines] > budget) trim(lines_, budget);
   freeIdleShapePixels();
 }
 
@@ -185,6 +186,8 @@ std::size_t& SdlPainter::bytesOf(const Cache& cache) {
     return bytes_[kSized];
   else if constexpr (std::is_same_v<Cache, decltype(shapes_)>)
     return bytes_[kShapes];
+  else if constexpr (std::is_same_v<Cache, decltype(lines_)>)
+    return bytes_[kLines];
   else
     return bytes_[kOther];
 }
@@ -479,9 +482,10 @@ SdlPainter::Cached* SdlPainter::line(const std::string& text, float lineHeight, 
   if (!f) return nullptr;
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return nullptr;
+  makeRoom(lines_, std::size_t(s->h) * std::size_t(s->pitch));
   Cached c = made(s);
   c.lineSkip = float(TTF_FontLineSkip(f));
-  bytes_[kOther] += c.bytes;
+  bytes_[kLines] += c.bytes;
   return &(lines_[key] = c);
 }
 

@@ -6,10 +6,10 @@
 // size it is drawn at and tinted once, and that texture is kept: a frame is
 // unscaled copies, which SDL's software renderer blends many times faster
 // than a scaled and tinted one. Pictures and textures that go unused for a
-// while are dropped, so counting labels do not pile them up, and the shapes
-// and the sized textures are each kept within one window's worth of
-// bytes (least recently drawn go first), so a popping window does not keep
-// every size it passed through. A shape's own pixels are only needed to make
+// while are dropped, and the shapes, the text lines and the sized textures
+// are each kept within one window's worth of bytes (least recently drawn go
+// first), so a counting label does not pile up its numbers nor a popping
+// window every size it passed through. A shape's own pixels are only needed to make
 // a new size of it: once it has gone a few frames without one (a window that
 // has stopped popping) they are freed, and the shape is drawn again, with the
 // same pixels, if it is ever wanted at a new size or tint. A picture dropped
@@ -93,11 +93,12 @@ class SdlPainter {
 
   // Number of cached pictures and textures (for checks of the dropping).
   std::size_t cachedTextures() const { return shapes_.size() + lines_.size() + glyphs_.size() + sized_.size(); }
-  // Bytes of pixels held by the shapes and by the pictures kept at their
-  // drawn sizes, and the most the painter keeps of each between frames for an
+  // Bytes of pixels held by the shapes, by the pictures kept at their drawn
+  // sizes and by the text lines, and the most the painter keeps of each between frames for an
   // output of `w` x `h` pixels (beyond what the last frame drew).
   std::size_t shapeBytes() const { return bytes_[kShapes]; }
   std::size_t sizedBytes() const { return bytes_[kSized]; }
+  std::size_t lineBytes() const { return bytes_[kLines]; }
   static std::size_t cacheBudget(int w, int h);
 
  private:
@@ -184,9 +185,9 @@ class SdlPainter {
   std::unordered_map<std::string, Cached> lines_;
   std::unordered_map<std::string, Cached> glyphs_;
   std::unordered_map<SizedKey, Sized, SizedKeyHash> sized_;
-  // Pixels held: by shapes_, by sized_, by the lines and glyphs together.
-  enum { kShapes, kSized, kOther };
-  std::size_t bytes_[3] = {};
+  // Pixels held: by shapes_, by sized_, by lines_, by the glyphs.
+  enum { kShapes, kSized, kLines, kOther };
+  std::size_t bytes_[4] = {};
   uint64_t frame_ = 0;
   uint64_t nextId_ = 1;
   bool software_ = false;             // SDL's software renderer draws

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -114,6 +116,48 @@ TEST(SdlPainter, ASettledShapeFreesItsOwnPixelsAndDrawsThemAgainTheSame) {
   t.frame(path, b);
   fresh.frame(path, b);
   EXPECT_EQ(std::memcmp(t.surface->pixels, fresh.surface->pixels, size), 0);
+}
+
+TEST(SdlPainter, ACountingLabelKeepsItsLinesWithinTheBudget) {
+  Target t;
+  ASSERT_NE(t.painter, nullptr) << SDL_GetError();
+  ASSERT_EQ(TTF_WasInit() ? 0 : TTF_Init(), 0) << TTF_GetError();
+  ASSERT_EQ(t.painter->openFonts(), "");
+  const std::size_t budget = SdlPainter::cacheBudget(kW, kH);
+  const ScreenQuad box = ScreenQuad::upright({0, 0, kW, kH});
+  auto count = [&](int n) {
+    t.painter->beginFrame();
+    SDL_SetRenderDrawColor(t.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(t.renderer);
+    t.painter->text(std::to_string(1000000 + n * 7919), 170, true, TextAlign::Center, {1, 0.8f, 0.2f, 1}, box);
+    SDL_RenderFlush(t.renderer);
+  };
+  // A new number every frame, each line tall and wide; all kept until they
+  // go unused long enough they would pass the budget several times over.
+  count(0);
+  const std::size_t one = t.painter->lineBytes();  // the digits are all as wide
+  ASSERT_GT(one, 0u);
+  std::size_t most = 0;
+  for (int i = 1; i < 110; ++i) {
+    count(i);
+    most = std::max(most, t.painter->lineBytes());
+  }
+  // At most the budget, plus this frame's line and the last one's.
+  EXPECT_LE(most, budget + 2 * one);
+  EXPECT_GT(most, budget / 2) << "the frames should have filled the cache";
+  // The first number, long dropped, comes out with the very same pixels.
+  Target fresh;
+  ASSERT_NE(fresh.painter, nullptr);
+  ASSERT_EQ(fresh.painter->openFonts(), "");
+  count(0);
+  SDL_Surface* first = SDL_DuplicateSurface(t.surface);
+  ASSERT_NE(first, nullptr);
+  std::swap(t.surface, fresh.surface);
+  std::swap(t.renderer, fresh.renderer);
+  std::swap(t.painter, fresh.painter);
+  count(0);
+  EXPECT_EQ(std::memcmp(first->pixels, t.surface->pixels, std::size_t(first->pitch) * kH), 0);
+  SDL_FreeSurface(first);
 }
 
 }  // namespace platform
