@@ -24,13 +24,20 @@ constexpr uint64_t kKeepFrames = 120;
 // Unused sized textures sooner: a look whose size or colour changes every
 // frame leaves one behind per frame, and remaking one is a single scaling.
 constexpr uint64_t kKeepSizedFrames = 30;
-// The shapes and the sized pictures each kept within this many windows'
-// worth of bytes (never less than the floor), least recently drawn dropped
-// first. A popping window draws itself at a new size every frame it grows,
+// The shapes, the text lines and the sized pictures each kept within this
+// many windows' worth of bytes (never less than the floor), least recently
+// drawn dropped first. A counting label makes a line of text a frame. A popping window draws itself at a new size every frame it grows,
 // and its shapes at the next size class up; without a bound those piled up
 // to fifteen windows' worth before they went unused long enough to go.
-constexpr std::size_t kBudgetWindows = 2;
+// What the current and the last frame drew is kept beyond it, so one
+// window is room enough for what a settled screen comes back to.
+constexpr std::size_t kBudgetWindows = 1;
 constexpr std::size_t kBudgetFloor = std::size_t(4) << 20;
+// A shape's own pixels are freed once no new size of it was made for this
+// many frames: a popping window makes one every frame, a settled one only
+// copies the sizes it has. One shape near the window's size holds megabytes
+// that a settled window never reads.
+constexpr uint64_t kShapePixelFrames = 2;
 // The emoji font is a bitmap font: glyphs come out near this size whatever is asked.
 constexpr int kEmojiSize = 109;
 
@@ -148,6 +155,18 @@ void SdlPainter::beginFrame() {
   const std::size_t budget = cacheBudget(outputW_, outputH_);
   if (bytes_[kShapes] > budget) trim(shapes_, budget);
   if (bytes_[kSized] > budget) trim(sized_, budget);
+  if (bytes_[kLines] > budget) trim(lines_, budget);
+  freeIdleShapePixels();
+}
+
+void SdlPainter::freeIdleShapePixels() {
+  for (auto& [key, c] : shapes_) {
+    if (!c.surface || c.lastScaled + kShapePixelFrames >= frame_) continue;
+    SDL_FreeSurface(c.surface);
+    c.surface = nullptr;
+    bytes_[kShapes] -= c.bytes;
+    c.bytes = 0;
+  }
 }
 
 void SdlPainter::release(const Cached& c, std::size_t& bytes) {
@@ -167,6 +186,8 @@ std::size_t& SdlPainter::bytesOf(const Cache& cache) {
     return bytes_[kSized];
   else if constexpr (std::is_same_v<Cache, decltype(shapes_)>)
     return bytes_[kShapes];
+  else if constexpr (std::is_same_v<Cache, decltype(lines_)>)
+    return bytes_[kLines];
   else
     return bytes_[kOther];
 }
@@ -222,13 +243,23 @@ SdlPainter::Cached SdlPainter::made(SDL_Surface* s) {
   return c;
 }
 
-SDL_Texture* SdlPainter::sized(const Cached& c, int w, int h, Mod m) {
+SDL_Texture* SdlPainter::sized(Cached& c, int w, int h, Mod m) {
   SizedKey key{c.id, w, h, Uint32(m.r) << 24 | Uint32(m.g) << 16 | Uint32(m.b) << 8 | m.a};
   auto it = sized_.find(key);
   if (it != sized_.end()) {
     it->second.lastUsed = frame_;
     return it->second.texture;
   }
+  if (!c.surface && c.isShape) {
+    // Its pixels were freed while it was only copied: drawn again, the same.
+    makeRoom(shapes_, std::size_t(c.spec.tw) * std::size_t(c.spec.th) * 4);
+    c.surface = drawShape(c.spec);
+    if (!c.surface) return nullptr;
+    c.bytes = std::size_t(c.surface->h) * std::size_t(c.surface->pitch);
+    bytes_[kShapes] += c.bytes;
+  }
+  if (!c.surface) return nullptr;
+  c.lastScaled = frame_;
   makeRoom(sized_, std::size_t(w) * std::size_t(h) * 4);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, textureFormat_);
   if (!s) return nullptr;
@@ -247,9 +278,9 @@ SDL_Texture* SdlPainter::sized(const Cached& c, int w, int h, Mod m) {
   return t;
 }
 
-void SdlPainter::blit(const Cached& c, const ScreenQuad& q, Color color) {
+void SdlPainter::blit(Cached& c, const ScreenQuad& q, Color color) {
   Mod m;
-  if (!c.surface || c.w <= 0 || c.h <= 0 || !modOf(color, m) || !(q.rect.w > 0) || !(q.rect.h > 0)) return;
+  if ((!c.surface && !c.isShape) || c.w <= 0 || c.h <= 0 || !modOf(color, m) || !(q.rect.w > 0) || !(q.rect.h > 0)) return;
   // A picture drawn far larger than the window (zoomed in) is not kept at
   // that size: the renderer scales the picture as made for each draw.
   const float window = float(std::max(outputW_, 1)) * float(std::max(outputH_, 1));
@@ -306,7 +337,7 @@ void SdlPainter::fill(const ScreenQuad& quad, Color color) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, float h) {
+SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, float h) {
   if (!(w > 0) || !(h > 0)) return nullptr;
   using Kind = PictureLook::Kind;
   Kind kind = look.kind == Kind::Badge || look.kind == Kind::Glyph ? Kind::Box : look.kind;
@@ -336,11 +367,30 @@ const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, fl
     return &it->second;
   }
 
+  ShapeSpec spec;
+  spec.kind = kind;
   int longSide = 1 << sizeClass;
   float ratio = std::exp(float(aspect) * kAspectStep);
-  int tw = ratio >= 1 ? longSide : std::max(2, int(std::lround(longSide * ratio)));
-  int th = ratio >= 1 ? std::max(2, int(std::lround(longSide / ratio))) : longSide;
-  makeRoom(shapes_, std::size_t(tw) * std::size_t(th) * 4);
+  spec.tw = ratio >= 1 ? longSide : std::max(2, int(std::lround(longSide * ratio)));
+  spec.th = ratio >= 1 ? std::max(2, int(std::lround(longSide / ratio))) : longSide;
+  spec.cornerStep = cornerStep;
+  spec.thickStep = thickStep;
+  if (kind == Kind::Path) spec.points = look.points;
+  makeRoom(shapes_, std::size_t(spec.tw) * std::size_t(spec.th) * 4);
+  SDL_Surface* s = drawShape(spec);
+  if (!s) return nullptr;
+  Cached& made_ = shapes_[key] = made(s);
+  made_.isShape = true;
+  made_.spec = std::move(spec);
+  made_.lastScaled = frame_;
+  bytes_[kShapes] += made_.bytes;
+  return &made_;
+}
+
+SDL_Surface* SdlPainter::drawShape(const ShapeSpec& spec) {
+  using Kind = PictureLook::Kind;
+  const Kind kind = spec.kind;
+  const int tw = spec.tw, th = spec.th, cornerStep = spec.cornerStep, thickStep = spec.thickStep;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   float hw = tw / 2.0f, hh = th / 2.0f, shortSide = float(std::min(tw, th));
@@ -349,7 +399,7 @@ const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, fl
   // The path's points in texture pixels (y down), relative to the middle.
   std::vector<Vec2> path;
   if (kind == Kind::Path)
-    for (Vec2 p : look.points) path.push_back({p.x * tw - hw, (1 - p.y) * th - hh});
+    for (Vec2 p : spec.points) path.push_back({p.x * tw - hw, (1 - p.y) * th - hh});
   auto pathDistance = [&](float px, float py) {
     float best = 1e30f;
     if (path.size() == 1) best = std::hypot(px - path[0].x, py - path[0].y);
@@ -386,12 +436,10 @@ const SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, fl
     }
   }
   SDL_UnlockSurface(s);
-  Cached& made_ = shapes_[key] = made(s);
-  bytes_[kShapes] += made_.bytes;
-  return &made_;
+  return s;
 }
 
-const SdlPainter::Cached* SdlPainter::glyph(const std::string& text) {
+SdlPainter::Cached* SdlPainter::glyph(const std::string& text) {
   auto it = glyphs_.find(text);
   if (it != glyphs_.end()) return &it->second;
   SDL_Color white{255, 255, 255, 255};
@@ -411,7 +459,7 @@ const SdlPainter::Cached* SdlPainter::glyph(const std::string& text) {
   return &(glyphs_[text] = c);  // a failure is remembered too: no retry every frame
 }
 
-const SdlPainter::Cached* SdlPainter::line(const std::string& text, float lineHeight, bool bold) {
+SdlPainter::Cached* SdlPainter::line(const std::string& text, float lineHeight, bool bold) {
   // The largest size that is not taller than the line: a line is only ever
   // scaled up. Scaled down by nearest sampling it would lose rows, and the
   // first to go are the thin bottoms of descenders (g, p, y) in the last rows.
@@ -434,9 +482,10 @@ const SdlPainter::Cached* SdlPainter::line(const std::string& text, float lineHe
   if (!f) return nullptr;
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return nullptr;
+  makeRoom(lines_, std::size_t(s->h) * std::size_t(s->pitch));
   Cached c = made(s);
   c.lineSkip = float(TTF_FontLineSkip(f));
-  bytes_[kOther] += c.bytes;
+  bytes_[kLines] += c.bytes;
   return &(lines_[key] = c);
 }
 
@@ -444,7 +493,7 @@ void SdlPainter::text(const std::string& text, float lineHeight, bool bold, Text
                       const ScreenQuad& box, float fitWidth) {
   Mod m;
   if (!modOf(color, m)) return;
-  layOut(text, lineHeight, bold, align, box, fitWidth, [&](const Cached& c, const ScreenQuad& q) { blit(c, q, color); });
+  layOut(text, lineHeight, bold, align, box, fitWidth, [&](Cached& c, const ScreenQuad& q) { blit(c, q, color); });
 }
 
 template <class Each>
@@ -462,7 +511,7 @@ void SdlPainter::layOut(const std::string& text, float lineHeight, bool bold, Te
   float top = box.rect.y + (box.rect.h - lineHeight * float(lines.size())) / 2;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
-    const Cached* c = line(lines[i], lineHeight, bold);
+    Cached* c = line(lines[i], lineHeight, bold);
     if (!c) continue;
     float k = lineHeight / c->lineSkip;
     float w = c->w * k, h = c->h * k;
@@ -545,9 +594,9 @@ float SdlPainter::badgeLineHeight(const PictureLook& look, const ScreenQuad& qua
 void SdlPainter::drawGlyph(const PictureLook& look, const ScreenQuad& quad, Color tint) {
   // The box behind the glyph is optional: a clear fill draws none.
   if (look.fill.a > 0) {
-    if (const Cached* box = shape(look, quad.rect.w, quad.rect.h)) blit(*box, quad, times(look.fill, tint));
+    if (Cached* box = shape(look, quad.rect.w, quad.rect.h)) blit(*box, quad, times(look.fill, tint));
   }
-  const Cached* g = glyph(look.text);
+  Cached* g = glyph(look.text);
   if (!g || !g->surface || g->w <= 0 || g->h <= 0) return;
   // Keep the glyph's own shape: fit it inside the rectangle, centred.
   float k = std::min(quad.rect.w / g->w, quad.rect.h / g->h);
@@ -564,7 +613,7 @@ void SdlPainter::picture(const PictureLook& look, const ScreenQuad& quad, Color 
       drawGlyph(look, quad, tint);
       return;
     case PictureLook::Kind::Badge: {
-      if (const Cached* box = shape(look, quad.rect.w, quad.rect.h)) blit(*box, quad, times(look.fill, tint));
+      if (Cached* box = shape(look, quad.rect.w, quad.rect.h)) blit(*box, quad, times(look.fill, tint));
       text(look.text, badgeLineHeight(look, quad), true, TextAlign::Center, times(look.ink, tint), quad,
            quad.rect.w * 0.88f);
       return;
@@ -576,7 +625,7 @@ void SdlPainter::picture(const PictureLook& look, const ScreenQuad& quad, Color 
       }
       [[fallthrough]];
     default:
-      if (const Cached* c = shape(look, quad.rect.w, quad.rect.h)) blit(*c, quad, times(look.fill, tint));
+      if (Cached* c = shape(look, quad.rect.w, quad.rect.h)) blit(*c, quad, times(look.fill, tint));
   }
 }
 

@@ -6,11 +6,14 @@
 // size it is drawn at and tinted once, and that texture is kept: a frame is
 // unscaled copies, which SDL's software renderer blends many times faster
 // than a scaled and tinted one. Pictures and textures that go unused for a
-// while are dropped, so counting labels do not pile them up, and the shapes
-// and the sized textures are each kept within a couple of windows' worth of
-// bytes (least recently drawn go first), so a popping window does not keep
-// every size it passed through. A picture dropped is made again, with the
-// same pixels, when next drawn. Internal
+// while are dropped, and the shapes, the text lines and the sized textures
+// are each kept within one window's worth of bytes (least recently drawn go
+// first), so a counting label does not pile up its numbers nor a popping
+// window every size it passed through. A shape's own pixels are only needed to make
+// a new size of it: once it has gone a few frames without one (a window that
+// has stopped popping) they are freed, and the shape is drawn again, with the
+// same pixels, if it is ever wanted at a new size or tint. A picture dropped
+// is made again, with the same pixels, when next drawn. Internal
 // to the SDL backend.
 #pragma once
 
@@ -21,6 +24,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/picture.h"
@@ -89,17 +93,29 @@ class SdlPainter {
 
   // Number of cached pictures and textures (for checks of the dropping).
   std::size_t cachedTextures() const { return shapes_.size() + lines_.size() + glyphs_.size() + sized_.size(); }
-  // Bytes of pixels held by the shapes and by the pictures kept at their
-  // drawn sizes, and the most the painter keeps of each between frames for an
+  // Bytes of pixels held by the shapes, by the pictures kept at their drawn
+  // sizes and by the text lines, and the most the painter keeps of each between frames for an
   // output of `w` x `h` pixels (beyond what the last frame drew).
   std::size_t shapeBytes() const { return bytes_[kShapes]; }
   std::size_t sizedBytes() const { return bytes_[kSized]; }
+  std::size_t lineBytes() const { return bytes_[kLines]; }
   static std::size_t cacheBudget(int w, int h);
 
  private:
+  // What a shape's picture is drawn from, to draw it again once its pixels
+  // have been freed.
+  struct ShapeSpec {
+    PictureLook::Kind kind = PictureLook::Kind::Box;
+    int tw = 0, th = 0;  // the picture's size
+    int cornerStep = 0, thickStep = 0;
+    std::vector<Vec2> points;  // a path's
+  };
   struct Cached {
     SDL_Surface* surface = nullptr;  // the picture as made, white where the tint colours it
     int w = 0, h = 0;
+    bool isShape = false;   // shapes: `surface` may be freed and drawn again from `spec`
+    ShapeSpec spec;
+    uint64_t lastScaled = 0;  // shapes: the last frame a size of it was made
     float lineSkip = 0;     // text lines: the font's line step in picture pixels
     bool coloured = false;  // glyphs: true for real emoji (not tinted by ink)
     uint64_t id = 0;        // names the picture in sized_ (never reused)
@@ -121,14 +137,19 @@ class SdlPainter {
     uint64_t lastUsed = 0;
     std::size_t bytes = 0;  // its pixels
   };
-  void blit(const Cached& c, const ScreenQuad& q, Color color);
+  void blit(Cached& c, const ScreenQuad& q, Color color);
   // `c`'s picture scaled to `w` x `h` and tinted by `m`; null if it cannot be made.
-  SDL_Texture* sized(const Cached& c, int w, int h, Mod m);
+  SDL_Texture* sized(Cached& c, int w, int h, Mod m);
+  // A shape's picture drawn from `spec`; null if it cannot be made.
+  static SDL_Surface* drawShape(const ShapeSpec& spec);
+  // Frees the pixels of the shapes no size of which was made in the last few
+  // frames (their sized textures stay).
+  void freeIdleShapePixels();
   // Takes `s` (may be null) as a new picture.
   Cached made(SDL_Surface* s);
-  const Cached* shape(const PictureLook& look, float w, float h);
-  const Cached* glyph(const std::string& text);
-  const Cached* line(const std::string& text, float lineHeight, bool bold);
+  Cached* shape(const PictureLook& look, float w, float h);
+  Cached* glyph(const std::string& text);
+  Cached* line(const std::string& text, float lineHeight, bool bold);
   TTF_Font* font(bool bold, int size);
   void drawGlyph(const PictureLook& look, const ScreenQuad& quad, Color tint);
   // Lays `text` out as text() draws it: `each(line, quad)` for every line shown.
@@ -164,9 +185,9 @@ class SdlPainter {
   std::unordered_map<std::string, Cached> lines_;
   std::unordered_map<std::string, Cached> glyphs_;
   std::unordered_map<SizedKey, Sized, SizedKeyHash> sized_;
-  // Pixels held: by shapes_, by sized_, by the lines and glyphs together.
-  enum { kShapes, kSized, kOther };
-  std::size_t bytes_[3] = {};
+  // Pixels held: by shapes_, by sized_, by lines_, by the glyphs.
+  enum { kShapes, kSized, kLines, kOther };
+  std::size_t bytes_[4] = {};
   uint64_t frame_ = 0;
   uint64_t nextId_ = 1;
   bool software_ = false;             // SDL's software renderer draws

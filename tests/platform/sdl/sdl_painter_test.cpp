@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -68,6 +70,94 @@ TEST(SdlPainter, APictureGrowingEveryFrameKeepsTheSizedCacheWithinItsBudget) {
   fresh.frame(look, first);
   ASSERT_EQ(t.surface->pitch, fresh.surface->pitch);
   EXPECT_EQ(std::memcmp(t.surface->pixels, fresh.surface->pixels, std::size_t(t.surface->pitch) * kH), 0);
+}
+
+TEST(SdlPainter, ASettledShapeFreesItsOwnPixelsAndDrawsThemAgainTheSame) {
+  Target t;
+  ASSERT_NE(t.painter, nullptr) << SDL_GetError();
+  const PictureLook look = badge();
+  const std::size_t budget = SdlPainter::cacheBudget(kW, kH);
+  // A window popping: larger every frame, through several size classes.
+  std::size_t most = 0;
+  for (int i = 0; i < 60; ++i) {
+    const float w = 20.0f + 5.0f * float(i), h = 12.0f + 3.0f * float(i);
+    t.frame(look, ScreenQuad::upright({kW / 2.0f - w / 2, kH / 2.0f - h / 2, w, h}));
+    most = std::max(most, t.painter->shapeBytes());
+  }
+  EXPECT_LE(most, budget);
+  EXPECT_GT(t.painter->shapeBytes(), 0u) << "a shape still being scaled keeps its pixels";
+  // Settled: the same size every frame is a copy of the sized texture, and
+  // the shape's own pixels go.
+  const ScreenQuad settled = ScreenQuad::upright({kW / 2.0f - 150, kH / 2.0f - 90, 300, 180});
+  for (int i = 0; i < 5; ++i) t.frame(look, settled);
+  EXPECT_EQ(t.painter->shapeBytes(), 0u) << "a settled shape should not keep the pixels it was scaled from";
+  EXPECT_GT(t.painter->sizedBytes(), 0u);
+  Target fresh;
+  ASSERT_NE(fresh.painter, nullptr);
+  fresh.frame(look, settled);
+  ASSERT_EQ(t.surface->pitch, fresh.surface->pitch);
+  const std::size_t size = std::size_t(t.surface->pitch) * kH;
+  EXPECT_EQ(std::memcmp(t.surface->pixels, fresh.surface->pixels, size), 0);
+  // Wanted at a new size (and tint) again, the shape is drawn again from
+  // what it was made of, with the very same pixels.
+  const ScreenQuad other = ScreenQuad::upright({kW / 2.0f - 142, kH / 2.0f - 85, 284, 170});
+  t.frame(look, other);
+  fresh.frame(look, other);
+  EXPECT_GT(t.painter->shapeBytes(), 0u);
+  EXPECT_EQ(std::memcmp(t.surface->pixels, fresh.surface->pixels, size), 0);
+  // A path, whose points the painter keeps to draw it again.
+  PictureLook path;
+  path.kind = PictureLook::Kind::Path;
+  path.fill = {1, 1, 1, 1};
+  path.thickness = 0.08f;
+  path.points = {{0.1f, 0.2f}, {0.5f, 0.9f}, {0.9f, 0.3f}};
+  const ScreenQuad a = ScreenQuad::upright({40, 20, 200, 120}), b = ScreenQuad::upright({44, 22, 190, 114});
+  for (int i = 0; i < 5; ++i) t.frame(path, a);
+  t.frame(path, b);
+  fresh.frame(path, b);
+  EXPECT_EQ(std::memcmp(t.surface->pixels, fresh.surface->pixels, size), 0);
+}
+
+TEST(SdlPainter, ACountingLabelKeepsItsLinesWithinTheBudget) {
+  Target t;
+  ASSERT_NE(t.painter, nullptr) << SDL_GetError();
+  ASSERT_EQ(TTF_WasInit() ? 0 : TTF_Init(), 0) << TTF_GetError();
+  ASSERT_EQ(t.painter->openFonts(), "");
+  const std::size_t budget = SdlPainter::cacheBudget(kW, kH);
+  const ScreenQuad box = ScreenQuad::upright({0, 0, kW, kH});
+  auto count = [&](int n) {
+    t.painter->beginFrame();
+    SDL_SetRenderDrawColor(t.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(t.renderer);
+    t.painter->text(std::to_string(1000000 + n * 7919), 170, true, TextAlign::Center, {1, 0.8f, 0.2f, 1}, box);
+    SDL_RenderFlush(t.renderer);
+  };
+  // A new number every frame, each line tall and wide; all kept until they
+  // go unused long enough they would pass the budget several times over.
+  count(0);
+  const std::size_t one = t.painter->lineBytes();  // the digits are all as wide
+  ASSERT_GT(one, 0u);
+  std::size_t most = 0;
+  for (int i = 1; i < 110; ++i) {
+    count(i);
+    most = std::max(most, t.painter->lineBytes());
+  }
+  // At most the budget, plus this frame's line and the last one's.
+  EXPECT_LE(most, budget + 2 * one);
+  EXPECT_GT(most, budget / 2) << "the frames should have filled the cache";
+  // The first number, long dropped, comes out with the very same pixels.
+  Target fresh;
+  ASSERT_NE(fresh.painter, nullptr);
+  ASSERT_EQ(fresh.painter->openFonts(), "");
+  count(0);
+  SDL_Surface* first = SDL_DuplicateSurface(t.surface);
+  ASSERT_NE(first, nullptr);
+  std::swap(t.surface, fresh.surface);
+  std::swap(t.renderer, fresh.renderer);
+  std::swap(t.painter, fresh.painter);
+  count(0);
+  EXPECT_EQ(std::memcmp(first->pixels, t.surface->pixels, std::size_t(first->pitch) * kH), 0);
+  SDL_FreeSurface(first);
 }
 
 }  // namespace platform
