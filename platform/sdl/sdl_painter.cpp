@@ -252,8 +252,8 @@ SDL_Texture* SdlPainter::sized(Cached& c, int w, int h, Mod m) {
   }
   if (!c.surface && c.isShape) {
     // Its pixels were freed while it was only copied: drawn again, the same.
-    makeRoom(shapes_, std::size_t(c.spec.tw) * std::size_t(c.spec.th) * 4);
-    c.surface = drawShape(c.spec);
+    makeRoom(shapes_, std::size_t(c.recipe.tw) * std::size_t(c.recipe.th) * 4);
+    c.surface = drawShape(c.recipe);
     if (!c.surface) return nullptr;
     c.bytes = std::size_t(c.surface->h) * std::size_t(c.surface->pitch);
     bytes_[kShapes] += c.bytes;
@@ -367,30 +367,30 @@ SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, float h)
     return &it->second;
   }
 
-  ShapeSpec spec;
-  spec.kind = kind;
+  ShapeRecipe recipe;
+  recipe.kind = kind;
   int longSide = 1 << sizeClass;
   float ratio = std::exp(float(aspect) * kAspectStep);
-  spec.tw = ratio >= 1 ? longSide : std::max(2, int(std::lround(longSide * ratio)));
-  spec.th = ratio >= 1 ? std::max(2, int(std::lround(longSide / ratio))) : longSide;
-  spec.cornerStep = cornerStep;
-  spec.thickStep = thickStep;
-  if (kind == Kind::Path) spec.points = look.points;
-  makeRoom(shapes_, std::size_t(spec.tw) * std::size_t(spec.th) * 4);
-  SDL_Surface* s = drawShape(spec);
+  recipe.tw = ratio >= 1 ? longSide : std::max(2, int(std::lround(longSide * ratio)));
+  recipe.th = ratio >= 1 ? std::max(2, int(std::lround(longSide / ratio))) : longSide;
+  recipe.cornerStep = cornerStep;
+  recipe.thickStep = thickStep;
+  if (kind == Kind::Path) recipe.points = look.points;
+  makeRoom(shapes_, std::size_t(recipe.tw) * std::size_t(recipe.th) * 4);
+  SDL_Surface* s = drawShape(recipe);
   if (!s) return nullptr;
   Cached& made_ = shapes_[key] = made(s);
   made_.isShape = true;
-  made_.spec = std::move(spec);
+  made_.recipe = std::move(recipe);
   made_.lastScaled = frame_;
   bytes_[kShapes] += made_.bytes;
   return &made_;
 }
 
-SDL_Surface* SdlPainter::drawShape(const ShapeSpec& spec) {
+SDL_Surface* SdlPainter::drawShape(const ShapeRecipe& recipe) {
   using Kind = PictureLook::Kind;
-  const Kind kind = spec.kind;
-  const int tw = spec.tw, th = spec.th, cornerStep = spec.cornerStep, thickStep = spec.thickStep;
+  const Kind kind = recipe.kind;
+  const int tw = recipe.tw, th = recipe.th, cornerStep = recipe.cornerStep, thickStep = recipe.thickStep;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   float hw = tw / 2.0f, hh = th / 2.0f, shortSide = float(std::min(tw, th));
@@ -399,7 +399,7 @@ SDL_Surface* SdlPainter::drawShape(const ShapeSpec& spec) {
   // The path's points in texture pixels (y down), relative to the middle.
   std::vector<Vec2> path;
   if (kind == Kind::Path)
-    for (Vec2 p : spec.points) path.push_back({p.x * tw - hw, (1 - p.y) * th - hh});
+    for (Vec2 p : recipe.points) path.push_back({p.x * tw - hw, (1 - p.y) * th - hh});
   auto pathDistance = [&](float px, float py) {
     float best = 1e30f;
     if (path.size() == 1) best = std::hypot(px - path[0].x, py - path[0].y);

@@ -104,7 +104,7 @@ class SdlPainter {
  private:
   // What a shape's picture is drawn from, to draw it again once its pixels
   // have been freed.
-  struct ShapeSpec {
+  struct ShapeRecipe {
     PictureLook::Kind kind = PictureLook::Kind::Box;
     int tw = 0, th = 0;  // the picture's size
     int cornerStep = 0, thickStep = 0;
@@ -113,8 +113,8 @@ class SdlPainter {
   struct Cached {
     SDL_Surface* surface = nullptr;  // the picture as made, white where the tint colours it
     int w = 0, h = 0;
-    bool isShape = false;   // shapes: `surface` may be freed and drawn again from `spec`
-    ShapeSpec spec;
+    bool isShape = false;   // shapes: `surface` may be freed and drawn again from `recipe`
+    ShapeRecipe recipe;
     uint64_t lastScaled = 0;  // shapes: the last frame a size of it was made
     float lineSkip = 0;     // text lines: the font's line step in picture pixels
     bool coloured = false;  // glyphs: true for real emoji (not tinted by ink)
@@ -140,8 +140,8 @@ class SdlPainter {
   void blit(Cached& c, const ScreenQuad& q, Color color);
   // `c`'s picture scaled to `w` x `h` and tinted by `m`; null if it cannot be made.
   SDL_Texture* sized(Cached& c, int w, int h, Mod m);
-  // A shape's picture drawn from `spec`; null if it cannot be made.
-  static SDL_Surface* drawShape(const ShapeSpec& spec);
+  // A shape's picture drawn from `recipe`; null if it cannot be made.
+  static SDL_Surface* drawShape(const ShapeRecipe& recipe);
   // Frees the pixels of the shapes no size of which was made in the last few
   // frames (their sized textures stay).
   void freeIdleShapePixels();
