@@ -10,7 +10,8 @@
 # Each step is one line below, most of them a script in tools/ci/ that also
 # runs alone; a step's output is in build/ci/<step>.log. The first build runs
 # alone; the tests and smoke runs then run side by side on its programs, and
-# last the two steps that build their own (the package and the fuzz targets).
+# last the three steps that build their own (the package, the fuzz targets and
+# the page).
 # The unit tests do not share the machine with a build, so a slow test never
 # waits behind compilers.
 set -euo pipefail
@@ -30,12 +31,10 @@ wait_steps
 third=$(( ($(nproc) + 2) / 3 ))
 start "package: install, .deb, lintian" env CMAKE_BUILD_PARALLEL_LEVEL=$third tools/ci/package.sh
 start "fuzz: every target for 60 s" env CMAKE_BUILD_PARALLEL_LEVEL=$third tools/fuzz.sh 60
-start "web: build the page" env CMAKE_BUILD_PARALLEL_LEVEL=$third tools/web_test.sh --build-only
-wait_steps
-
-# The page is checked in real time in a browser, so it runs once the builds
-# and the fuzzers have the machine no more (it was built beside them).
-step "web: the page in headless chromium" tools/web_test.sh build/sanitize
+# The page is built, then checked in headless chromium as soon as it is
+# built, beside the other two: its runs are on the page's own simulated
+# clock, so the machine's load changes how long it takes, never what it sees.
+start "web: the page, built and checked in chromium" env CMAKE_BUILD_PARALLEL_LEVEL=$third tools/web_test.sh build/sanitize
 finish
 
 echo "== all tests passed"
