@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #ifdef __linux__
@@ -37,6 +39,11 @@ namespace {
 constexpr float kCanvasWidth = 1920, kCanvasHeight = 1080;
 // Blocks from this size up (a picture of 128 x 128 pixels) are mapped one by one.
 constexpr int kPictureBlockBytes = 64 * 1024;
+// Once the painter has let this many bytes of pictures go (a window closed,
+// a pop-up settled), the heap's free pages go back to the system.
+constexpr std::size_t kTrimAfterBytes = std::size_t(1) << 20;
+// With REELSIDE_WINDOW_MEMORY set, a memory line every this many frames.
+constexpr uint64_t kMemoryReportFrames = 30;
 
 // False when the machine shows no graphics device at all (no DRM node, no
 // NVIDIA or WSL device), as a server or Xvfb box: any OpenGL there is drawn
@@ -153,6 +160,7 @@ std::string SdlBackend::open(const std::string& title, int width, int height) {
   partialRedraw_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
   windowDirty_ = true;
   shown_->clear();
+  memoryReport_ = SDL_getenv("REELSIDE_WINDOW_MEMORY") != nullptr;
   painter_ = std::make_unique<SdlPainter>(renderer_);
   if (std::string why = painter_->openFonts(); !why.empty()) {
     close();
@@ -355,14 +363,31 @@ void SdlBackend::draw(Scene& scene) {
   if (view_.w > 0 && view_.h > 0) drawing_.draw(scene, {view_.x, view_.y, view_.w, view_.h}, ow, oh, *this);
   ++stats_.frames;
   drawn_ = false;
+  if (memoryReport_ && stats_.frames % kMemoryReportFrames == 0) reportMemory();
   if (!windowDirty_ && list_->sameAs(*shown_)) return;
+  // The painter's frame begins before the list is measured: the text lines
+  // measuring makes count as this frame's, which the painter keeps.
+  painter_->beginFrame();
   list_->measure(*painter_);
   render(*list_, windowDirty_ || !partialRedraw_ ? nullptr : shown_.get());
   list_->swap(*shown_);
+  returnFreedPages();
+}
+
+void SdlBackend::returnFreedPages() {
+  // Pictures of a picture's size are mapped one by one and go back when
+  // freed; smaller ones (text lines, icons) are freed among blocks in use and
+  // leave holes in the heap that it keeps.
+  const std::size_t kept = painter_->keptBytes();
+  paintedHigh_ = std::max(paintedHigh_, kept);
+  if (paintedHigh_ - kept < kTrimAfterBytes) return;
+  paintedHigh_ = kept;
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 void SdlBackend::render(const SdlDrawList& list, const SdlDrawList* onScreen) {
-  painter_->beginFrame();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   bool whole = true;
@@ -393,6 +418,37 @@ void SdlBackend::render(const SdlDrawList& list, const SdlDrawList* onScreen) {
   windowDirty_ = false;
   drawn_ = true;
   ++stats_.drawn;
+}
+
+void SdlBackend::reportMemory() const {
+  // The process's resident pages, whole and by kind (KiB).
+  long rss = 0, anon = 0, file = 0, shmem = 0;
+#ifdef __linux__
+  std::ifstream status("/proc/self/status");
+  for (std::string key; status >> key;) {
+    long kib = 0;
+    if (key == "VmRSS:" && status >> kib) rss = kib;
+    else if (key == "RssAnon:" && status >> kib) anon = kib;
+    else if (key == "RssFile:" && status >> kib) file = kib;
+    else if (key == "RssShmem:" && status >> kib) shmem = kib;
+    status.ignore(1 << 12, '\n');
+  }
+#endif
+  auto kib = [](std::size_t bytes) { return (unsigned long long)(bytes >> 10); };
+  std::fprintf(stderr,
+               "window memory: frame %llu rss %ld anon %ld file %ld shmem %ld | painter shapes %llu sized %llu "
+               "lines %llu glyphs %llu (%zu pictures)",
+               (unsigned long long)stats_.frames, rss, anon, file, shmem, kib(painter_->shapeBytes()),
+               kib(painter_->sizedBytes()), kib(painter_->lineBytes()), kib(painter_->glyphBytes()),
+               painter_->cachedTextures());
+#ifdef __GLIBC__
+  // The heap's own pages (all arenas): taken from the system, in use, free
+  // inside them, and blocks mapped one by one.
+  struct mallinfo2 m = mallinfo2();
+  std::fprintf(stderr, " | heap %llu used %llu free %llu mapped %llu (%zu blocks)", kib(m.arena), kib(m.uordblks),
+               kib(m.fordblks), kib(m.hblkhd), m.hblks);
+#endif
+  std::fprintf(stderr, " KiB\n");
 }
 
 // ---- the frame's drawing, written down ----

@@ -89,6 +89,12 @@ class SdlBackend : public Backend, private DrawSink {
   void clipTo(const Rect* screenRect);
   // Starts the sound device for audio_ (once, after the first frame).
   void openAudio();
+  // Hands the heap's free pages back to the system once the painter has let
+  // enough pictures go since the last time.
+  void returnFreedPages();
+  // One line on stderr of what the process holds, from /proc and the heap,
+  // and of what the painter keeps by kind.
+  void reportMemory() const;
   Vec2 toCanvas(float windowX, float windowY) const;
 
   bool sound_;
@@ -109,6 +115,8 @@ class SdlBackend : public Backend, private DrawSink {
   bool partialRedraw_ = false;          // the window keeps its pixels between frames
   int shownW_ = 0, shownH_ = 0;         // the output size of the last frame
   DrawStats stats_;
+  std::size_t paintedHigh_ = 0;  // the most the painter kept since the heap was last trimmed
+  bool memoryReport_ = false;  // REELSIDE_WINDOW_MEMORY is set: reportMemory() twice a second of frames
   long long fingerId_ = -1;  // the finger that acts as the pointer, or -1
   bool fullscreen_ = false;  // what the window is; the app services say what it should be
   Placement windowed_;       // last windowed place, remembered across fullscreen

@@ -24,15 +24,19 @@ constexpr uint64_t kKeepFrames = 120;
 // Unused sized textures sooner: a look whose size or colour changes every
 // frame leaves one behind per frame, and remaking one is a single scaling.
 constexpr uint64_t kKeepSizedFrames = 30;
-// The shapes, the text lines and the sized pictures each kept within this
-// many windows' worth of bytes (never less than the floor), least recently
-// drawn dropped first. A counting label makes a line of text a frame. A popping window draws itself at a new size every frame it grows,
-// and its shapes at the next size class up; without a bound those piled up
-// to fifteen windows' worth before they went unused long enough to go.
-// What the current and the last frame drew is kept beyond it, so one
-// window is room enough for what a settled screen comes back to.
-constexpr std::size_t kBudgetWindows = 1;
-constexpr std::size_t kBudgetFloor = std::size_t(4) << 20;
+// Everything the painter keeps (the shapes' pixels, the text lines and the
+// sized pictures) is kept within this many windows' worth of bytes in all
+// (never less than the floor), least recently drawn dropped first. A
+// counting label makes a line of text a frame; a popping window draws itself
+// at a new size every frame it grows, and its shapes at the next size class
+// up. Only what the frame being drawn has drawn (and the pixels of shapes
+// still changing size) is kept beyond it: what the last frame of a pop drew
+// is a size the window never comes back to, and a settled screen's pictures
+// are the most recently drawn, so the last to go. Three windows hold what a
+// machine screen draws while its reels spin and its lines and buttons pulse:
+// with less, it made the same pictures again every frame.
+constexpr std::size_t kBudgetWindows = 3;
+constexpr std::size_t kBudgetFloor = std::size_t(12) << 20;
 // A shape's own pixels are freed once no new size of it was made for this
 // many frames: a popping window makes one every frame, a settled one only
 // copies the sizes it has. One shape near the window's size holds megabytes
@@ -115,7 +119,6 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {
 SdlPainter::~SdlPainter() {
   for (auto* cache : {&lines_, &glyphs_})
     for (auto& [k, c] : *cache) SDL_FreeSurface(c.surface);
-  for (auto& [k, c] : shapes_) SDL_FreeSurface(c.surface);
   for (auto& [k, c] : sized_) SDL_DestroyTexture(c.texture);
   SDL_FreeSurface(white_.surface);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -152,21 +155,19 @@ void SdlPainter::beginFrame() {
   }
   if (frame_ % kKeepSizedFrames == 0) drop(sized_, kKeepSizedFrames);
   SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
-  const std::size_t budget = cacheBudget(outputW_, outputH_);
-  if (bytes_[kShapes] > budget) trim(shapes_, budget);
-  if (bytes_[kSized] > budget) trim(sized_, budget);
-  if (bytes_[kLines] > budget) trim(lines_, budget);
+  trim(cacheBudget(outputW_, outputH_));
   freeIdleShapePixels();
 }
 
 void SdlPainter::freeIdleShapePixels() {
-  for (auto& [key, c] : shapes_) {
-    if (!c.surface || c.lastScaled + kShapePixelFrames >= frame_) continue;
-    SDL_FreeSurface(c.surface);
-    c.surface = nullptr;
-    bytes_[kShapes] -= c.bytes;
-    c.bytes = 0;
-  }
+  for (auto& [key, c] : shapes_)
+    if (!c.cover.empty() && c.lastScaled + kShapePixelFrames < frame_) freeShapePixels(c);
+}
+
+void SdlPainter::freeShapePixels(Cached& c) {
+  bytes_[kShapes] -= c.bytes;
+  c.bytes = 0;
+  std::vector<Uint8>().swap(c.cover);
 }
 
 void SdlPainter::release(const Cached& c, std::size_t& bytes) {
@@ -207,28 +208,51 @@ std::size_t SdlPainter::cacheBudget(int w, int h) {
   return std::max(kBudgetWindows * windowBytes, kBudgetFloor);
 }
 
-template <class Cache>
-void SdlPainter::makeRoom(Cache& cache, std::size_t incoming) {
+void SdlPainter::makeRoom(std::size_t incoming) {
   const std::size_t budget = cacheBudget(outputW_, outputH_);
-  if (bytesOf(cache) + incoming > budget) trim(cache, budget > incoming ? budget - incoming : 0);
+  if (keptBytes() + incoming > budget) trim(budget > incoming ? budget - incoming : 0);
 }
 
-template <class Cache>
-void SdlPainter::trim(Cache& cache, std::size_t budget) {
-  std::size_t& bytes = bytesOf(cache);
-  // Least recently drawn first. What this frame and the last one drew stays
-  // even past the budget: the next frame most likely draws it again, and a
-  // caller may hold an entry fetched in this frame.
-  std::vector<std::pair<uint64_t, typename Cache::key_type>> byAge;
-  byAge.reserve(cache.size());
-  for (const auto& [key, entry] : cache)
-    if (entry.lastUsed + 1 < frame_) byAge.emplace_back(entry.lastUsed, key);
-  std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [lastUsed, key] : byAge) {
-    if (bytes <= budget) break;
-    auto it = cache.find(key);
-    release(it->second, bytes);
-    cache.erase(it);
+void SdlPainter::trim(std::size_t budget) {
+  if (keptBytes() <= budget) return;
+  // Sized pictures and text lines, least recently drawn first, whichever
+  // kind. What the frame being drawn has drawn stays even past the budget: a
+  // caller may hold it, and the frame's other areas draw it again. The
+  // shapes' pixels count but are not let go here: a popping or pulsing shape
+  // wants a new size every frame, drawing a shape costs far more than
+  // scaling one, and they go by themselves a few frames after it stops.
+  enum Kind : uint8_t { kSizedPicture, kLine };
+  struct Victim {
+    uint64_t lastDrawn;
+    Kind kind;
+    std::size_t at;
+  };
+  std::vector<decltype(sized_)::iterator> sizes;
+  std::vector<decltype(lines_)::iterator> lines;
+  std::vector<Victim> byAge;
+  for (auto it = sized_.begin(); it != sized_.end(); ++it)
+    if (it->second.lastUsed < frame_) {
+      byAge.push_back({it->second.lastUsed, kSizedPicture, sizes.size()});
+      sizes.push_back(it);
+    }
+  for (auto it = lines_.begin(); it != lines_.end(); ++it)
+    if (it->second.lastUsed < frame_) {
+      byAge.push_back({it->second.lastUsed, kLine, lines.size()});
+      lines.push_back(it);
+    }
+  std::sort(byAge.begin(), byAge.end(), [](const Victim& a, const Victim& b) { return a.lastDrawn < b.lastDrawn; });
+  for (const Victim& v : byAge) {
+    if (keptBytes() <= budget) break;
+    switch (v.kind) {
+      case kSizedPicture:
+        release(sizes[v.at]->second, bytes_[kSized]);
+        sized_.erase(sizes[v.at]);
+        break;
+      case kLine:
+        release(lines[v.at]->second, bytes_[kLines]);
+        lines_.erase(lines[v.at]);
+        break;
+    }
   }
 }
 
@@ -243,6 +267,32 @@ SdlPainter::Cached SdlPainter::made(SDL_Surface* s) {
   return c;
 }
 
+bool SdlPainter::scaleCoverage(const Uint8* cover, int tw, int th, SDL_Surface* out, Mod m) {
+  if (!cover || tw <= 0 || th <= 0 || !out || out->w <= 0 || out->h <= 0 || out->format->BytesPerPixel != 4)
+    return false;
+  // A shape is white with its coverage as alpha: tinted, every pixel has the
+  // tint's colour and the coverage times the tint's alpha, as SDL's copy of
+  // the white picture writes it. Nearest sampling steps through the picture
+  // in 16.16 fixed point from the middle of the first step, as SDL's scaled
+  // copy does, so both pick the same source pixels.
+  const SDL_PixelFormat* f = out->format;
+  const Uint32 colour = (Uint32(m.r) << f->Rshift) | (Uint32(m.g) << f->Gshift) | (Uint32(m.b) << f->Bshift);
+  Uint32 alphaOf[256];
+  for (Uint32 a = 0; a < 256; ++a) alphaOf[a] = colour | (((a * m.a) / 255) << f->Ashift);
+  const Uint32 incx = Uint32((uint64_t(tw) << 16) / uint64_t(out->w));
+  const Uint32 incy = Uint32((uint64_t(th) << 16) / uint64_t(out->h));
+  if (SDL_LockSurface(out) != 0) return false;
+  Uint32 posy = incy / 2;
+  for (int y = 0; y < out->h; ++y, posy += incy) {
+    const Uint8* src = cover + std::size_t(posy >> 16) * std::size_t(tw);
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + std::size_t(y) * std::size_t(out->pitch));
+    Uint32 posx = incx / 2;
+    for (int x = 0; x < out->w; ++x, posx += incx) row[x] = alphaOf[src[posx >> 16]];
+  }
+  SDL_UnlockSurface(out);
+  return true;
+}
+
 SDL_Texture* SdlPainter::sized(Cached& c, int w, int h, Mod m) {
   SizedKey key{c.id, w, h, Uint32(m.r) << 24 | Uint32(m.g) << 16 | Uint32(m.b) << 8 | m.a};
   auto it = sized_.find(key);
@@ -250,25 +300,33 @@ SDL_Texture* SdlPainter::sized(Cached& c, int w, int h, Mod m) {
     it->second.lastUsed = frame_;
     return it->second.texture;
   }
-  if (!c.surface && c.isShape) {
-    // Its pixels were freed while it was only copied: drawn again, the same.
-    makeRoom(shapes_, std::size_t(c.recipe.tw) * std::size_t(c.recipe.th) * 4);
-    c.surface = drawShape(c.recipe);
-    if (!c.surface) return nullptr;
-    c.bytes = std::size_t(c.surface->h) * std::size_t(c.surface->pitch);
-    bytes_[kShapes] += c.bytes;
+  if (c.isShape) {
+    c.lastScaled = frame_;  // its pixels stay while this frame makes sizes of it
+    if (c.cover.empty()) {
+      // Its pixels were freed while it was only copied: drawn again, the same.
+      makeRoom(std::size_t(c.recipe.tw) * std::size_t(c.recipe.th));
+      c.cover = drawShape(c.recipe);
+      if (c.cover.empty()) return nullptr;
+      c.bytes = c.cover.size();
+      bytes_[kShapes] += c.bytes;
+    }
+  } else if (!c.surface) {
+    return nullptr;
   }
-  if (!c.surface) return nullptr;
-  c.lastScaled = frame_;
-  makeRoom(sized_, std::size_t(w) * std::size_t(h) * 4);
+  makeRoom(std::size_t(w) * std::size_t(h) * 4);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, textureFormat_);
   if (!s) return nullptr;
   // A straight copy, scaled by nearest sampling and tinted on the way.
-  SDL_SetSurfaceBlendMode(c.surface, SDL_BLENDMODE_NONE);
-  SDL_SetSurfaceColorMod(c.surface, m.r, m.g, m.b);
-  SDL_SetSurfaceAlphaMod(c.surface, m.a);
-  SDL_Texture* t = nullptr;
-  if (SDL_BlitScaled(c.surface, nullptr, s, nullptr) == 0) t = SDL_CreateTextureFromSurface(renderer_, s);
+  bool copied = false;
+  if (c.isShape) {
+    copied = scaleCoverage(c.cover.data(), c.w, c.h, s, m);
+  } else {
+    SDL_SetSurfaceBlendMode(c.surface, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorMod(c.surface, m.r, m.g, m.b);
+    SDL_SetSurfaceAlphaMod(c.surface, m.a);
+    copied = SDL_BlitScaled(c.surface, nullptr, s, nullptr) == 0;
+  }
+  SDL_Texture* t = copied ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
   SDL_FreeSurface(s);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -376,10 +434,14 @@ SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, float h)
   recipe.cornerStep = cornerStep;
   recipe.thickStep = thickStep;
   if (kind == Kind::Path) recipe.points = look.points;
-  makeRoom(shapes_, std::size_t(recipe.tw) * std::size_t(recipe.th) * 4);
-  SDL_Surface* s = drawShape(recipe);
-  if (!s) return nullptr;
-  Cached& made_ = shapes_[key] = made(s);
+  makeRoom(std::size_t(recipe.tw) * std::size_t(recipe.th));
+  std::vector<Uint8> cover = drawShape(recipe);
+  if (cover.empty()) return nullptr;
+  Cached& made_ = shapes_[key] = made(nullptr);
+  made_.w = recipe.tw;
+  made_.h = recipe.th;
+  made_.bytes = cover.size();
+  made_.cover = std::move(cover);
   made_.isShape = true;
   made_.recipe = std::move(recipe);
   made_.lastScaled = frame_;
@@ -387,12 +449,12 @@ SdlPainter::Cached* SdlPainter::shape(const PictureLook& look, float w, float h)
   return &made_;
 }
 
-SDL_Surface* SdlPainter::drawShape(const ShapeRecipe& recipe) {
+std::vector<Uint8> SdlPainter::drawShape(const ShapeRecipe& recipe) {
   using Kind = PictureLook::Kind;
   const Kind kind = recipe.kind;
   const int tw = recipe.tw, th = recipe.th, cornerStep = recipe.cornerStep, thickStep = recipe.thickStep;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return nullptr;
+  if (tw <= 0 || th <= 0) return {};
+  std::vector<Uint8> cover(std::size_t(tw) * std::size_t(th));
   float hw = tw / 2.0f, hh = th / 2.0f, shortSide = float(std::min(tw, th));
   float radius = float(cornerStep) / 100.0f * shortSide;
   float stroke = std::max(1.5f, float(thickStep) / 1000.0f * shortSide);
@@ -411,12 +473,8 @@ SDL_Surface* SdlPainter::drawShape(const ShapeRecipe& recipe) {
     }
     return best - stroke / 2;
   };
-  SDL_LockSurface(s);
-  // White with the coverage as alpha, written straight into the pixel.
-  const Uint32 white = SDL_MapRGBA(s->format, 255, 255, 255, 0);
-  const Uint32 alphaShift = s->format->Ashift;
   for (int y = 0; y < th; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    Uint8* row = cover.data() + std::size_t(y) * std::size_t(tw);
     for (int x = 0; x < tw; ++x) {
       float px = x + 0.5f - hw, py = y + 0.5f - hh, d;
       switch (kind) {
@@ -431,12 +489,11 @@ SDL_Surface* SdlPainter::drawShape(const ShapeRecipe& recipe) {
           d = roundedBoxDistance(px, py, hw, hh, radius);
       }
       if (kind == Kind::Ring || kind == Kind::Frame) d = std::fabs(d + stroke / 2) - stroke / 2;
-      float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
-      row[x] = white | (Uint32(Uint8(std::lround(cover * 255))) << alphaShift);
+      float covered = std::clamp(0.5f - d, 0.0f, 1.0f);
+      row[x] = Uint8(std::lround(covered * 255));
     }
   }
-  SDL_UnlockSurface(s);
-  return s;
+  return cover;
 }
 
 SdlPainter::Cached* SdlPainter::glyph(const std::string& text) {
@@ -482,7 +539,7 @@ SdlPainter::Cached* SdlPainter::line(const std::string& text, float lineHeight, 
   if (!f) return nullptr;
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return nullptr;
-  makeRoom(lines_, std::size_t(s->h) * std::size_t(s->pitch));
+  makeRoom(std::size_t(s->h) * std::size_t(s->pitch));
   Cached c = made(s);
   c.lineSkip = float(TTF_FontLineSkip(f));
   bytes_[kLines] += c.bytes;

@@ -6,15 +6,19 @@
 // size it is drawn at and tinted once, and that texture is kept: a frame is
 // unscaled copies, which SDL's software renderer blends many times faster
 // than a scaled and tinted one. Pictures and textures that go unused for a
-// while are dropped, and the shapes, the text lines and the sized textures
-// are each kept within one window's worth of bytes (least recently drawn go
-// first), so a counting label does not pile up its numbers nor a popping
-// window every size it passed through. A shape's own pixels are only needed to make
-// a new size of it: once it has gone a few frames without one (a window that
-// has stopped popping) they are freed, and the shape is drawn again, with the
-// same pixels, if it is ever wanted at a new size or tint. A picture dropped
-// is made again, with the same pixels, when next drawn. Internal
-// to the SDL backend.
+// while are dropped, and all the painter keeps (the shapes, the text lines
+// and the sized textures together) stays within one byte budget, least
+// recently drawn going first and only what the frame being drawn has drawn
+// (and the shapes still changing size) kept beyond it, so a counting label
+// does not pile up its numbers nor a popping window every size it passed
+// through. A shape is kept as one byte
+// of coverage a pixel (it is white, its coverage the alpha) and scaled from
+// that to the very pixels SDL's scaled copy of the white picture gives. Its
+// pixels are only needed to make a new size of it: once it has gone a few
+// frames without one (a window that has stopped popping) they are freed, and
+// the shape is drawn again, with the same pixels, if it is ever wanted at a
+// new size or tint. A picture dropped is made again, with the same pixels,
+// when next drawn. Internal to the SDL backend.
 #pragma once
 
 #include <SDL.h>
@@ -64,7 +68,8 @@ class SdlPainter {
   // Opens the fonts (needs TTF_Init). The letter fonts are required; without
   // the emoji font glyphs are drawn as bold letters. Returns "" or the reason.
   std::string openFonts();
-  // Once per frame: counts frames for dropping unused textures.
+  // Once per drawn frame, before anything of it is measured or drawn: counts
+  // frames for dropping unused textures and trims to the budget.
   void beginFrame();
 
   // Draws `look` filling `quad`, its colours multiplied by `tint`.
@@ -94,12 +99,21 @@ class SdlPainter {
   // Number of cached pictures and textures (for checks of the dropping).
   std::size_t cachedTextures() const { return shapes_.size() + lines_.size() + glyphs_.size() + sized_.size(); }
   // Bytes of pixels held by the shapes, by the pictures kept at their drawn
-  // sizes and by the text lines, and the most the painter keeps of each between frames for an
-  // output of `w` x `h` pixels (beyond what the last frame drew).
+  // sizes and by the text lines, and the most the painter keeps of them all
+  // for an output of `w` x `h` pixels (beyond what the frame being drawn drew).
   std::size_t shapeBytes() const { return bytes_[kShapes]; }
   std::size_t sizedBytes() const { return bytes_[kSized]; }
   std::size_t lineBytes() const { return bytes_[kLines]; }
+  // Bytes of pixels held by the emoji and symbol glyphs (never dropped: a game has few).
+  std::size_t glyphBytes() const { return bytes_[kOther]; }
   static std::size_t cacheBudget(int w, int h);
+  // The bytes the budget holds: shapes, sized pictures and text lines.
+  std::size_t keptBytes() const { return bytes_[kShapes] + bytes_[kSized] + bytes_[kLines]; }
+  // Writes a shape's picture, kept as `tw` x `th` bytes of coverage, scaled
+  // to `out` (32 bits a pixel) and tinted by `m`: the pixels SDL's scaled
+  // copy of the white picture with that coverage as alpha makes. False if
+  // nothing was written.
+  static bool scaleCoverage(const Uint8* cover, int tw, int th, SDL_Surface* out, Mod m);
 
  private:
   // What a shape's picture is drawn from, to draw it again once its pixels
@@ -111,9 +125,10 @@ class SdlPainter {
     std::vector<Vec2> points;  // a path's
   };
   struct Cached {
-    SDL_Surface* surface = nullptr;  // the picture as made, white where the tint colours it
+    SDL_Surface* surface = nullptr;  // the picture as made, white where the tint colours it (not shapes)
+    std::vector<Uint8> cover;        // shapes: w x h bytes of coverage, white's alpha
     int w = 0, h = 0;
-    bool isShape = false;   // shapes: `surface` may be freed and drawn again from `recipe`
+    bool isShape = false;   // shapes: `cover` may be freed and drawn again from `recipe`
     ShapeRecipe recipe;
     uint64_t lastScaled = 0;  // shapes: the last frame a size of it was made
     float lineSkip = 0;     // text lines: the font's line step in picture pixels
@@ -140,11 +155,13 @@ class SdlPainter {
   void blit(Cached& c, const ScreenQuad& q, Color color);
   // `c`'s picture scaled to `w` x `h` and tinted by `m`; null if it cannot be made.
   SDL_Texture* sized(Cached& c, int w, int h, Mod m);
-  // A shape's picture drawn from `recipe`; null if it cannot be made.
-  static SDL_Surface* drawShape(const ShapeRecipe& recipe);
+  // A shape's coverage drawn from `recipe`; empty if it cannot be made.
+  static std::vector<Uint8> drawShape(const ShapeRecipe& recipe);
   // Frees the pixels of the shapes no size of which was made in the last few
   // frames (their sized textures stay).
   void freeIdleShapePixels();
+  // Frees one shape's pixels; its entry stays, to be drawn again from its recipe.
+  void freeShapePixels(Cached& c);
   // Takes `s` (may be null) as a new picture.
   Cached made(SDL_Surface* s);
   Cached* shape(const PictureLook& look, float w, float h);
@@ -160,14 +177,13 @@ class SdlPainter {
   // Destroys the textures of `cache` that went unused for a while.
   template <class Cache>
   void drop(Cache& cache, uint64_t keepFrames);
-  // Destroys the least recently drawn entries of `cache` until it takes at
-  // most `budget` bytes, sparing what this frame and the last one drew.
-  template <class Cache>
-  void trim(Cache& cache, std::size_t budget);
-  // Before an entry of `incoming` bytes is made: trims `cache` so that the
-  // new entry keeps it within its budget, as far as the rule above allows.
-  template <class Cache>
-  void makeRoom(Cache& cache, std::size_t incoming);
+  // Lets the least recently drawn sized pictures and text lines go until the
+  // painter keeps at most `budget` bytes, sparing what this frame has drawn.
+  void trim(std::size_t budget);
+  // Before a picture of `incoming` bytes is made: trims so that it keeps the
+  // painter within its budget, as far as the rule above allows.
+  void makeRoom(std::size_t incoming);
+
   // Frees one entry's pixels and takes them off its cache's count.
   static void release(const Cached& c, std::size_t& bytes);
   static void release(const Sized& s, std::size_t& bytes);

@@ -1,6 +1,7 @@
-// The painter's cache of pictures at their drawn sizes: a picture drawn at a
-// new size every frame (a window popping) keeps the cache within its budget,
-// and a picture dropped from it is made again with the same pixels.
+// The painter's pictures: a picture drawn at a new size every frame (a window
+// popping) keeps what the painter holds within its budget, a picture dropped
+// is made again with the same pixels, and a shape scaled from the coverage
+// the painter keeps has the pixels SDL's scaled copy of it gives.
 #include "platform/sdl/sdl_painter.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -43,7 +45,7 @@ PictureLook badge() {
 
 }  // namespace
 
-TEST(SdlPainter, APictureGrowingEveryFrameKeepsTheSizedCacheWithinItsBudget) {
+TEST(SdlPainter, APictureGrowingEveryFrameKeepsThePainterWithinItsBudget) {
   Target t;
   ASSERT_NE(t.painter, nullptr) << SDL_GetError();
   const PictureLook look = badge();
@@ -55,10 +57,11 @@ TEST(SdlPainter, APictureGrowingEveryFrameKeepsTheSizedCacheWithinItsBudget) {
   for (int i = 0; i < 220; ++i) {
     const float w = 160.0f + 2.0f * float(i), h = 90.0f + 1.2f * float(i);
     t.frame(look, ScreenQuad::upright({kW / 2.0f - w / 2, kH / 2.0f - h / 2, w, h}));
-    most = std::max(most, t.painter->sizedBytes());
+    most = std::max(most, t.painter->keptBytes());
   }
-  // At most the budget, plus what the last frame drew.
-  EXPECT_LE(most, budget + std::size_t(600) * 354 * 4);
+  // At most the budget, plus what the frame being drawn drew: its size of
+  // the picture and the shape's coverage at its size class.
+  EXPECT_LE(most, budget + std::size_t(600) * 355 * 4 + std::size_t(1024) * 1024);
   EXPECT_GT(most, budget / 2) << "the frames should have filled the cache";
 
   // The first size, long dropped, is drawn again with the very same pixels
@@ -118,7 +121,7 @@ TEST(SdlPainter, ASettledShapeFreesItsOwnPixelsAndDrawsThemAgainTheSame) {
   EXPECT_EQ(std::memcmp(t.surface->pixels, fresh.surface->pixels, size), 0);
 }
 
-TEST(SdlPainter, ACountingLabelKeepsItsLinesWithinTheBudget) {
+TEST(SdlPainter, ACountingLabelKeepsThePainterWithinTheBudget) {
   Target t;
   ASSERT_NE(t.painter, nullptr) << SDL_GetError();
   ASSERT_EQ(TTF_WasInit() ? 0 : TTF_Init(), 0) << TTF_GetError();
@@ -129,21 +132,23 @@ TEST(SdlPainter, ACountingLabelKeepsItsLinesWithinTheBudget) {
     t.painter->beginFrame();
     SDL_SetRenderDrawColor(t.renderer, 0, 0, 0, 255);
     SDL_RenderClear(t.renderer);
-    t.painter->text(std::to_string(1000000 + n * 7919), 170, true, TextAlign::Center, {1, 0.8f, 0.2f, 1}, box);
+    const std::string number = std::to_string(1000000 + n * 7919);
+    t.painter->text(number + number + number, 170, true, TextAlign::Center, {1, 0.8f, 0.2f, 1}, box);
     SDL_RenderFlush(t.renderer);
   };
   // A new number every frame, each line tall and wide; all kept until they
-  // go unused long enough they would pass the budget several times over.
+  // go unused long enough they would pass the budget twice over.
   count(0);
-  const std::size_t one = t.painter->lineBytes();  // the digits are all as wide
-  ASSERT_GT(one, 0u);
+  // A frame's line and its picture at the drawn size (the digits are all as wide).
+  const std::size_t one = t.painter->keptBytes();
+  ASSERT_GT(t.painter->lineBytes(), 0u);
   std::size_t most = 0;
   for (int i = 1; i < 110; ++i) {
     count(i);
-    most = std::max(most, t.painter->lineBytes());
+    most = std::max(most, t.painter->keptBytes());
   }
-  // At most the budget, plus this frame's line and the last one's.
-  EXPECT_LE(most, budget + 2 * one);
+  // At most the budget, plus what this frame drew.
+  EXPECT_LE(most, budget + one);
   EXPECT_GT(most, budget / 2) << "the frames should have filled the cache";
   // The first number, long dropped, comes out with the very same pixels.
   Target fresh;
@@ -158,6 +163,71 @@ TEST(SdlPainter, ACountingLabelKeepsItsLinesWithinTheBudget) {
   count(0);
   EXPECT_EQ(std::memcmp(first->pixels, t.surface->pixels, std::size_t(first->pitch) * kH), 0);
   SDL_FreeSurface(first);
+}
+
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A shape's coverage as the painter keeps it, and the white picture with
+// that coverage as alpha that SDL would scale.
+struct Coverage {
+  int w, h;
+  std::vector<Uint8> bytes;
+  Coverage(int w_, int h_) : w(w_), h(h_), bytes(std::size_t(w_) * std::size_t(h_)) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) bytes[std::size_t(y) * std::size_t(w) + std::size_t(x)] = Uint8((x * 37 + y * 91 + x * y) & 0xff);
+  }
+  SDL_Surface* white() const {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < w; ++x) row[x] = SDL_MapRGBA(s->format, 255, 255, 255, bytes[std::size_t(y) * std::size_t(w) + std::size_t(x)]);
+    }
+    return s;
+  }
+};
+
+}  // namespace
+
+TEST(SdlPainter, AShapeScaledFromItsCoverageHasThePixelsOfSdlsScaledCopy) {
+  struct Case {
+    int tw, th, w, h;
+    SdlPainter::Mod m;
+    Uint32 format;
+  };
+  const Case cases[] = {
+      {8, 8, 8, 8, {255, 255, 255, 255}, SDL_PIXELFORMAT_ARGB8888},      // the same size, no tint
+      {64, 36, 33, 19, {230, 204, 153, 229}, SDL_PIXELFORMAT_ARGB8888},  // down, uneven
+      {64, 36, 64, 36, {10, 20, 30, 128}, SDL_PIXELFORMAT_ARGB8888},     // the same size, tinted
+      {128, 72, 127, 71, {255, 255, 255, 255}, SDL_PIXELFORMAT_ARGB8888},
+      {128, 72, 65, 37, {255, 0, 0, 1}, SDL_PIXELFORMAT_ARGB8888},
+      {256, 100, 300, 120, {51, 153, 229, 255}, SDL_PIXELFORMAT_ARGB8888},  // up: a picture drawn past its size class
+      {2048, 1152, 1171, 659, {255, 214, 63, 242}, SDL_PIXELFORMAT_ARGB8888},  // a window-sized panel popping
+      {2048, 1152, 1, 1, {255, 255, 255, 255}, SDL_PIXELFORMAT_ARGB8888},
+      {5, 3, 17, 2, {99, 98, 97, 96}, SDL_PIXELFORMAT_ARGB8888},
+      {64, 36, 33, 19, {230, 204, 153, 229}, SDL_PIXELFORMAT_ABGR8888},  // a window with the other order of colours
+      {512, 512, 301, 299, {255, 255, 255, 255}, SDL_PIXELFORMAT_ABGR8888},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tw << "x" << c.th << " to " << c.w << "x" << c.h << " format " << c.format);
+    const Coverage cover(c.tw, c.th);
+    SDL_Surface* white = cover.white();
+    SDL_Surface* bySdl = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, c.format);
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, c.format);
+    ASSERT_TRUE(white && bySdl && ours) << SDL_GetError();
+    SDL_SetSurfaceBlendMode(white, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorMod(white, c.m.r, c.m.g, c.m.b);
+    SDL_SetSurfaceAlphaMod(white, c.m.a);
+    ASSERT_EQ(SDL_BlitScaled(white, nullptr, bySdl, nullptr), 0) << SDL_GetError();
+    ASSERT_TRUE(SdlPainter::scaleCoverage(cover.bytes.data(), c.tw, c.th, ours, c.m));
+    ASSERT_EQ(bySdl->pitch, ours->pitch);
+    EXPECT_EQ(std::memcmp(bySdl->pixels, ours->pixels, std::size_t(ours->pitch) * std::size_t(c.h)), 0);
+    SDL_FreeSurface(white);
+    SDL_FreeSurface(bySdl);
+    SDL_FreeSurface(ours);
+  }
 }
 
 }  // namespace platform
