@@ -437,10 +437,10 @@ void SdlBackend::reportMemory() const {
   auto kib = [](std::size_t bytes) { return (unsigned long long)(bytes >> 10); };
   std::fprintf(stderr,
                "window memory: frame %llu rss %ld anon %ld file %ld shmem %ld | painter shapes %llu sized %llu "
-               "lines %llu glyphs %llu (%zu pictures)",
+               "lines %llu glyphs %llu (%zu pictures, %zu fonts)",
                (unsigned long long)stats_.frames, rss, anon, file, shmem, kib(painter_->shapeBytes()),
                kib(painter_->sizedBytes()), kib(painter_->lineBytes()), kib(painter_->glyphBytes()),
-               painter_->cachedTextures());
+               painter_->cachedTextures(), painter_->openFontCount());
 #ifdef __GLIBC__
   // The heap's own pages (all arenas): taken from the system, in use, free
   // inside them, and blocks mapped one by one.

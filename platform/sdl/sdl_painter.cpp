@@ -121,7 +121,7 @@ SdlPainter::~SdlPainter() {
     for (auto& [k, c] : *cache) SDL_FreeSurface(c.surface);
   for (auto& [k, c] : sized_) SDL_DestroyTexture(c.texture);
   SDL_FreeSurface(white_.surface);
-  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  for (auto& [k, f] : fonts_) TTF_CloseFont(f.font);
   if (emoji_) TTF_CloseFont(emoji_);
 }
 
@@ -141,9 +141,12 @@ std::string SdlPainter::openFonts() {
 TTF_Font* SdlPainter::font(bool bold, int size) {
   auto key = std::make_pair(bold, size);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.font;
+  }
   TTF_Font* f = TTF_OpenFont(bold ? kBoldFont : kRegularFont, size);
-  if (f) fonts_[key] = f;
+  if (f) fonts_[key] = {f, frame_};
   return f;
 }
 
@@ -152,11 +155,24 @@ void SdlPainter::beginFrame() {
   if (frame_ % kKeepFrames == 0) {
     drop(shapes_, kKeepFrames);
     drop(lines_, kKeepFrames);
+    closeUnusedFonts();
   }
   if (frame_ % kKeepSizedFrames == 0) drop(sized_, kKeepSizedFrames);
   SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
   trim(cacheBudget(outputW_, outputH_));
   freeIdleShapePixels();
+}
+
+void SdlPainter::closeUnusedFonts() {
+  // A font keeps every glyph it has drawn, and the big sizes a pop-up's
+  // title or a count passes through are tens of kilobytes a glyph: a font
+  // not used for a while is closed, and opened again, drawing the same, when
+  // a line needs it.
+  std::erase_if(fonts_, [&](auto& kv) {
+    if (kv.second.lastUsed + kKeepFrames >= frame_) return false;
+    TTF_CloseFont(kv.second.font);
+    return true;
+  });
 }
 
 void SdlPainter::freeIdleShapePixels() {

@@ -98,6 +98,8 @@ class SdlPainter {
 
   // Number of cached pictures and textures (for checks of the dropping).
   std::size_t cachedTextures() const { return shapes_.size() + lines_.size() + glyphs_.size() + sized_.size(); }
+  // Number of letter fonts open (one a weight and size drawn lately).
+  std::size_t openFontCount() const { return fonts_.size(); }
   // Bytes of pixels held by the shapes, by the pictures kept at their drawn
   // sizes and by the text lines, and the most the painter keeps of them all
   // for an output of `w` x `h` pixels (beyond what the frame being drawn drew).
@@ -160,6 +162,8 @@ class SdlPainter {
   // Frees the pixels of the shapes no size of which was made in the last few
   // frames (their sized textures stay).
   void freeIdleShapePixels();
+  // Closes the fonts no line was drawn with for a while.
+  void closeUnusedFonts();
   // Frees one shape's pixels; its entry stays, to be drawn again from its recipe.
   void freeShapePixels(Cached& c);
   // Takes `s` (may be null) as a new picture.
@@ -195,7 +199,11 @@ class SdlPainter {
   Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;  // the window's order of colours, with alpha
   Cached white_;
   TTF_Font* emoji_ = nullptr;
-  std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    uint64_t lastUsed = 0;  // the frame it last drew a line in
+  };
+  std::map<std::pair<bool, int>, OpenFont> fonts_;  // by bold and size
   float lineSkipPerPoint_[2] = {1.17f, 1.17f};  // regular, bold
   std::unordered_map<uint64_t, Cached> shapes_;
   std::unordered_map<std::string, Cached> lines_;

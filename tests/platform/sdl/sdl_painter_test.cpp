@@ -191,6 +191,32 @@ struct Coverage {
 
 }  // namespace
 
+TEST(SdlPainter, AFontClosedWhileUnusedDrawsTheSameLinesWhenOpenedAgain) {
+  Target t;
+  ASSERT_NE(t.painter, nullptr) << SDL_GetError();
+  ASSERT_EQ(TTF_WasInit() ? 0 : TTF_Init(), 0) << TTF_GetError();
+  ASSERT_EQ(t.painter->openFonts(), "");
+  const ScreenQuad box = ScreenQuad::upright({0, 0, kW, kH});
+  auto frame = [&](const std::string& text, float lineHeight) {
+    t.painter->beginFrame();
+    SDL_SetRenderDrawColor(t.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(t.renderer);
+    t.painter->text(text, lineHeight, true, TextAlign::Center, {1, 0.8f, 0.2f, 1}, box);
+    SDL_RenderFlush(t.renderer);
+  };
+  // A title at a big size once, as a level-up window shows it.
+  frame("LEVEL UP! 12", 90);
+  SDL_Surface* first = SDL_DuplicateSurface(t.surface);
+  ASSERT_NE(first, nullptr);
+  const std::size_t fonts = t.painter->openFontCount();
+  // Then only small text for a few seconds: the big font and its line go.
+  for (int i = 0; i < 250; ++i) frame("x" + std::to_string(i % 7), 20);
+  EXPECT_LT(t.painter->openFontCount(), fonts) << "the big font should have been closed";
+  frame("LEVEL UP! 12", 90);
+  EXPECT_EQ(std::memcmp(first->pixels, t.surface->pixels, std::size_t(first->pitch) * kH), 0);
+  SDL_FreeSurface(first);
+}
+
 TEST(SdlPainter, AShapeScaledFromItsCoverageHasThePixelsOfSdlsScaledCopy) {
   struct Case {
     int tw, th, w, h;
