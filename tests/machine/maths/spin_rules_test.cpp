@@ -21,10 +21,10 @@ TEST(LinePay, TruncatesTheSinglePrecisionProduct) {
     uint64_t pay;
   };
   for (const Case& c : {
-           Case{100, 0.2f, 20},               // 0.2f lies above 0.2
-           Case{100, 4.45f, 444},             // 4.45f lies below 4.45: one short
-           Case{300, 0.21f, 62},              // 0.21f likewise, 63 in decimals
-           Case{50000000, 0.3f, 15000001},    // 0.3f lies above 0.3: one over
+           Case{100, 0.2f, 20},                      // 0.2f lies above 0.2
+           Case{100, 4.45f, 444},                    // 4.45f lies below 4.45: one short
+           Case{300, 0.21f, 62},                     // 0.21f likewise, 63 in decimals
+           Case{50000000, 0.3f, 15000001},           // 0.3f lies above 0.3: one over
            Case{2500000000ull, 20, 49999998976ull},  // beyond 2^24 the pay is the float's
            Case{0, 50, 0},
        }) {
