@@ -9,20 +9,24 @@
 # printed beside it. The idle figure is the peak of the idle run, which
 # settles within its first seconds.
 #
-# Usage: tools/window_memory.sh [GAME] [AUTOPLAY_FRAMES] [IDLE_FRAMES] [OUT_DIR]
+# Usage: tools/window_memory.sh [GAME] [AUTOPLAY_FRAMES] [IDLE_FRAMES] [OUT_DIR] [FLAG...]
 #   GAME defaults to build/release/reelside, AUTOPLAY_FRAMES to 36000 (ten
 #   minutes at 60 frames a second), IDLE_FRAMES to 7200. With OUT_DIR the
 #   samples are kept there (idle.tsv, autoplay.tsv: milliseconds since the
 #   start, then VmRSS, RssAnon, RssFile, RssShmem and VmHWM in KiB), else
 #   dropped.
-#   REELSIDE_WINDOW_MEMORY=1 in the environment has the game write its own
-#   memory lines too (docs/window.md); they land in OUT_DIR/*.log.
+#   FLAGs go to both runs (--game-data FILE compares two builds on the
+#   same data). REELSIDE_WINDOW_MEMORY=1 in the environment has the game
+#   write its own memory lines too (docs/window.md); they land in
+#   OUT_DIR/*.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-build/release/reelside}
 autoplay_frames=${2:-36000}
 idle_frames=${3:-7200}
 out=${4:-}
+shift $(($# < 4 ? $# : 4))
+extra=("$@")
 [ -x "$game" ] || { echo "window_memory: no game at $game (build it first)" >&2; exit 2; }
 command -v xvfb-run >/dev/null || { echo "window_memory: xvfb-run is missing (./setup.sh installs it)" >&2; exit 2; }
 work=$(mktemp -d)
@@ -49,7 +53,7 @@ measure() {
   : >"$tsv"
   mkdir -p "$work/data-$name"
   setsid env SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
-    "$game" --data-dir "$work/data-$name" "$@" >"$log" 2>&1 &
+    "$game" --data-dir "$work/data-$name" "${extra[@]}" "$@" >"$log" 2>&1 &
   local runner=$! pid=""
   for _ in $(seq 200); do
     pid=$(game_pid "$runner") && break
