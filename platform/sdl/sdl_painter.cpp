@@ -329,6 +329,18 @@ SDL_Texture* SdlPainter::sized(Cached& c, int w, int h, Mod m) {
   } else if (!c.surface) {
     return nullptr;
   }
+  // A picture wanted at yet another size or tint lets go of the size made of
+  // it last, unless this frame drew that too: a window popping or a button
+  // pulsing never comes back to it, and a size it does come back to is one
+  // scaling away.
+  if (c.lastSize.id != 0) {
+    auto last = sized_.find(c.lastSize);
+    if (last != sized_.end() && last->second.lastUsed < frame_) {
+      release(last->second, bytes_[kSized]);
+      sized_.erase(last);
+    }
+  }
+  c.lastSize = key;
   makeRoom(std::size_t(w) * std::size_t(h) * 4);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, textureFormat_);
   if (!s) return nullptr;

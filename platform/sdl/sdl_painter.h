@@ -126,6 +126,13 @@ class SdlPainter {
     int cornerStep = 0, thickStep = 0;
     std::vector<Vec2> points;  // a path's
   };
+  // A picture at one pixel size and tint.
+  struct SizedKey {
+    uint64_t id;
+    int w, h;
+    uint32_t rgba;
+    bool operator==(const SizedKey&) const = default;
+  };
   struct Cached {
     SDL_Surface* surface = nullptr;  // the picture as made, white where the tint colours it (not shapes)
     std::vector<Uint8> cover;        // shapes: w x h bytes of coverage, white's alpha
@@ -133,18 +140,12 @@ class SdlPainter {
     bool isShape = false;   // shapes: `cover` may be freed and drawn again from `recipe`
     ShapeRecipe recipe;
     uint64_t lastScaled = 0;  // shapes: the last frame a size of it was made
+    SizedKey lastSize{};      // the size of it made last (id 0: none yet)
     float lineSkip = 0;     // text lines: the font's line step in picture pixels
     bool coloured = false;  // glyphs: true for real emoji (not tinted by ink)
     uint64_t id = 0;        // names the picture in sized_ (never reused)
     uint64_t lastUsed = 0;
     std::size_t bytes = 0;  // its pixels
-  };
-  // A picture at one pixel size and tint.
-  struct SizedKey {
-    uint64_t id;
-    int w, h;
-    uint32_t rgba;
-    bool operator==(const SizedKey&) const = default;
   };
   struct SizedKeyHash {
     std::size_t operator()(const SizedKey& k) const;

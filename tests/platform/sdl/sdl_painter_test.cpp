@@ -62,7 +62,8 @@ TEST(SdlPainter, APictureGrowingEveryFrameKeepsThePainterWithinItsBudget) {
   // At most the budget, plus what the frame being drawn drew: its size of
   // the picture and the shape's coverage at its size class.
   EXPECT_LE(most, budget + std::size_t(600) * 355 * 4 + std::size_t(1024) * 1024);
-  EXPECT_GT(most, budget / 2) << "the frames should have filled the cache";
+  // Each new size lets the one before go: what is left is the last frame's.
+  EXPECT_LE(t.painter->sizedBytes(), std::size_t(600) * 355 * 4);
 
   // The first size, long dropped, is drawn again with the very same pixels
   // as by a painter that never dropped it.
