@@ -11,7 +11,8 @@
 // recently drawn going first and only what the frame being drawn has drawn
 // (and the shapes still changing size) kept beyond it, so a counting label
 // does not pile up its numbers nor a popping window every size it passed
-// through. A shape is kept as one byte
+// through; a picture made at a new size or tint lets go of the size made of
+// it last at once, unless the frame drew that too. A shape is kept as one byte
 // of coverage a pixel (it is white, its coverage the alpha) and scaled from
 // that to the very pixels SDL's scaled copy of the white picture gives. Its
 // pixels are only needed to make a new size of it: once it has gone a few
