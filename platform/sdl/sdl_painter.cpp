@@ -42,6 +42,8 @@ constexpr std::size_t kBudgetFloor = std::size_t(12) << 20;
 // copies the sizes it has. One shape near the window's size holds megabytes
 // that a settled window never reads.
 constexpr uint64_t kShapePixelFrames = 2;
+// See-through fills are copied from a tile of at most this many pixels.
+constexpr int kFillTileW = 256, kFillTileH = 64;
 // The emoji font is a bitmap font: glyphs come out near this size whatever is asked.
 constexpr int kEmojiSize = 109;
 
@@ -397,6 +399,10 @@ void SdlPainter::blit(Cached& c, const ScreenQuad& q, Color color) {
     }
     // The tint's alpha is in the texture too: a copy with no modulation
     // takes SDL's vector blend.
+    if (&c == &white_) {
+      fillSeen(seen, m);
+      return;
+    }
     if (SDL_Texture* t = sized(c, dst.w, dst.h, m)) SDL_RenderCopy(renderer_, t, nullptr, &dst);
     return;
   }
@@ -405,6 +411,22 @@ void SdlPainter::blit(Cached& c, const ScreenQuad& q, Color color) {
   SDL_Texture* t = sized(c, w, h, m);
   if (!t) return;
   SDL_RenderCopyExF(renderer_, t, nullptr, &q.rect, q.angle, &q.centre, q.flip);
+}
+
+void SdlPainter::fillSeen(const SDL_Rect& seen, Mod m) {
+  // Every pixel of a see-through fill's picture is the same, so a tile of it
+  // copied unscaled over the part that shows blends exactly the pixels one
+  // copy of the whole would, and keeps a tile instead of a window-sized
+  // picture (a window's dimmed backdrop).
+  const int tw = std::min(seen.w, kFillTileW), th = std::min(seen.h, kFillTileH);
+  SDL_Texture* t = sized(white_, tw, th, m);
+  if (!t) return;
+  for (int y = seen.y; y < seen.y + seen.h; y += th)
+    for (int x = seen.x; x < seen.x + seen.w; x += tw) {
+      SDL_Rect piece{x, y, std::min(tw, seen.x + seen.w - x), std::min(th, seen.y + seen.h - y)};
+      SDL_Rect part{0, 0, piece.w, piece.h};
+      SDL_RenderCopy(renderer_, t, &part, &piece);
+    }
 }
 
 void SdlPainter::fill(const ScreenQuad& quad, Color color) {

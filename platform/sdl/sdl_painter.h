@@ -157,6 +157,9 @@ class SdlPainter {
     std::size_t bytes = 0;  // its pixels
   };
   void blit(Cached& c, const ScreenQuad& q, Color color);
+  // A see-through fill of the colour `m` over `seen` (cut to the window and
+  // the clip), from a small tile of it.
+  void fillSeen(const SDL_Rect& seen, Mod m);
   // `c`'s picture scaled to `w` x `h` and tinted by `m`; null if it cannot be made.
   SDL_Texture* sized(Cached& c, int w, int h, Mod m);
   // A shape's coverage drawn from `recipe`; empty if it cannot be made.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -216,6 +217,63 @@ TEST(SdlPainter, AFontClosedWhileUnusedDrawsTheSameLinesWhenOpenedAgain) {
   frame("LEVEL UP! 12", 90);
   EXPECT_EQ(std::memcmp(first->pixels, t.surface->pixels, std::size_t(first->pitch) * kH), 0);
   SDL_FreeSurface(first);
+}
+
+TEST(SdlPainter, ASeeThroughFillFromATileHasThePixelsOfOneWholeCopy) {
+  // The window's last frame under a dimmed backdrop: every pixel different.
+  auto paintBehind = [](SDL_Surface* s) {
+    for (int y = 0; y < kH; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < kW; ++x) row[x] = SDL_MapRGB(s->format, Uint8(x * 7 + y), Uint8(y * 5), Uint8(x ^ y));
+    }
+  };
+  struct Case {
+    SDL_FRect rect;
+    bool clipped;
+    Color color;
+  };
+  const Case cases[] = {
+      {{0, 0, kW, kH}, false, {0, 0, 0, 0.6f}},                   // the whole window dimmed
+      {{-40.5f, 12.25f, 700, 90.7f}, false, {0.2f, 0.1f, 0.5f, 0.8f}},  // past its edges, at fractions
+      {{10, 5, 300, 170}, true, {1, 1, 1, 0.25f}},                 // under a clip
+      {{100, 40, 3, 2}, false, {0.9f, 0.3f, 0.1f, 0.5f}},          // smaller than a tile
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rect.x << "," << c.rect.y << " " << c.rect.w << "x" << c.rect.h);
+    Target tiled, whole;
+    ASSERT_TRUE(tiled.painter && whole.painter) << SDL_GetError();
+    paintBehind(tiled.surface);
+    paintBehind(whole.surface);
+    const SDL_Rect clip{37, 21, 201, 99};
+    for (Target* t : {&tiled, &whole})
+      if (c.clipped) SDL_RenderSetClipRect(t->renderer, &clip);
+    tiled.painter->beginFrame();
+    tiled.painter->fill(ScreenQuad::upright(c.rect), c.color);
+    SDL_RenderFlush(tiled.renderer);
+    // As the painter drew it before: one picture of the colour, the fill's
+    // size cut to whole pixels, copied once.
+    const SDL_Rect dst{int(c.rect.x), int(c.rect.y), int(c.rect.w), int(c.rect.h)};
+    SDL_Surface* colour = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(colour, nullptr);
+    auto byte = [](float v) { return Uint8(std::lround(v * 255)); };
+    SDL_FillRect(colour, nullptr,
+                 SDL_MapRGBA(colour->format, byte(c.color.r), byte(c.color.g), byte(c.color.b), byte(c.color.a)));
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(whole.renderer, colour);
+    ASSERT_NE(tex, nullptr);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(whole.renderer, tex, nullptr, &dst);
+    SDL_RenderFlush(whole.renderer);
+    EXPECT_EQ(std::memcmp(tiled.surface->pixels, whole.surface->pixels, std::size_t(whole.surface->pitch) * kH), 0);
+    SDL_Surface* behind = SDL_DuplicateSurface(whole.surface);
+    ASSERT_NE(behind, nullptr);
+    paintBehind(behind);
+    EXPECT_NE(std::memcmp(behind->pixels, whole.surface->pixels, std::size_t(whole.surface->pitch) * kH), 0)
+        << "the fill should have drawn something";
+    SDL_FreeSurface(behind);
+    EXPECT_LE(tiled.painter->sizedBytes(), std::size_t(256) * 64 * 4) << "a tile, not the whole fill";
+    SDL_DestroyTexture(tex);
+    SDL_FreeSurface(colour);
+  }
 }
 
 TEST(SdlPainter, AShapeScaledFromItsCoverageHasThePixelsOfSdlsScaledCopy) {
