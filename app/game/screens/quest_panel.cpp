@@ -148,7 +148,9 @@ void buildQuestPanel(platform::Scene& scene, const GameData& data, GameScene& ga
   for (int i = 0; i < QuestManager::kSlots; ++i) qm.quest[std::size_t(i)] = &buildSlot(window, i, qm);
   canvas.setEnabled(false);  // closed at start
 
-  SceneObject& notes = onPanelLayer(scene.createObject("Quest Notifications"));
+  // Over the screens, under every panel: a quest handed out while the
+  // paytable or a reward window is open does not cover it.
+  SceneObject& notes = onLayer(scene.createObject("Quest Notifications"), kNoticeLayer);
   notes.addComponent<platform::Canvas>();
   qm.new_quest_notification =
       &notification(notes, "New Quest Notification", 932, "📜", "NEW QUEST!", 0x3d2f8c);

@@ -1,0 +1,73 @@
+// The social panel beside each machine: its bubbles open in the strip
+// between the entries and the reel frame, the win bubble and the message
+// bubble of an entry both fit at once, and no bubble reaches a neighbour's.
+#include "app/game/screens/social_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/game_fixture.h"
+#include "support/layout.h"
+
+using testing_support::GameFixture;
+using testing_support::overlap;
+
+TEST(SocialPanel, NoBubbleCoversTheReelsAnotherBubbleOrAName) {
+  GameFixture f("classic");
+  f.frames(2);
+  for (const char* machine : {"classic", "miami", "soccer"}) {
+    SCOPED_TRACE(machine);
+    const platform::SceneObject& screen = *f.game.scene->find(std::string("Screen ") + machine);
+    const platform::Rect frame = testing_support::spriteRect(screen, "Frame");
+    // Every bubble of every entry, as the panel can show them together.
+    struct Shown {
+      std::string name;
+      platform::Rect at;
+    };
+    std::vector<Shown> bubbles;
+    for (int i = 0; i < 3; ++i) {
+      const std::string id = std::string(machine) + " " + std::to_string(i);
+      for (const char* kind : {"Social Message ", "Social Win "})
+        bubbles.push_back({kind + id, testing_support::uiRect(screen, kind + id)});
+      for (const char* part : {"Social Name ", "Social Ring "})
+        bubbles.push_back({part + id, testing_support::uiRect(screen, part + id)});
+    }
+    for (std::size_t a = 0; a < bubbles.size(); ++a) {
+      EXPECT_FALSE(overlap(bubbles[a].at, frame))
+          << bubbles[a].name << " " << testing_support::describe(bubbles[a].at) << " over the reel frame "
+          << testing_support::describe(frame);
+      for (std::size_t b = a + 1; b < bubbles.size(); ++b)
+        EXPECT_FALSE(overlap(bubbles[a].at, bubbles[b].at)) << bubbles[a].name << " and " << bubbles[b].name;
+    }
+  }
+}
+
+TEST(SocialPanel, TheLongestSumAndMessagesFitTheirBubbles) {
+  testing_support::TextMeter meter;
+  ASSERT_TRUE(meter.ready());
+  GameFixture f("classic");
+  f.frames(2);
+  const platform::SceneObject& screen = *f.game.scene->find("Screen classic");
+  struct Case {
+    const char* bubble;
+    std::string text;
+  };
+  std::vector<Case> cases = {{"Social Win classic 0", platform::amountText(8800)}};
+  for (const std::string& m : testing_support::shippedGameData().social.messages)
+    cases.push_back({"Social Message classic 0", m});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const platform::SceneObject& bubble = *screen.find(c.bubble);
+    auto& label = *bubble.child(0).getComponent<platform::UIText>();
+    const platform::Rect box = label.object().getComponent<platform::UIRect>()->canvasRect();
+    const platform::Vec2 size = meter.size(c.text, label.fontSize, label.bold);
+    // A message longer than its bubble is drawn smaller, never past its ends;
+    // the win sums, drawn most often, fit at full size.
+    if (std::string(c.bubble).find("Win") != std::string::npos) {
+      EXPECT_LE(size.x, box.w);
+    }
+    EXPECT_GE(label.fontSize * box.w / std::max(size.x, box.w), 18.0f) << "still readable when shrunk";
+    EXPECT_TRUE(label.shrinkToFit);
+  }
+}
