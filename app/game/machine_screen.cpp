@@ -170,7 +170,7 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
   for (std::size_t k = 0; k < data.options.autoplaySpins.size(); ++k) {
     int n = data.options.autoplaySpins[k];
     button(chooser, "Autoplay " + std::to_string(n), kTop, {0, -45 - 90 * float(k)}, {170, 78},
-           badge("autoplay " + std::to_string(n), std::to_string(n), rgb(0x3d2f5c), rgb(0xffffff), 0.4f),
+           badge("autoplay " + std::to_string(n), platform::countText(n), rgb(0x3d2f5c), rgb(0xffffff), 0.4f),
            [&autoSpin, c = &chooser, n] {
              c->setActive(false);
              autoSpin.Start(n);
@@ -262,12 +262,13 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   platform::UIButton& paytableButton = buildPlayerAids(screen, canvas, ms, data, game, meterTitle);
 
   // The bonus badge.
-  SceneObject& badgeObj = rect(canvas, "Bonus Badge", kTop, {0, -300}, {560, 170});
+  // Under the subtitle, clear of it, over the top of the reels.
+  SceneObject& badgeObj = rect(canvas, "Bonus Badge", kTop, {0, -330}, {560, 150});
   badgeObj.addComponent<platform::UIImage>().picture = box("badge back", rgb(0x2a1144, 0.95f), 0.3f);
   badgeObj.getComponent<platform::UIImage>()->raycastTarget = false;
   const std::string bonusName = m.machine_name == "soccer" ? "ball" : "lucky";
   auto it = data.symbols.find(bonusName);
-  ms.badgeMult = &image(badgeObj, "Badge Picture", kLeft, {95, 0}, {130, 130},
+  ms.badgeMult = &image(badgeObj, "Badge Picture", kLeft, {95, 0}, {120, 120},
                         it != data.symbols.end() ? it->second : glyph(bonusName, "🍀"));
   label(badgeObj, "Badge Text", kCentre, {70, 0}, {380, 100}, "BONUS!", 64, rgb(0xffd23f), true);
   ms.bonus_popup = &badgeObj.addComponent<PopUp_Script>();
