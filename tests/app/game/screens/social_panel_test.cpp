@@ -32,6 +32,12 @@ TEST(SocialPanel, NoBubbleCoversTheReelsAnotherBubbleOrAName) {
         bubbles.push_back({kind + id, testing_support::uiRect(screen, kind + id)});
       for (const char* part : {"Social Name ", "Social Ring "})
         bubbles.push_back({part + id, testing_support::uiRect(screen, part + id)});
+      // The sum beside its coin, inside the bubble.
+      const platform::Rect win = testing_support::uiRect(screen, "Social Win " + id);
+      const platform::Rect coin = testing_support::uiRect(screen, "Social Win Coin " + id);
+      const platform::Rect sum = testing_support::uiRect(screen, "Social Win " + id + " Text");
+      EXPECT_FALSE(overlap(coin, sum)) << id;
+      EXPECT_TRUE(testing_support::inside(coin, win) && testing_support::inside(sum, win)) << id;
     }
     for (std::size_t a = 0; a < bubbles.size(); ++a) {
       EXPECT_FALSE(overlap(bubbles[a].at, frame))
