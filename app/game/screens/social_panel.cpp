@@ -95,8 +95,8 @@ SocialScript& buildSocialPanel(SceneObject& screen, const GameData& data, GameSc
         bubble(entry, "Social Win " + id, kWinAt, kWinSize, rgb(0xffd23f, 0.97f), rgb(0x3a1a00), "0", 30, 21);
     image(win, "Social Win Coin " + id, kLeft, {30, 0}, {38, 38}, glyph("coin", "🪙")).raycastTarget = false;
   }
-  // Child 3 of the panel: the confirmation.
-  SceneObject& sent = onLayer(rect(panel, "Social Sent " + n, kCentre, {0, -150}, {320, 70}), kSocialPopUpLayer);
+  // Child 3 of the panel: the confirmation, over the bubbles and clear of the reels.
+  SceneObject& sent = onLayer(rect(panel, "Social Sent " + n, kCentre, {0, -138}, {320, 66}), kSocialPopUpLayer);
   auto& sentBack = sent.addComponent<platform::UIImage>();
   sentBack.picture = box("social sent", rgb(0x1fb954, 0.97f), 0.45f);
   sentBack.raycastTarget = false;

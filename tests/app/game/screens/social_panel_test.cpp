@@ -26,6 +26,8 @@ TEST(SocialPanel, NoBubbleCoversTheReelsAnotherBubbleOrAName) {
       platform::Rect at;
     };
     std::vector<Shown> bubbles;
+    const std::string sent = std::string("Social Sent ") + machine;
+    EXPECT_FALSE(overlap(testing_support::uiRect(screen, sent), frame)) << sent;
     for (int i = 0; i < 3; ++i) {
       const std::string id = std::string(machine) + " " + std::to_string(i);
       for (const char* kind : {"Social Message ", "Social Win "})
