@@ -248,13 +248,14 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   }
   buildChestCounter(*ms.goToLootBoxes, game);
 
-  // The multipliers of "miami", dim until collected.
+  // The multipliers of "miami", dim until collected, below the social
+  // panel's bubbles.
   if (m.machine_name == "miami") {
     const char* names[3] = {"miami_x2", "miami_x3", "miami_x5"};
     for (int k = 0; k < 3; ++k) {
       auto it = data.symbols.find(names[k]);
       platform::Picture pic = it != data.symbols.end() ? it->second : badge(names[k], names[k], rgb(0xff4fa0), rgb(0xffffff));
-      ms.miamiMults[k] = &image(canvas, std::string("Multiplier ") + names[k], {0, 0}, {1660, 700 - 150 * float(k)}, {150, 120}, pic,
+      ms.miamiMults[k] = &image(canvas, std::string("Multiplier ") + names[k], {0, 0}, {1660, 675 - 150 * float(k)}, {150, 120}, pic,
                                 {1, 1, 1, 0.39215687f});
     }
   }

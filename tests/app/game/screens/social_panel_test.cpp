@@ -51,6 +51,42 @@ TEST(SocialPanel, NoBubbleCoversTheReelsAnotherBubbleOrAName) {
   }
 }
 
+// Nor does a bubble cover anything else of the machine's screen that the
+// play shows (the multipliers of "miami", the buttons, the titles' texts).
+TEST(SocialPanel, NoBubbleCoversAnythingElseOfTheScreen) {
+  testing_support::TextMeter meter;
+  ASSERT_TRUE(meter.ready());
+  GameFixture f("classic");
+  f.frames(2);
+  for (const char* machine : {"classic", "miami", "soccer"}) {
+    SCOPED_TRACE(machine);
+    const platform::SceneObject& canvas = *f.game.scene->find(std::string("Canvas ") + machine);
+    const platform::SceneObject& panel = *canvas.find(std::string("Social Panel ") + machine);
+    std::vector<platform::Rect> bubbles;
+    for (int i = 0; i < 3; ++i)
+      for (const char* kind : {"Social Message ", "Social Win "})
+        bubbles.push_back(testing_support::uiRect(panel, kind + std::string(machine) + " " + std::to_string(i)));
+    auto check = [&](auto&& self, const platform::SceneObject& o) -> void {
+      if (&o == &panel || platform::uiLayerOf(o) != 0) return;
+      const auto* rect = o.getComponent<platform::UIRect>();
+      const auto* text = o.getComponent<platform::UIText>();
+      if (rect && (o.getComponent<platform::UIImage>() || (text && !text->text().empty()))) {
+        platform::Rect r = rect->scaledCanvasRect();
+        if (text && !o.getComponent<platform::UIImage>()) {
+          // A label covers only where its text is drawn.
+          const float w = std::min(meter.size(*text).x, r.w);
+          if (text->align == platform::TextAlign::Center) r.x += (r.w - w) / 2;
+          r.w = w;
+        }
+        for (const platform::Rect& b : bubbles)
+          EXPECT_FALSE(overlap(b, r)) << o.name() << " " << testing_support::describe(r);
+      }
+      for (std::size_t k = 0; k < o.childCount(); ++k) self(self, o.child(k));
+    };
+    check(check, canvas);
+  }
+}
+
 TEST(SocialPanel, TheLongestSumAndMessagesFitTheirBubbles) {
   testing_support::TextMeter meter;
   ASSERT_TRUE(meter.ready());
