@@ -147,7 +147,6 @@ platform::WorldText& buildFreeSpinMeter(SceneObject& screen, MachineScript& ms, 
 platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, MachineScript& ms, const GameData& data,
                                     GameScene& game, platform::WorldText& meterTitle) {
   for (platform::UIText* t : {ms.stake_text, ms.last_win_text}) t->shrinkToFit = true;
-  for (platform::UIText* t : ms.big_win_counter) t->shrinkToFit = true;
 
   // The gear opens the options screen unless the navigation bound it already.
   if (!ms.goToOptions->onClick && game.sceneScript)
@@ -293,6 +292,7 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   }
   ms.big_win_text = &label(panel, "Big Win Caption", kCentre, {0, -30}, {600, 50}, "YOU WIN", 40, rgb(0xe8dcff), true);
   ms.big_win_counter.push_back(&label(panel, "Big Win Count", kCentre, {0, -140}, {860, 140}, "0", 120, rgb(0xffd23f), true));
+  ms.big_win_counter.back()->shrinkToFit = true;  // a win of many digits shrinks to the panel
   ms.big_win_popup = &panel.addComponent<PopUp_Script>();
   ms.big_win_window = &window;
   window.setActive(false);

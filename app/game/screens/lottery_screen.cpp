@@ -38,6 +38,7 @@ SceneObject& buildCardTemplate(SceneObject& screen, const platform::SpriteMask& 
   const float backX = kReelX - kCardX;
   auto& amount = worldText(cardObj, "Lottery Card Amount", {backX - 0.77f, 0, 0}, "0", 0.55f, rgb(0xffffff), 4);
   amount.mask = &mask;
+  amount.maxWidth = 1.4f;  // left of the picture, whatever the prize table's amounts
   auto& back = sprite(cardObj, "Lottery Card Back", {backX, 0, 0}, {kCardBackWidth, kCardHeight - 0.14f},
                       box("lottery card back", rgb(0x3a1f6b), 0.18f), 2);
   back.mask = &mask;

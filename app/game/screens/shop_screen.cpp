@@ -56,7 +56,9 @@ void buildShopScreen(SceneObject& screen, const GameData& data, GameScene& game)
     back.picture = box("shop offer", rgb(0x2b1f4a, 0.95f), 0.15f);
     back.raycastTarget = false;
     image(panel, name + " Picture", kTopLeft, {90, -90}, {130, 130}, diamonds ? diamond : offer.kind == "chests" ? chest : ticket);
-    label(panel, name + " Quantity", kTopLeft, {290, -90}, {220, 100}, "x" + platform::countText(offer.quantity), 72, rgb(0xffffff), true);
+    label(panel, name + " Quantity", kTopLeft, {290, -90}, {220, 100}, "x" + platform::countText(offer.quantity), 72,
+          rgb(0xffffff), true)
+        .shrinkToFit = true;
     image(panel, name + " Price Icon", kBottomLeft, {60, 75}, {64, 64}, diamonds ? coin : diamond);
     // Between its icon and the buy button; a price longer than the shipped
     // ones shrinks rather than run under the button.

@@ -86,6 +86,7 @@ void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game
   image(screen, "Wheel Ticket Icon", kCentre, {520, 20}, {110, 110}, glyph("wheel ticket", "🎟️"));
   label(screen, "Wheel Ticket Caption", kCentre, {620, 110}, {420, 50}, "TICKETS", 36, rgb(0xd6e8ff), true);
   lw.LotteryTicketCout = &label(screen, "Wheel Tickets", kCentre, {660, 20}, {200, 100}, "0", 72, rgb(0xffd23f), true);
+  lw.LotteryTicketCout->shrinkToFit = true;
 
   auto navButton = [&](const char* name, const char* emoji, float x, float y, std::function<void()> click) {
     return &button(screen, name, {0, 0}, {x, y}, {120, 120}, glyph(std::string("nav ") + name, emoji, rgb(0x3d2f5c, 0.9f)),

@@ -177,3 +177,52 @@ TEST(Layers, NotificationsStandBetweenThePlayAndEveryPanel) {
       EXPECT_LT(layer(note), layer(panel)) << panel;
   }
 }
+
+// Every label that shows an amount or a count keeps within its box at the
+// longest figure its field allows: at full size, or drawn smaller.
+TEST(AmountLabels, TheLongestFigureOfEachFieldStaysInItsBox) {
+  testing_support::TextMeter meter;
+  ASSERT_TRUE(meter.ready());
+  GameFixture f("classic");
+  f.frames(2);
+  const std::string u64 = platform::amountText(UINT64_MAX), i32 = platform::countText(INT32_MAX);
+  struct Case {
+    const char* label;
+    std::string longest;
+  };
+  const Case cases[] = {
+      {"Cash", u64},
+      {"Diamonds", u64},
+      {"Level", platform::amountText(UINT32_MAX)},
+      {"New Level Reward", platform::amountText(uint64_t(UINT32_MAX) * 1000)},
+      {"Stake", u64},
+      {"Last Win", u64},
+      {"Big Win Count", u64},
+      {"Chests Count", i32},
+      {"Chests Left", i32},
+      {"Chest Prize 0 Amount", i32},
+      {"Wheel Tickets", u64},
+      {"Lottery Spin Label", "x" + u64},
+      {"Quest 0 Reward", u64},
+      {"Quest 0 Progress", i32 + "/" + i32},
+      {"Shop Offer 5 Price", i32},
+      {"Shop Offer 5 Quantity", "x" + i32},
+      {"Level Stakes soccer 3", u64 + " -\n" + u64},
+      {"Social Win classic 0 Text", platform::amountText(8800)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    platform::SceneObject* o = f.game.scene->find(c.label);
+    ASSERT_NE(o, nullptr);
+    const auto& text = *o->getComponent<platform::UIText>();
+    const platform::Rect box = o->getComponent<platform::UIRect>()->canvasRect();
+    const bool fits = meter.size(c.longest, text.fontSize, text.bold).x <= box.w;
+    EXPECT_TRUE(fits || text.shrinkToFit) << c.longest << " runs past its box";
+  }
+  // The amounts drawn in the world, on the lottery's cards and the wheel.
+  for (const char* name : {"Lottery Card Amount", "Wheel Sector 0 Amount"}) {
+    const platform::SceneObject* o = f.game.scene->find(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_GT(o->getComponent<platform::WorldText>()->maxWidth, 0) << name;
+  }
+}
