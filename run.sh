@@ -14,5 +14,6 @@ if [ "${1:-}" = "--web" ]; then
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
 fi
 cmake --preset release >/dev/null
-cmake --build --preset release
+# The game alone: the tests, tools and benchmarks are for ./test.sh.
+cmake --build --preset release --target reelside
 exec ./build/release/reelside "$@"

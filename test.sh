@@ -10,10 +10,8 @@
 # Each step is one line below, most of them a script in tools/ci/ that also
 # runs alone; a step's output is in build/ci/<step>.log. The first build runs
 # alone; the tests and smoke runs then run side by side on its programs, and
-# last the three steps that build their own (the package, the fuzz targets and
-# the page).
-# The unit tests do not share the machine with a build, so a slow test never
-# waits behind compilers.
+# last the two steps that build their own (the package and the fuzz targets).
+# The page's build and its check in a browser run beside both.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -22,19 +20,21 @@ cd "$(dirname "$0")"
 
 step "build: Debug with the sanitizers" tools/ci/build.sh sanitize
 
+# A third of the cores, for each of the steps that build their own.
+third=$(( ($(nproc) + 2) / 3 ))
+
+# The page: built beside the tests, then checked in headless chromium beside
+# the package and the fuzzers. Its played runs are on the page's simulated
+# clock, so the load beside it changes how long it takes, never what it sees.
+start_long "web: the page, built and checked in chromium" env CMAKE_BUILD_PARALLEL_LEVEL=$third tools/web_test.sh build/sanitize
+
 start "unit tests (sanitizers)" tools/ci/unit_tests.sh sanitize
 start "smoke: headless" tools/ci/smoke.sh build/sanitize
 start "smoke: window" tools/ci/window_smoke.sh build/sanitize
 wait_steps
 
-# Three builds side by side, each on a third of the cores.
-third=$(( ($(nproc) + 2) / 3 ))
 start "package: install, .deb, lintian" env CMAKE_BUILD_PARALLEL_LEVEL=$third tools/ci/package.sh
 start "fuzz: every target for 60 s" env CMAKE_BUILD_PARALLEL_LEVEL=$third tools/fuzz.sh 60
-# The page is built, then checked in headless chromium as soon as it is
-# built, beside the other two: its runs are on the page's own simulated
-# clock, so the machine's load changes how long it takes, never what it sees.
-start "web: the page, built and checked in chromium" env CMAKE_BUILD_PARALLEL_LEVEL=$third tools/web_test.sh build/sanitize
 finish
 
 echo "== all tests passed"

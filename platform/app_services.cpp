@@ -301,6 +301,15 @@ std::string AppServices::moveAside(const std::string& path, const std::string& t
   return {};
 }
 
+bool AppServices::setAsideDamaged(const std::string& what, const std::string& path, const std::string& why,
+                                  const std::string& then) {
+  std::string moveWhy;
+  const std::string movedTo = moveAside(path, "damaged", moveWhy);
+  log(what + ": " + path + " is damaged (" + why + "); " + then + ", the file was " +
+      (movedTo.empty() ? "not moved aside (" + moveWhy + ")" : "moved to " + movedTo));
+  return !movedTo.empty();
+}
+
 void AppServices::log(const std::string& text) {
   // Lines often quote what a file holds (a member name of a damaged save):
   // control codes are written escaped, so every entry stays one plain line.

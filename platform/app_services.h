@@ -142,6 +142,13 @@ class AppServices {
   // Renames a damaged or foreign file to the first free "<path>.<tag>-<n>",
   // never over an earlier one. Returns the new name, or "" and the reason in `why`.
   std::string moveAside(const std::string& path, const std::string& tag, std::string& why) const;
+  // A file the game keeps beside its save (the settings, the session, the
+  // gift) found damaged: moved aside as "damaged", with one line logged,
+  // "<what>: <path> is damaged (<why>); <then>, the file was moved to <name>"
+  // (or "not moved aside (<reason>)"). True when it was moved, so that a
+  // fresh one may be written in its place.
+  bool setAsideDamaged(const std::string& what, const std::string& path, const std::string& why,
+                       const std::string& then);
 
   // The window's fullscreen wish: the game sets it, the window backend follows it.
   void setFullscreen(bool on) { fullscreen_ = on; }

@@ -1,12 +1,10 @@
 #include "player/free_gift.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/app_services.h"
+#include "platform/bounded_read.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 #include "audio/audio_manager.h"
@@ -51,26 +49,14 @@ void FreeGift::load() {
   platform::AppServices& app = scene().app();
   const std::string path = app.persistentDataPath() + kFileName;
   if (!app.fileExists(path)) return;  // a new player: the first gift is ready
-  std::string why;
-  std::error_code ec;
-  if (std::filesystem::file_size(path, ec) > kMaxFileBytes && !ec) {
-    why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    int64_t t = 0;
-    if (!in && !in.eof()) {
-      why = "cannot be read";
-    } else if (giftFromJson(ss.str(), t, why)) {
-      last_ = t;
-      return;
-    }
+  const platform::BoundedRead file = platform::readAtMost(path, kMaxFileBytes);
+  std::string why = platform::whyNotRead(file, kMaxFileBytes);
+  int64_t t = 0;
+  if (file.read() && giftFromJson(file.text, t, why)) {
+    last_ = t;
+    return;
   }
-  std::string moveWhy;
-  std::string movedTo = app.moveAside(path, "damaged", moveWhy);
-  app.log("gift: " + path + " is damaged (" + why + "); the gift starts afresh, the file was " +
-          (movedTo.empty() ? "not moved aside (" + moveWhy + ")" : "moved to " + movedTo));
+  app.setAsideDamaged("gift", path, why, "the gift starts afresh");
 }
 
 bool FreeGift::save() {

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "audio/audio_manager.h"
 #include "platform/app_services.h"
+#include "platform/bounded_read.h"
 #include "platform/scene.h"
 
 using nlohmann::json;
@@ -112,26 +110,13 @@ SettingsValues GameSettings::Load(platform::AppServices& app, const SettingsValu
   std::string path = app.persistentDataPath() + kFileName;
   app.waitUntilWritten();  // a write still on its way would race with the move aside
   if (!app.fileExists(path)) return defaults;
-  std::string why;
-  std::error_code ec;
-  if (std::filesystem::file_size(path, ec) > kMaxFileBytes && !ec) {
-    why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!in && !in.eof()) {
-      why = "cannot be read";
-    } else if (auto v = settingsFromJson(ss.str(), defaults, why)) {
-      return *v;
-    }
+  const platform::BoundedRead file = platform::readAtMost(path, kMaxFileBytes);
+  std::string why = platform::whyNotRead(file, kMaxFileBytes);
+  if (file.read()) {
+    if (auto v = settingsFromJson(file.text, defaults, why)) return *v;
   }
-  std::string moveWhy;
-  std::string movedTo = app.moveAside(path, "damaged", moveWhy);
-  app.log("settings: " + path + " is damaged (" + why + "); using the defaults, the file was " +
-          (movedTo.empty() ? "not moved aside (" + moveWhy + ")" : "moved to " + movedTo));
   // Only once the damaged file is safe aside is a fresh one written in its place.
-  if (!movedTo.empty()) Save(app, defaults);
+  if (app.setAsideDamaged("settings", path, why, "using the defaults")) Save(app, defaults);
   return defaults;
 }
 

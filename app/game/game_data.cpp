@@ -1,10 +1,5 @@
 #include "app/game/game_data.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +7,8 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/bounded_read.h"
 
 using nlohmann::json;
 
@@ -472,72 +469,23 @@ std::optional<GameData> parseChecked(const std::string& jsonText, std::string& e
 
 }  // namespace
 
-namespace {
-
-// What stands at `st` when it is not a file the loader reads, or nullptr.
-const char* notAGameDataFile(const struct stat& st) {
-  if (S_ISREG(st.st_mode)) return nullptr;
-  if (S_ISDIR(st.st_mode)) return "a directory";
-  if (S_ISFIFO(st.st_mode)) return "a FIFO (a pipe)";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  return "not a plain file";
-}
-
-// Closes the descriptor however the read ends.
-struct FileDescriptor {
-  int fd;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-}  // namespace
-
 std::optional<GameData> loadGameData(const std::string& file, std::string& error) {
-  // Opened without waiting, so a FIFO with no writer cannot hold the start
-  // up; what the descriptor is, not the name, decides whether it is read.
-  FileDescriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  struct stat st {};
-  if (in.fd >= 0 && ::fstat(in.fd, &st) == 0) {
-    if (const char* what = notAGameDataFile(st)) {
-      error = oneLine(file) + ": is " + what + ", not a game data file";
+  const platform::BoundedRead r = platform::readAtMost(file, kMaxGameDataBytes);
+  switch (r.result) {
+    case platform::BoundedRead::Result::Read: break;
+    case platform::BoundedRead::Result::NotAPlainFile:
+      error = oneLine(file) + ": is " + (std::strcmp(r.what, "a FIFO") == 0 ? "a FIFO (a pipe)" : r.what) +
+              ", not a game data file";
       return std::nullopt;
-    }
-  } else if (struct stat named {}; ::stat(file.c_str(), &named) == 0 && S_ISDIR(named.st_mode)) {
-    error = oneLine(file) + ": is a directory, not a game data file";
-    return std::nullopt;
-  } else {
-    error = oneLine(file) + ": cannot be read";
-    return std::nullopt;
-  }
-  if (uint64_t(st.st_size) > kMaxGameDataBytes) {
-    error = oneLine(file) + ": is " + std::to_string(st.st_size) + " bytes, more than a game data file can be (" +
-            std::to_string(kMaxGameDataBytes) + ")";
-    return std::nullopt;
-  }
-  // The size a file claims is not trusted (it may grow while it is read, and
-  // some report none): at most one byte past the limit is ever read.
-  std::string text;
-  text.resize(kMaxGameDataBytes + 1);
-  std::size_t got = 0;
-  while (got < text.size()) {
-    ssize_t n = ::read(in.fd, text.data() + got, text.size() - got);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = oneLine(file) + ": cannot be read (" + std::strerror(errno) + ")";
+    case platform::BoundedRead::Result::TooLarge:
+      error = oneLine(file) + (r.claimed ? ": is " + std::to_string(r.claimed) + " bytes, more" : ": holds more") +
+              " than a game data file can be (" + std::to_string(kMaxGameDataBytes) + " bytes)";
       return std::nullopt;
-    }
-    got += std::size_t(n);
+    case platform::BoundedRead::Result::CannotRead:
+      error = oneLine(file) + ": cannot be read (" + r.error + ")";
+      return std::nullopt;
   }
-  if (got > kMaxGameDataBytes) {
-    error = oneLine(file) + ": holds more than a game data file can be (" + std::to_string(kMaxGameDataBytes) +
-            " bytes)";
-    return std::nullopt;
-  }
-  text.resize(got);
-  auto d = parseGameData(text, error);
+  auto d = parseGameData(r.text, error);
   if (!d) error = oneLine(file) + ": " + error;
   return d;
 }

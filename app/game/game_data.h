@@ -28,7 +28,7 @@ struct MachineData {
   float spin_speed = 0.45f;
   float bottom_edge = -3.7f, top_edge = 1.9f, mid_edge = -0.8f;
   std::vector<std::string> strip;  // symbol names in strip order
-  float returnPercent = 0;         // the measured return of the machine (the paytable shows it); 0 unknown
+  float returnPercent = 0;         // the exact return of the machine, rounded (the paytable shows it); 0 unknown
   std::string poster;              // the symbol the house advert shows for this machine
 };
 

@@ -1,8 +1,6 @@
 #include "app/game/game_session.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +10,7 @@
 #include "app/game/json_line.h"
 #include "machine/maths/spin_rules.h"
 #include "platform/app_services.h"
+#include "platform/bounded_read.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
@@ -162,25 +161,10 @@ namespace {
 
 // Reads the file's text; false with the reason when it cannot.
 bool readText(const std::string& path, std::string& text, std::string& why) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    why = "not a plain file";
-    return false;
-  }
-  auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > GameSession::kMaxFileBytes) {
-    why = "larger than " + std::to_string(GameSession::kMaxFileBytes) + " bytes";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (!in && !in.eof()) {
-    why = "cannot be read";
-    return false;
-  }
-  text = ss.str();
-  return true;
+  platform::BoundedRead file = platform::readAtMost(path, GameSession::kMaxFileBytes);
+  why = platform::whyNotRead(file, GameSession::kMaxFileBytes);
+  text = std::move(file.text);
+  return file.read();
 }
 
 }  // namespace
@@ -203,10 +187,7 @@ void GameSession::onFirstEnable() {
   if (app.fileExists(path) || std::filesystem::is_symlink(path)) {
     if (readText(path, text, why)) loaded = sessionFromJson(text, why);
     if (!loaded) {
-      std::string moveWhy;
-      std::string movedTo = app.moveAside(path, "damaged", moveWhy);
-      app.log("session: " + path + " is damaged (" + why + "); the machines start afresh, the file was " +
-              (movedTo.empty() ? "not moved aside (" + moveWhy + ")" : "moved to " + movedTo));
+      app.setAsideDamaged("session", path, why, "the machines start afresh");
     } else {
       written_ = text;
     }

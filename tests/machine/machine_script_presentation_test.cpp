@@ -109,15 +109,24 @@ TEST(BigWin, ThreeTiersOfTheCountEndingOnTheWin) {
   }
 }
 
-// The first spin of seed 38 on "classic" is a big win that is not a whole
-// number of count steps: the count ends on what LAST WIN and the cash show.
+// The count steps by a tenth of the stake, and the shipped round pays make
+// every win a whole number of steps. With pays of 2.01, 5.01 and 10.01 the
+// first spin of seed 210 on "classic" is a big win of 1403, which is not: the
+// count ends on what LAST WIN and the cash show.
 TEST(BigWin, TheCountOfAPlayedSpinEndsOnWhatWasPaid) {
-  GameFixture f("classic", 38);
+  GameData d = testing_support::shippedGameData();
+  for (MachineData& md : d.machines)
+    if (md.machine_name == "classic") {
+      md.trojka = 2.01f;
+      md.czworka = 5.01f;
+      md.piatka = 10.01f;
+    }
+  GameFixture f(d, "classic", 210);
   f.frames(2);
   MachineScript& m = f.machine();
   const uint64_t before = f.player().cash;
   ASSERT_TRUE(m.spin_button->press());
-  ASSERT_TRUE(f.runUntil([&] { return m.big_win_window->activeSelf(); }, 60 * 10)) << "seed 38 opens with a big win";
+  ASSERT_TRUE(f.runUntil([&] { return m.big_win_window->activeSelf(); }, 60 * 10)) << "seed 210 opens with a big win";
   const uint64_t stake = m.getStake();
   std::string shown;
   ASSERT_TRUE(f.runUntil(
@@ -127,6 +136,7 @@ TEST(BigWin, TheCountOfAPlayedSpinEndsOnWhatWasPaid) {
       },
       60 * 20));
   const uint64_t paid = f.player().cash - (before - stake);
+  EXPECT_EQ(paid, 1403u);
   ASSERT_NE(paid % (stake / 10), 0u) << "the case needs a win that is not a whole number of steps";
   EXPECT_EQ(shown, std::to_string(paid));
   EXPECT_EQ(shown, m.last_win_text->text());

@@ -4,14 +4,18 @@
 #   step NAME COMMAND...    runs a step and waits for it; if it fails, the run
 #                           ends once the steps already started have ended
 #   start NAME COMMAND...   starts a step beside the steps already started
+#   start_long NAME COMMAND...
+#                           starts a step that runs on beside the next waves:
+#                           wait_steps leaves it, only finish waits for it
 #   wait_steps              waits for the started steps (a failure is kept)
-#   finish                  waits for them; fails the run if any step failed
+#   finish                  waits for every step; fails the run if any failed
 # A failed step prints the end of its log.
 
 ci_dir=build/ci
 rm -rf "$ci_dir"
 mkdir -p "$ci_dir"
 ci_pids=()
+ci_long_pids=()
 ci_failed=0
 
 # The log file of step NAME: its name in lower case, runs of other characters as "-".
@@ -54,6 +58,11 @@ start() {
   ci_pids+=($!)
 }
 
+start_long() {
+  ci_run "$@" &
+  ci_long_pids+=($!)
+}
+
 wait_steps() {
   local pid
   for pid in "${ci_pids[@]}"; do
@@ -64,6 +73,11 @@ wait_steps() {
 
 finish() {
   wait_steps
+  local pid
+  for pid in "${ci_long_pids[@]}"; do
+    wait "$pid" || ci_failed=1
+  done
+  ci_long_pids=()
   if [ "$ci_failed" -ne 0 ]; then
     echo "== some steps failed; their logs are in $ci_dir/" >&2
     exit 1

@@ -5,6 +5,7 @@
 
 #include "app/game/scene_kit.h"
 #include "machine/machine_script.h"
+#include "machine/maths/spin_rules.h"
 #include "platform/modal_panels.h"
 #include "platform/scene.h"
 
@@ -18,12 +19,6 @@ std::string multiple(float f) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", double(f));
   return std::string(buf) + "x";
-}
-
-// What one line of that factor pays at `stake`, rounded as the machine pays it.
-uint64_t lineCash(uint64_t stake, float factor) {
-  float s = static_cast<float>(static_cast<double>(stake));
-  return static_cast<uint64_t>(static_cast<int64_t>(s * factor));
 }
 
 void linesDiagrams(SceneObject& panel, const MachineScript& ms, platform::Color accent) {
@@ -61,9 +56,9 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
 
   // Pays: the same for every symbol of this machine.
   const float x = 1000;
-  label(panel, "Pays Caption", kTopLeft, {x + 330, -120}, {660, 50}, "ANY SYMBOL ON A PAYLINE", 30, rgb(0xe8dcff), true);
+  label(panel, "Pays Caption", kTopLeft, {x + 330, -120}, {660, 50}, "EVERY SYMBOL PAYS ALIKE", 30, rgb(0xe8dcff), true);
   t.stake = &label(panel, "Pays Stake", kTopLeft, {x + 330, -170}, {660, 44}, "", 26, rgb(0xc9c3d9));
-  const char* counts[3] = {"3 IN A LINE", "4 IN A LINE", "5 IN A LINE"};
+  const char* counts[3] = {"3 OF A KIND", "4 OF A KIND", "5 OF A KIND"};
   t.pays[0] = m.trojka;
   t.pays[1] = m.czworka;
   t.pays[2] = m.piatka;
@@ -76,18 +71,22 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
     t.cash[k] = &label(panel, std::string("Cash ") + counts[k], kTopLeft, {x + 560, y}, {260, 54}, "", 32, rgb(0xffd23f), true);
     t.cash[k]->shrinkToFit = true;
   }
+  // A five of a kind holds a four and a three: only the longest run counts.
+  label(panel, "Pays Rule", kTopLeft, {x + 330, -410}, {660, 60},
+        "Counted along a payline from the leftmost reel;\na line pays only its longest run.", 24, rgb(0xc9c3d9))
+      .shrinkToFit = true;
 
   // The bonus symbol and the free spins.
   const std::string bonusName = m.machine_name == "soccer" ? "ball" : "lucky";
   auto bonus = data.symbols.find(bonusName);
-  float by = -420;
+  float by = -490;
   if (bonus != data.symbols.end()) image(panel, "Bonus Symbol", kTopLeft, {x + 60, by}, {90, 90}, bonus->second);
   label(panel, "Bonus Text", kTopLeft, {x + 460, by}, {620, 110},
         "Every bonus symbol fills the meter by one.\nFive fill it: 5 FREE SPINS at the same stake.", 26, rgb(0xffffff),
         false, platform::TextAlign::Left);
 
   // miami's multipliers.
-  float my = -550;
+  float my = -610;
   if (m.machine_name == "miami") {
     const char* names[3] = {"miami_x2", "miami_x3", "miami_x5"};
     for (int k = 0; k < 3; ++k) {
@@ -122,7 +121,7 @@ void PaytablePanel::open(const MachineScript& ms) const {
   uint64_t s = ms.getStake();
   if (stake) stake->setText("PAYS PER LINE AT STAKE " + platform::amountText(s));
   for (int k = 0; k < 3; ++k)
-    if (cash[k]) cash[k]->setAmount(lineCash(s, pays[k]));
+    if (cash[k]) cash[k]->setAmount(slotmaths::linePay(s, pays[k]));
   panel->setActive(true);
 }
 

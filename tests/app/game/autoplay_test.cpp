@@ -46,7 +46,7 @@ TEST(Autoplay, SameSeedSameLogAndTheLineFormat) {
   EXPECT_EQ(head["seed"], 7);
   EXPECT_EQ(head["machine"], "miami");
   EXPECT_EQ(head["strip"].size(), 128u);
-  EXPECT_EQ(head["trojka"].dump(), "0.212");
+  EXPECT_EQ(head["trojka"].dump(), "0.2");
   EXPECT_EQ(head["cash"], 100000);
   int spins = 0;
   uint64_t cash = 100000;
@@ -99,7 +99,7 @@ TEST(Autoplay, LongRunMatchesItsRecordedFingerprint) {
   std::string log = playLog("miami", 7, 300, 100000000);
   uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (unsigned char c : log) h = (h ^ c) * 1099511628211ull;
-  EXPECT_EQ(h, 9734466434914065149ull) << "fingerprint " << h;
+  EXPECT_EQ(h, 3172202646851500720ull) << "fingerprint " << h;
 }
 
 // 400 spins of a machine with quests claimed as they finish: every claim

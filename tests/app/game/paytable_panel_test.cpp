@@ -1,8 +1,13 @@
-// The paytable: opened by "?", it shows each machine's pays as cash at the
-// stake of the moment (paid as a line pays), the lines, and the return.
+// The paytable: opened by "?", it shows each machine's pays as round
+// multiples and as cash at the stake of the moment (paid as a line pays),
+// the rule they pay by, the lines, and the return.
 #include "app/game/screens/paytable_panel.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/ui.h"
 #include "platform/ui_event_system.h"
@@ -11,6 +16,9 @@
 using testing_support::GameFixture;
 
 TEST(Paytable, OpensWithTheCashAtTheCurrentStake) {
+  // The multiples as a designer writes them (0.2, never 0.200000003).
+  const std::map<std::string, std::vector<std::string>> multiples = {
+      {"classic", {"2x", "5x", "10x"}}, {"miami", {"0.2x", "2x", "20x"}}, {"soccer", {"1x", "5x", "50x"}}};
   for (const char* name : {"classic", "miami", "soccer"}) {
     SCOPED_TRACE(name);
     GameFixture f(name);
@@ -24,11 +32,19 @@ TEST(Paytable, OpensWithTheCashAtTheCurrentStake) {
     canvas.find("Paytable Button")->getComponent<platform::UIButton>()->press();
     EXPECT_TRUE(panel->activeSelf());
     const float pays[3] = {m.trojka, m.czworka, m.piatka};
-    const char* cells[3] = {"Cash 3 IN A LINE", "Cash 4 IN A LINE", "Cash 5 IN A LINE"};
     for (int k = 0; k < 3; ++k) {
+      const std::string kind = std::to_string(k + 3) + " OF A KIND";
+      auto text = [&](const std::string& cell) {
+        platform::SceneObject* o = panel->find(cell + " " + kind);
+        return o ? o->getComponent<platform::UIText>()->text() : "(no " + cell + " " + kind + ")";
+      };
+      EXPECT_EQ(text("Pays"), kind);
+      EXPECT_EQ(text("Multiple"), multiples.at(name)[k]);
       auto expected = uint64_t(int64_t(float(double(m.getStake())) * pays[k]));
-      EXPECT_EQ(panel->find(cells[k])->getComponent<platform::UIText>()->text(), platform::amountText(expected));
+      EXPECT_EQ(text("Cash"), platform::amountText(expected));
     }
+    EXPECT_EQ(panel->find("Pays Caption")->getComponent<platform::UIText>()->text(), "EVERY SYMBOL PAYS ALIKE");
+    EXPECT_NE(panel->find("Pays Rule"), nullptr);
     // Twenty diagrams of fifteen cells each.
     for (int p = 1; p <= 20; ++p) ASSERT_NE(panel->find("Payline " + std::to_string(p)), nullptr);
     EXPECT_EQ(panel->find("Payline 20")->childCount(), 16u);

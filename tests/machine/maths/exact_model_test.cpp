@@ -1,11 +1,15 @@
 // The exact model on strips small enough to work out by hand, and the shipped
-// machines: their returns lie within 90 to 98 percent, and the README's
-// fair-play table is the one the report makes from today's game data.
+// machines: their returns lie within 90 to 98 percent and are the ones the
+// paytables state, their pays are round figures, each keeps its character,
+// and the README's fair-play table is the one the report makes from today's
+// game data.
 #include "machine/maths/exact_model.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "machine/maths/stake_tiers.h"
@@ -104,6 +108,33 @@ TEST(ShippedMachines, ReturnWithinNinetyAndNinetyEightPercent) {
     EXPECT_GE(f.returnRate, 0.90);
     EXPECT_LE(f.returnRate, 0.98);
   }
+}
+
+// A designer's round figures: each pay is one of these multiples of the
+// stake, and a longer run pays more than a shorter one.
+TEST(ShippedMachines, PayRoundFiguresThatRiseWithTheRun) {
+  constexpr float kRound[] = {0.2f, 0.5f, 1, 2, 3, 5, 10, 20, 25, 50, 100};
+  const GameData d = testing_support::shippedGameData();
+  ASSERT_EQ(d.machines.size(), 3u);
+  for (const MachineData& m : d.machines) {
+    SCOPED_TRACE(m.machine_name);
+    for (float f : {m.trojka, m.czworka, m.piatka})
+      EXPECT_NE(std::find(std::begin(kRound), std::end(kRound), f), std::end(kRound)) << f << " is not a round pay";
+    EXPECT_LT(m.trojka, m.czworka);
+    EXPECT_LT(m.czworka, m.piatka);
+  }
+}
+
+// Each machine keeps its character: classic pays often and steadily, miami
+// swings the most, soccer lies between.
+TEST(ShippedMachines, ClassicSteadySoccerBetweenMiamiSwinging) {
+  std::map<std::string, ExactFigures> by;
+  for (const auto& [name, f] : shipped()) by[name] = f;
+  ASSERT_EQ(by.size(), 3u);
+  EXPECT_LT(by["classic"].sdStakes, by["soccer"].sdStakes);
+  EXPECT_LT(by["soccer"].sdStakes, by["miami"].sdStakes);
+  EXPECT_GT(by["classic"].hitRate, by["soccer"].hitRate);
+  EXPECT_GT(by["classic"].hitRate, by["miami"].hitRate);
 }
 
 TEST(ShippedMachines, TheReadmeTableIsTheReportOfTodaysData) {
