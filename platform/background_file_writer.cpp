@@ -129,7 +129,7 @@ class BackgroundFileWriter final : public FileWriter {
     std::vector<WriteDone> done;  // this write's, then those of the writes dropped for it
     std::string error;
     std::vector<AppendedText> after;  // appended with the file's rename, one entry a file
-    bool afterTaken;                  // the rename is done and `after` taken: later text waits for a later job
+    bool afterTaken;  // the rename is done and `after` taken: later text waits for a later job
   };
 
   static bool holdsTextFor(const std::vector<AppendedText>& after, const AppendedFile* file) {

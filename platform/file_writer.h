@@ -78,8 +78,8 @@ class FileWriter {
   // the file is replaced (its file must outlive the write). Returns at once,
   // unless far more writes wait than a game makes (a few hundred): then it
   // waits for room.
-  virtual void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done,
-                     AppendedText after) = 0;
+  virtual void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls,
+                     WriteDone done, AppendedText after) = 0;
   void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done) {
     write(std::move(path), std::move(bytes), calls, std::move(done), {});
   }

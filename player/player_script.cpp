@@ -151,7 +151,7 @@ void PlayerScript::SaveNow() {
   // the same values over again; a save that fails is due again.
   const Saved values = savedValues();
   lastSaved_ = values;
-  // The log text waiting for this save goes out the moment it is in place.
+  // The log text waiting for this save goes out with it, as it is put in place.
   platform::AppendedText after = std::move(following_);
   following_ = {};
   SaveSystem::SavePlayer(

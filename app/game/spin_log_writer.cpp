@@ -70,6 +70,6 @@ void SpinLogWriter::spinEvaluated(uint64_t win, std::span<const int> factors) {
     for (int row = 0; row < 3; ++row) grid[reel][row] = machine_.cell(reel, row);
   // The line reaches the file with the save that holds its cash, so that a
   // run killed at any moment leaves a log that ends on the saved cash.
-  log_->writeLines(
-      slotmaths::spinLogLine(uint64_t(evaluated_), r, grid, slotmaths::WalletCash{cashBefore_, game_.player->cash}));
+  log_->writeLines(slotmaths::spinLogLine(uint64_t(evaluated_), r, grid,
+                                          slotmaths::WalletCash{cashBefore_, game_.player->cash}));
 }

@@ -112,7 +112,6 @@ TEST_F(FileWriterTest, ThePlainCallAnswersWhatItKnows) {
   EXPECT_NE(app.logLines().back().find("is a directory"), std::string::npos) << app.logLines().back();
 }
 
-
 // The machine's own calls, with the fsync of each new file held until the
 // test lets it through, writing what the disk does into one list beside what
 // a log is given: "flushed NAME" once a new file is on the disk, "renamed
@@ -196,8 +195,8 @@ TEST_F(FileWriterTest, TextForALogGoesOutWithTheWriteItFollows) {
         "flushed o", "renamed o=1", "appended L6 ", "appended L7 "}},
       {"inline", makeInlineFileWriter, false,
        {"flushed s", "appended L1 ", "renamed s=1", "flushed s", "appended L2 ", "renamed s=2", "flushed s",
-        "appended L3 ", "renamed s=3", "appended L4 ", "flushed o", "renamed o=1", "appended L5 ", "appended L6 ",
-        "appended L7 "}},
+        "appended L3 ", "renamed s=3", "appended L4 ", "flushed o", "renamed o=1", "appended L5 ",
+        "appended L6 ", "appended L7 "}},
   };
   fs::create_directory(file("d"));
   for (const Case& c : cases) {

@@ -122,7 +122,8 @@ TEST(GameLog, AtEveryCallOfTheRunTheLogEndsOnTheSavedCash) {
     // which the log is ahead, by that save and never more.
     const bool renamingTheSave = std::string(call) == "rename" && from.rfind(save, 0) == 0;
     renames += renamingTheSave;
-    EXPECT_EQ(logged.of(out.str()), renamingTheSave ? testing_support::savedCashIn(from) : saved) << call << " " << from;
+    EXPECT_EQ(logged.of(out.str()), renamingTheSave ? testing_support::savedCashIn(from) : saved)
+        << call << " " << from;
   };
   f.scene->app().setFileSystem(&disk);
   play(f, log, [&] { log.setFile(&stream, &f.player()); });
@@ -143,7 +144,8 @@ TEST(GameLog, TheBackgroundWriterWritesTheSameLog) {
   f.scene->app().setFileWriter(platform::makeBackgroundFileWriter());
   play(f, log, [&] { log.setFile(&stream, &f.player()); });
   EXPECT_EQ(out.str(), logTakenAtOnce());
-  EXPECT_EQ(testing_support::savedCashIn(SaveSystem::SavePath(f.scene->app())), testing_support::walletCashIn(out.str()).back());
+  EXPECT_EQ(testing_support::savedCashIn(SaveSystem::SavePath(f.scene->app())),
+            testing_support::walletCashIn(out.str()).back());
 }
 
 }  // namespace
