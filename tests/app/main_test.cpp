@@ -339,13 +339,15 @@ std::vector<uint64_t> walletCashIn(const fs::path& file, uint64_t cash = 0) {
 // A run killed at any moment leaves a spin log that ends on the cash its save
 // holds: each line reaches the log with the save that holds what it tells
 // (a stake in flight is the player's in the save, and a line written while a
-// spin runs names it). A start on the same data settles a spin the session
-// file leaves under way, and the two logs together end on the cash that
-// start saves. The log was once flushed line by line while the save lagged
-// it by up to eight spins.
+// spin runs names it), once that save is whole and flushed, directly before
+// its rename. A kill in that one span leaves the log one save ahead, with
+// the save's whole temporary beside the old save; it is never behind. A
+// start on the same data settles a spin the session file leaves under way,
+// and the two logs together end on the cash that start saves. The log was
+// once flushed line by line while the save lagged it by up to eight spins.
 TEST(Executable, AfterAKillTheSpinLogEndsOnTheSavedCash) {
   const std::vector<std::string> flags = {"--headless", "--machine", "classic", "--seed", "19"};
-  int kills = 0, equal = 0, settled = 0;
+  int kills = 0, equal = 0, beforeRename = 0, settled = 0;
   for (int target : {20, 60, 110, 170, 250, 340, 450, 600}) {
     SCOPED_TRACE("killed at about " + std::to_string(target) + " log lines");
     TempDir dir;
@@ -395,10 +397,17 @@ TEST(Executable, AfterAKillTheSpinLogEndsOnTheSavedCash) {
     if (!saved) continue;  // killed before the first save reached the disk: it reflects nothing
     const std::string session = readText(data / "session.json");
     const bool spinLeft = session.find("spinUnderWay") != std::string::npos;
+    // The save the log is ahead by, killed just before its rename.
+    bool renaming = false;
+    for (const auto& e : fs::directory_iterator(data))
+      if (e.path().filename().string().rfind("PlayerData.brn.tmp-", 0) == 0)
+        renaming |= testing_support::savedCashIn(e.path().string()) == named.back();
     const std::string text = readText(log);
-    EXPECT_EQ(*saved, named.back()) << "the log ends:\n"
-                                    << text.substr(text.size() - std::min<std::size_t>(text.size(), 1500)) << session;
+    EXPECT_TRUE(*saved == named.back() || renaming)
+        << "the save holds " << *saved << ", the log ends on " << named.back() << ":\n"
+        << text.substr(text.size() - std::min<std::size_t>(text.size(), 1500)) << session;
     equal += *saved == named.back();
+    beforeRename += *saved != named.back() && renaming;
 
     const fs::path again = dir.path() / "log again";
     std::vector<std::string> b = flags;
@@ -415,6 +424,8 @@ TEST(Executable, AfterAKillTheSpinLogEndsOnTheSavedCash) {
     EXPECT_EQ(savedCash(data), walletCashIn(again, *saved).back()) << settling;
     EXPECT_EQ(savedCash(data), saved) << settling;
   }
-  std::printf("spin log after a kill: %d kills, %d saves equal to their log's last cash, %d spins cut short settled\n",
-              kills, equal, settled);
+  std::printf(
+      "spin log after a kill: %d kills, %d saves equal to their log's last cash, %d killed between a save's lines and "
+      "its rename, %d spins cut short settled\n",
+      kills, equal, beforeRename, settled);
 }
