@@ -19,7 +19,7 @@ constexpr double kSwellStepSeconds = 0.01;
 platform::UIImage* ChestToOpen::chestImage() const { return object().getComponent<platform::UIImage>(); }
 
 void ChestToOpen::onActivate() {
-  if (NumberOfBoxes && playerscript) NumberOfBoxes->setText(std::to_string(playerscript->boxes));
+  if (NumberOfBoxes && playerscript) NumberOfBoxes->setText(platform::countText(playerscript->boxes));
 }
 
 void ChestToOpen::pointerPressed() {
@@ -88,7 +88,7 @@ void ChestToOpen::OpenChest() {
     if (n.Rodzaj == RodzajNagrody::Kredyty) cash += n.Ilosc;
   }
   playerscript->boxes -= 1;
-  std::string count = std::to_string(playerscript->boxes);
+  std::string count = platform::countText(playerscript->boxes);
   if (NumberOfBoxes) NumberOfBoxes->setText(count);
   if (lootboxes && lootboxes->NumberOfBoxesDisplayer) lootboxes->NumberOfBoxesDisplayer->setText(count);
   startSequence(playerscript->BalanceUpdate(uint64_t(cash)));

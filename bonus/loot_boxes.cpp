@@ -56,7 +56,7 @@ void LootBoxes::TakeBox() {
 int32_t LootBoxes::GetNumberOfBoxes() const { return playerscript ? playerscript->boxes : 0; }
 
 void LootBoxes::showCount() {
-  std::string n = std::to_string(GetNumberOfBoxes());
+  std::string n = platform::countText(GetNumberOfBoxes());
   if (NumberOfBoxesDisplayer) NumberOfBoxesDisplayer->setText(n);
   if (chesttoopen && chesttoopen->NumberOfBoxes) chesttoopen->NumberOfBoxes->setText(n);
 }

@@ -56,7 +56,7 @@ void LotteryMachine::UpdateButtonText() {
   bool none = playerscript->loteryTickets == 0;
   if (b.childCount() > 0)
     if (auto* t = b.child(0).getComponent<platform::UIText>())
-      t->setText(none ? "Buy more!" : "x" + std::to_string(playerscript->loteryTickets));
+      t->setText(none ? "Buy more!" : "x" + platform::amountText(playerscript->loteryTickets));
   if (b.childCount() > 1)
     if (auto* img = b.child(1).getComponent<platform::UIImage>()) img->picture = none ? shop : ticket;
 }
@@ -136,7 +136,7 @@ void LotteryMachine::pay(const Nagrody& n) {
     playerscript->boxes += n.Ilosc;
     if (goToLootBoxes)
       if (auto* counter = goToLootBoxes->object().getComponent<LootBoxes>(); counter && counter->NumberOfBoxesDisplayer)
-        counter->NumberOfBoxesDisplayer->setText(std::to_string(playerscript->boxes));
+        counter->NumberOfBoxesDisplayer->setText(platform::countText(playerscript->boxes));
   }
 }
 

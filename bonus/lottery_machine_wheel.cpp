@@ -59,7 +59,7 @@ void LotteryMachineWheel::turn(float degreesPerSecond) {
 }
 
 void LotteryMachineWheel::fixedTick() {
-  if (LotteryTicketCout && playerscript) LotteryTicketCout->setText(std::to_string(playerscript->loteryTickets));
+  if (LotteryTicketCout && playerscript) LotteryTicketCout->setAmount(playerscript->loteryTickets);
   if (!LotteryWheel_IsSpinning) {
     speed = kIdleSpeed;
     changeInteractableOfButtons(true);
@@ -112,7 +112,7 @@ void LotteryMachineWheel::pay(const Nagrody& n) {
   if (n.Rodzaj == RodzajNagrody::Skrzynki) {
     playerscript->boxes += n.Ilosc;
     if (lootboxes && lootboxes->NumberOfBoxesDisplayer)
-      lootboxes->NumberOfBoxesDisplayer->setText(std::to_string(playerscript->boxes));
+      lootboxes->NumberOfBoxesDisplayer->setText(platform::countText(playerscript->boxes));
   }
   if (audiomanager) audiomanager->Play("Piano Cheer 3");
 }

@@ -29,7 +29,7 @@ bool AutoSpin::takeClickStop() {
 }
 
 void AutoSpin::showLabel() {
-  if (label) label->setText(running() ? "STOP " + std::to_string(left_) : "AUTO");
+  if (label) label->setText(running() ? "STOP " + platform::countText(left_) : "AUTO");
 }
 
 bool AutoSpin::machineFree() const {

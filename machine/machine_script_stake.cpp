@@ -48,7 +48,7 @@ bool MachineScript::restoreStake(int32_t level, uint64_t to) {
   if (to != t->base && to - t->step > t->raiseWhileAtMost) return false;
   poziomMaszyny = level;
   stake = to;
-  if (stake_text) stake_text->setText(std::to_string(stake));
+  if (stake_text) stake_text->setAmount(stake);
   return true;
 }
 

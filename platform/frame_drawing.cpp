@@ -106,7 +106,8 @@ void FrameDrawing::drawWorld(Scene& scene) {
     } else {
       const WorldText& t = *item.text;
       DrawQuad q{at.x, at.y, 0, 0, angle, 0, 0};
-      sink_->text(t.text(), t.height * std::fabs(scale.y) * k, t.bold, t.align, t.color, q, 0);
+      sink_->text(t.text(), t.height * std::fabs(scale.y) * k, t.bold, t.align, t.color, q,
+                  t.maxWidth > 0 ? t.maxWidth * std::fabs(scale.x) * k : 0);
     }
     if (mask) sink_->clip(nullptr);
   }

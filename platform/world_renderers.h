@@ -62,6 +62,12 @@ inline std::string amountText(uint64_t value) {
   char out[kAmountChars];
   return std::string(out, amountDigits(value, out));
 }
+// A count kept in a signed field (chests) as an amount: below zero with a
+// minus in front.
+inline std::string countText(int64_t value) {
+  const uint64_t size = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
+  return value < 0 ? "-" + amountText(size) : amountText(size);
+}
 
 // The text of a label (world or canvas). Every write that changes it moves
 // `textVersion()` on, so a script keeping a label up to date can tell at the
@@ -108,6 +114,9 @@ class WorldText : public ComponentOf<WorldText>, public LabelText {
   TextAlign align = TextAlign::Center;
   int order = 0;
   const SpriteMask* mask = nullptr;
+  // When above 0, the widest line is drawn no wider than this (world units):
+  // a longer text is drawn smaller instead of running past its place.
+  float maxWidth = 0;
 };
 
 }  // namespace platform

@@ -62,7 +62,7 @@ platform::Sequence PlayerScript::ExpUpdate(float gathered_exp) {
 platform::Sequence PlayerScript::LevelUpdate() {
   // The level stops at its largest value rather than wrapping round to 0.
   if (level < UINT32_MAX) ++level;
-  if (level_text) level_text->setNumber(level);
+  if (level_text) level_text->setAmount(level);
   NewLevelWindow(level);
   Save();
   co_await platform::NextFrame{};
@@ -72,7 +72,7 @@ void PlayerScript::NewLevelWindow(uint32_t level) {
   // Several level-ups before the window is shown overwrite each other: the
   // player is paid once, for the highest level reached.
   reward_for_new_level = uint64_t(level) * kRewardPerLevel;
-  if (new_level_text) new_level_text->setText("LEVEL " + std::to_string(level));
+  if (new_level_text) new_level_text->setText("LEVEL " + platform::amountText(level));
   if (new_level_reward) new_level_reward->setAmount(reward_for_new_level);
   newLevelToShow = true;
 }
@@ -84,7 +84,7 @@ uint64_t PlayerScript::PayWaitingLevelReward() {
   cash = saturatingAdd(cash, reward);
   newLevelToShow = false;
   if (new_level_window) new_level_window->setActive(false);
-  if (cash_text) cash_text->setNumber(cash);
+  if (cash_text) cash_text->setAmount(cash);
   return reward;
 }
 

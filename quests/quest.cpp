@@ -206,7 +206,7 @@ void Quest::UpdateVisual() {
   const bool timeMoved =
       first || v.minutes != minutes_left || v.seconds != seconds_left || v.finished != questfinished;
   if (rewardMoved) v.rewardText = platform::amountText(reward);
-  if (progressMoved) v.progressText = std::to_string(current) + "/" + std::to_string(needed);
+  if (progressMoved) v.progressText = platform::countText(current) + "/" + platform::countText(needed);
   if (timeMoved) {
     char text[48];
     v.timeText.assign(text, timeText(text, minutes_left, seconds_left, questfinished));

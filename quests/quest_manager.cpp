@@ -117,7 +117,7 @@ uint64_t QuestManager::PayFinishedRewards() {
       const uint64_t before = playerscript->cash;
       playerscript->cash = PlayerScript::saturatingAdd(before, slot->reward);
       paid += playerscript->cash - before;
-      if (playerscript->cash_text) playerscript->cash_text->setNumber(playerscript->cash);
+      if (playerscript->cash_text) playerscript->cash_text->setAmount(playerscript->cash);
     }
     report(QuestEvent::Kind::Claimed, *slot, slot->reward);
   }

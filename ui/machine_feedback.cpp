@@ -111,9 +111,9 @@ void MachineFeedback::trackFreeSpins() {
       meterTotal_ = total_;
       if (total_) {
         meterWant_.assign("FREE SPINS\n");
-        meterWant_ += std::to_string(meterPlayed_);
+        meterWant_ += platform::countText(meterPlayed_);
         meterWant_ += '/';
-        meterWant_ += std::to_string(total_);
+        meterWant_ += platform::countText(total_);
       } else {
         meterWant_.assign("FREE\nSPINS");
       }

@@ -2,9 +2,10 @@
 
 #include <cassert>
 
+#include "platform/world_renderers.h"
 #include "player/player_script.h"
 
-std::string reachLevel(int64_t level) { return "Reach level " + std::to_string(level); }
+std::string reachLevel(int64_t level) { return "Reach level " + platform::countText(level); }
 
 void OknoPoziomowMaszyny::onActivate() {
   assert(requiredLv.size() >= GoToMachine.size() && padlock.size() >= GoToMachine.size() &&

@@ -47,7 +47,7 @@ void OutOfCashPanel::refresh() {
   if (videoLabel && adverts)
     videoLabel->setText(now.videoLeft > 0 ? "VIDEO IN " + countdownText(now.videoLeft) : "WATCH A VIDEO");
   if (lotteryButton) lotteryButton->object().setActive(now.tickets > 0);
-  if (lotteryLabel) lotteryLabel->setText("LOTTERY (" + std::to_string(now.tickets) + ")");
+  if (lotteryLabel) lotteryLabel->setText("LOTTERY (" + platform::amountText(now.tickets) + ")");
   if (giftLabel && gift)
     giftLabel->setText(now.giftLeft > 0 ? "GIFT IN " + countdownText(now.giftLeft) : "COLLECT " + platform::amountText(now.gift));
   float y = firstRowY;

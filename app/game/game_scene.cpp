@@ -87,8 +87,11 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   ps.diamonds_text = &label(hud, "Diamonds", kTopLeft, {790, -50}, {240, 70}, "0", 50, rgb(0x9fe6ff), true, platform::TextAlign::Left);
   ps.diamonds_text->shrinkToFit = true;
 
-  image(hud, "Level Star", kTopLeft, {960, -50}, {80, 80}, glyph("level star", "⭐"));
-  ps.level_text = &label(hud, "Level", kTopLeft, {960, -52}, {80, 60}, "1", 34, rgb(0x3a1a00), true);
+  // The level inside its star, large enough to read: up to two digits at
+  // full size, more shrink to the star's body (the star's centre of mass
+  // lies a little below the middle of its picture).
+  image(hud, "Level Star", kTopLeft, {965, -50}, {98, 98}, glyph("level star", "⭐"));
+  ps.level_text = &label(hud, "Level", kTopLeft, {965, -56}, {60, 44}, "1", 42, rgb(0x3a1a00), true);
   ps.level_text->shrinkToFit = true;
   SceneObject& bar = rect(hud, "Experience Bar", kTopLeft, {1180, -50}, {320, 34});
   ps.exp_bar = &bar.addComponent<platform::UIScrollBar>();

@@ -147,7 +147,6 @@ platform::WorldText& buildFreeSpinMeter(SceneObject& screen, MachineScript& ms, 
 platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, MachineScript& ms, const GameData& data,
                                     GameScene& game, platform::WorldText& meterTitle) {
   for (platform::UIText* t : {ms.stake_text, ms.last_win_text}) t->shrinkToFit = true;
-  for (platform::UIText* t : ms.big_win_counter) t->shrinkToFit = true;
 
   // The gear opens the options screen unless the navigation bound it already.
   if (!ms.goToOptions->onClick && game.sceneScript)
@@ -170,7 +169,7 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
   for (std::size_t k = 0; k < data.options.autoplaySpins.size(); ++k) {
     int n = data.options.autoplaySpins[k];
     button(chooser, "Autoplay " + std::to_string(n), kTop, {0, -45 - 90 * float(k)}, {170, 78},
-           badge("autoplay " + std::to_string(n), std::to_string(n), rgb(0x3d2f5c), rgb(0xffffff), 0.4f),
+           badge("autoplay " + std::to_string(n), platform::countText(n), rgb(0x3d2f5c), rgb(0xffffff), 0.4f),
            [&autoSpin, c = &chooser, n] {
              c->setActive(false);
              autoSpin.Start(n);
@@ -248,13 +247,14 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   }
   buildChestCounter(*ms.goToLootBoxes, game);
 
-  // The multipliers of "miami", dim until collected.
+  // The multipliers of "miami", dim until collected, below the social
+  // panel's bubbles.
   if (m.machine_name == "miami") {
     const char* names[3] = {"miami_x2", "miami_x3", "miami_x5"};
     for (int k = 0; k < 3; ++k) {
       auto it = data.symbols.find(names[k]);
       platform::Picture pic = it != data.symbols.end() ? it->second : badge(names[k], names[k], rgb(0xff4fa0), rgb(0xffffff));
-      ms.miamiMults[k] = &image(canvas, std::string("Multiplier ") + names[k], {0, 0}, {1660, 700 - 150 * float(k)}, {150, 120}, pic,
+      ms.miamiMults[k] = &image(canvas, std::string("Multiplier ") + names[k], {0, 0}, {1660, 675 - 150 * float(k)}, {150, 120}, pic,
                                 {1, 1, 1, 0.39215687f});
     }
   }
@@ -262,12 +262,13 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   platform::UIButton& paytableButton = buildPlayerAids(screen, canvas, ms, data, game, meterTitle);
 
   // The bonus badge.
-  SceneObject& badgeObj = rect(canvas, "Bonus Badge", kTop, {0, -300}, {560, 170});
+  // Under the subtitle, clear of it, over the top of the reels.
+  SceneObject& badgeObj = rect(canvas, "Bonus Badge", kTop, {0, -330}, {560, 150});
   badgeObj.addComponent<platform::UIImage>().picture = box("badge back", rgb(0x2a1144, 0.95f), 0.3f);
   badgeObj.getComponent<platform::UIImage>()->raycastTarget = false;
   const std::string bonusName = m.machine_name == "soccer" ? "ball" : "lucky";
   auto it = data.symbols.find(bonusName);
-  ms.badgeMult = &image(badgeObj, "Badge Picture", kLeft, {95, 0}, {130, 130},
+  ms.badgeMult = &image(badgeObj, "Badge Picture", kLeft, {95, 0}, {120, 120},
                         it != data.symbols.end() ? it->second : glyph(bonusName, "🍀"));
   label(badgeObj, "Badge Text", kCentre, {70, 0}, {380, 100}, "BONUS!", 64, rgb(0xffd23f), true);
   ms.bonus_popup = &badgeObj.addComponent<PopUp_Script>();
@@ -291,6 +292,7 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   }
   ms.big_win_text = &label(panel, "Big Win Caption", kCentre, {0, -30}, {600, 50}, "YOU WIN", 40, rgb(0xe8dcff), true);
   ms.big_win_counter.push_back(&label(panel, "Big Win Count", kCentre, {0, -140}, {860, 140}, "0", 120, rgb(0xffd23f), true));
+  ms.big_win_counter.back()->shrinkToFit = true;  // a win of many digits shrinks to the panel
   ms.big_win_popup = &panel.addComponent<PopUp_Script>();
   ms.big_win_window = &window;
   window.setActive(false);

@@ -304,7 +304,7 @@ void applyWallet(PlayerScript& ps, const WalletData& w) {
   ps.diamonds = w.diamonds;
   ps.loteryTickets = w.loteryTickets;
   ps.level = w.level;
-  if (ps.level_text) ps.level_text->setText(std::to_string(w.level));
+  if (ps.level_text) ps.level_text->setAmount(w.level);
   if (ps.exp_bar) ps.exp_bar->setSize(w.expBarSize);
   ps.CashUpdate();
 }

@@ -87,12 +87,14 @@ platform::UIText& navCaption(platform::UIButton& button, const std::string& name
   return label(button.object(), name, kBottom, {0, -22}, {200, 30}, text, 24, rgb(0xd6cfe6), true);
 }
 
-SceneObject& onPanelLayer(SceneObject& o) {
+SceneObject& onLayer(SceneObject& o, int order) {
   platform::UILayer* layer = o.getComponent<platform::UILayer>();
   if (!layer) layer = &o.addComponent<platform::UILayer>();
-  layer->order = kPanelLayer;
+  layer->order = order;
   return o;
 }
+
+SceneObject& onPanelLayer(SceneObject& o) { return onLayer(o, kPanelLayer); }
 
 platform::SpriteRenderer& sprite(SceneObject& parent, const std::string& name, platform::Vec3 position, Vec2 size,
                                  const Picture& picture, int order, Color color) {

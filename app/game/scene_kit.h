@@ -36,10 +36,15 @@ platform::UIButton& button(SceneObject& parent, const std::string& name, Vec2 an
                            const Picture& picture, std::function<void()> onClick);
 
 // Drawing layers of the UI: the play (screens, top bar, the social panel and
-// its bubbles) and, over all of it, every panel and pop-up.
+// its bubbles); over it the notifications that come by themselves ("NEW
+// QUEST!"); and over all of that every panel and pop-up, so that a
+// notification never covers an open window.
 constexpr int kPlayLayer = 0;
+constexpr int kNoticeLayer = 5;
 constexpr int kPanelLayer = 10;
-// Puts `o` and what lies below it on the panel layer; returns `o`.
+// Puts `o` and what lies below it on the drawing layer `order`; returns `o`.
+SceneObject& onLayer(SceneObject& o, int order);
+// The same on the panel layer.
 SceneObject& onPanelLayer(SceneObject& o);
 
 // The short caption under a round navigation button, in the gap below it.

@@ -59,7 +59,7 @@ TEST(StakeLadder, EveryTierOfEveryMachine) {
     for (uint64_t rung = t.base; rung <= t.top; rung += t.step) {
       EXPECT_TRUE(m.restoreStake(t.level, rung)) << rung;
       EXPECT_EQ(m.getStake(), rung);
-      EXPECT_EQ(m.stake_text->text(), std::to_string(rung));
+      EXPECT_EQ(m.stake_text->text(), platform::amountText(rung));
     }
     for (uint64_t off : {t.top + t.step, t.base + 1, t.base - t.step, uint64_t(0), UINT64_MAX}) {
       EXPECT_FALSE(m.restoreStake(t.level, off)) << off;

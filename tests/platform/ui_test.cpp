@@ -100,6 +100,17 @@ TEST(LabelText, AmountsOfFiveDigitsOrMoreShowThousandsSeparators) {
     label.setAmount(c.value);
     EXPECT_EQ(label.text(), c.shown);
   }
+  // Counts kept in signed fields (chests) follow the same rule, a count
+  // below zero with its minus.
+  struct Count {
+    int64_t value;
+    const char* shown;
+  };
+  for (const Count& c : {Count{0, "0"}, Count{9999, "9999"}, Count{2147483647, "2,147,483,647"}, Count{-3, "-3"},
+                         Count{-12345, "-12,345"},
+                         Count{std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"}}) {
+    EXPECT_EQ(countText(c.value), c.shown);
+  }
 }
 
 TEST(LabelText, TheVersionMovesExactlyWhenTheTextChanges) {

@@ -126,9 +126,9 @@ TEST_F(Experience, TheLevelStopsAtItsLargestValue) {
   }
   ASSERT_TRUE(player.gotAllExp);
   EXPECT_EQ(player.level, UINT32_MAX);
-  EXPECT_EQ(player.level_text->text(), "4294967295");
+  EXPECT_EQ(player.level_text->text(), "4,294,967,295") << "shown as at start, with its thousands parted";
   EXPECT_LT(player.exp_bar->size(), 0.5f) << "the full bar started again";
-  EXPECT_EQ(player.new_level_text->text(), "LEVEL 4294967295");
+  EXPECT_EQ(player.new_level_text->text(), "LEVEL 4,294,967,295");
   EXPECT_EQ(player.reward_for_new_level, uint64_t(UINT32_MAX) * 1000u);
   auto rec = savedRecord();
   ASSERT_TRUE(rec);

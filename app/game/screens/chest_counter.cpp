@@ -17,7 +17,8 @@ LootBoxes& buildChestCounter(platform::UIButton& button, GameScene& game) {
   counter.ChestIcon = &image(o, name + " Icon", kCentre, {0, 0}, {size.x * 0.8f, size.y * 0.8f}, glyph("chest icon", "🎁"));
   counter.BackgroundOfNumber = &image(o, name + " Count Back", kTopRight, {-8, -8}, {56, 56}, box("chest count back", rgb(0xe0115f), 0.5f));
   counter.NumberOfBoxesDisplayer =
-      &label(counter.BackgroundOfNumber->object(), name + " Count", kCentre, {0, 0}, {56, 56}, "0", 34, rgb(0xffffff), true);
+      &label(counter.BackgroundOfNumber->object(), name + " Count", kCentre, {0, 0}, {50, 56}, "0", 34, rgb(0xffffff), true);
+  counter.NumberOfBoxesDisplayer->shrinkToFit = true;  // three digits and more shrink to the badge
   counter.BackgroundOfNumber->object().setActive(false);
   if (!game.chestCounter) {
     game.chestCounter = &counter;

@@ -33,12 +33,13 @@ void buildChestsScreen(SceneObject& screen, const GameData& data, GameScene& gam
   for (int i = 0; i < 3; ++i) {
     const std::string name = "Chest Prize " + std::to_string(i);
     auto& slot = image(screen, name, kCentre, {-360 + 360 * float(i), -280}, {230, 230}, chest.Cash);
-    label(slot.object(), name + " Amount", kBottom, {0, -30}, {300, 60}, "0", 52, rgb(0xffd23f), true);
+    label(slot.object(), name + " Amount", kBottom, {0, -30}, {300, 60}, "0", 52, rgb(0xffd23f), true).shrinkToFit = true;
     slot.object().setActive(false);
     chest.Prize.push_back(&slot);
   }
   label(screen, "Chests Left Caption", kTopRight, {-330, -170}, {300, 50}, "CHESTS", 36, rgb(0xd6e8ff), true);
   chest.NumberOfBoxes = &label(screen, "Chests Left", kTopRight, {-330, -240}, {300, 90}, "0", 72, rgb(0xffd23f), true);
+  chest.NumberOfBoxes->shrinkToFit = true;
   button(screen, "Chests Back", {0, 0}, {80, 800}, {120, 120}, glyph("nav Chests Back", "🔙", rgb(0x3d2f5c, 0.9f)),
          [nav = game.sceneScript] { nav->BackToLastScene(); });
 

@@ -7,6 +7,7 @@
 #include "app/game/screens/reward_overlay.h"
 #include "bonus/lottery_machine.h"
 #include "player/player_script.h"
+#include "ui/lottery_highlight.h"
 #include "ui/scene_script.h"
 
 using namespace kit;
@@ -22,6 +23,9 @@ constexpr float kBandY = -0.75f;
 // The game data asks for at least four cards: at this height a shorter reel
 // would never reach the pointer.
 constexpr float kCardHeight = 1.5f;
+// The cards run at x 7.0 (their pictures); each card's back reaches left
+// of its picture, centred in the window.
+constexpr float kCardX = 7.0f, kCardBackWidth = 3.1f;
 
 SceneObject& buildCardTemplate(SceneObject& screen, const platform::SpriteMask& mask) {
   SceneObject& templates = screen.addChild("Lottery Templates");
@@ -31,9 +35,12 @@ SceneObject& buildCardTemplate(SceneObject& screen, const platform::SpriteMask& 
   auto& card = sprite(templates, "Lottery Card", {0, 0, 0}, {1.3f, kCardHeight}, {}, 3);
   card.mask = &mask;
   SceneObject& cardObj = card.object();
-  auto& amount = worldText(cardObj, "Lottery Card Amount", {-1.35f, 0, 0}, "0", 0.55f, rgb(0xffffff), 4);
+  const float backX = kReelX - kCardX;
+  auto& amount = worldText(cardObj, "Lottery Card Amount", {backX - 0.77f, 0, 0}, "0", 0.55f, rgb(0xffffff), 4);
   amount.mask = &mask;
-  auto& back = sprite(cardObj, "Lottery Card Back", {-0.6f, 0, 0}, {3.1f, kCardHeight - 0.14f}, box("lottery card back", rgb(0x3a1f6b), 0.18f), 2);
+  amount.maxWidth = 1.4f;  // left of the picture, whatever the prize table's amounts
+  auto& back = sprite(cardObj, "Lottery Card Back", {backX, 0, 0}, {kCardBackWidth, kCardHeight - 0.14f},
+                      box("lottery card back", rgb(0x3a1f6b), 0.18f), 2);
   back.mask = &mask;
   return cardObj;
 }
@@ -45,7 +52,9 @@ void buildLotteryScreen(SceneObject& screen, const GameData& data, GameScene& ga
   sprite(screen, "Lottery Backdrop", {0, 0, 0}, {17.8f, 10}, box("lottery backdrop", rgb(0x1b0b33), 0), -10);
   sprite(screen, "Lottery Reel Window", {kReelX, kReelY, 0}, {kReelW + 0.1f, kReelH + 0.1f}, box("lottery reel window", rgb(0x0c0714), 0.05f), 0);
   sprite(screen, "Lottery Reel Frame", {kReelX, kReelY, 0}, {kReelW + 0.4f, kReelH + 0.4f}, frame("lottery reel frame", rgb(0xf2b134), 0.06f, 0.04f), 6);
-  sprite(screen, "Lottery Landing Band", {kReelX, kBandY, 0}, {kReelW + 0.2f, kCardHeight + 0.1f}, frame("lottery band", rgb(0xfff3a0), 0.15f, 0.05f), 5);
+  // The highlight hugs the card at the pointer (LotteryHighlight moves it there).
+  auto& band = sprite(screen, "Lottery Landing Band", {kReelX, kBandY, 0}, {kCardBackWidth + 0.2f, kCardHeight},
+                      frame("lottery band", rgb(0xfff3a0), 0.15f, 0.05f), 5);
   SceneObject& maskObj = screen.addChild("Lottery Reel Mask");
   maskObj.setPosition({kReelX, kReelY, 0});
   auto& mask = maskObj.addComponent<platform::SpriteMask>();
@@ -59,6 +68,10 @@ void buildLotteryScreen(SceneObject& screen, const GameData& data, GameScene& ga
   lm.playerscript = game.player;
   lm.ticket = glyph("lottery ticket", "🎟️");
   lm.shop = glyph("lottery shop", "🛒");
+  auto& highlight = machineObj.addComponent<LotteryHighlight>();
+  highlight.machine = &lm;
+  highlight.highlight = &band.object();
+  highlight.bandY = kBandY;
   auto& pointer = sprite(screen, "Wskaznik", {kReelX - kReelW / 2 - 0.75f, kBandY, 0}, {1.1f, 1.1f}, glyph("lottery pointer", "👉"), 7);
   lm.Wskaznik = &pointer.object();
 
@@ -67,10 +80,12 @@ void buildLotteryScreen(SceneObject& screen, const GameData& data, GameScene& ga
   label(screen, "Lottery Caption 2", kCentre, {-330, 80}, {900, 60}, "The card at the pointer wins.", 44, rgb(0xe8dcff), true);
 
   // The spin button: its first child is the label, its second the picture.
-  // Without a ticket it leads to the shop.
-  platform::UIButton& spin = button(screen, "Lottery Spin", kCentre, {-330, -170}, {460, 170},
+  // Without a ticket it leads to the shop. The label keeps to the right of
+  // the picture, with a gap, and a long count shrinks to the button.
+  platform::UIButton& spin = button(screen, "Lottery Spin", kCentre, {-330, -170}, {520, 170},
                                     box("lottery spin", rgb(0x1fb954), 0.35f), nullptr);
-  label(spin.object(), "Lottery Spin Label", kCentre, {50, 0}, {300, 120}, "", 64, rgb(0xffffff), true);
+  label(spin.object(), "Lottery Spin Label", kLeft, {332, 0}, {320, 120}, "", 56, rgb(0xffffff), true)
+      .shrinkToFit = true;
   image(spin.object(), "Lottery Spin Picture", kLeft, {85, 0}, {120, 120}, lm.ticket);
   const ScreenNumbers s = game.screens;
   spin.onClick = [&lm, nav = game.sceneScript, wallet = game.player, shop = s.shop] {

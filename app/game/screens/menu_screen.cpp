@@ -26,6 +26,11 @@ namespace {
 constexpr platform::Vec2 kIconSize{460, 600};
 const platform::Color kLockedTint{0.42f, 0.42f, 0.48f, 1};
 const char* const kMachineEmoji[3] = {"🍒", "🌴", "⚽"};
+// The machine-level window: three cards side by side, each wide enough for
+// the longest stakes of the shipped machines one amount to a line.
+constexpr float kLevelPanelHeight = 720;
+constexpr platform::Vec2 kLevelCardSize{390, 460};
+constexpr float kLevelCardPitch = 415;
 
 struct StakeRange {
   uint64_t low, high;
@@ -76,7 +81,7 @@ void buildIcon(SceneObject& strip, int k, const MachineData& m, uint32_t unlockL
         .raycastTarget = false;
     image(lock, "Lock Padlock " + n, kCentre, {0, 70}, {200, 200}, glyph("padlock", "🔒")).raycastTarget =
         false;
-    label(lock, "Lock Level " + n, kCentre, {0, -90}, {420, 70}, "LEVEL " + std::to_string(unlockLevel), 52,
+    label(lock, "Lock Level " + n, kCentre, {0, -90}, {420, 70}, "LEVEL " + platform::amountText(unlockLevel), 52,
           rgb(0xffffff), true);
   }
   // Free spins kept from an earlier game wait on this machine.
@@ -95,11 +100,11 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
   const std::string n = m.machine_name;
   SceneObject& window = onPanelLayer(rect(canvas, "Level Window " + n, kCentre, {0, -50}, {1920, 980}));
   window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.55f), 0);
-  SceneObject& panel = rect(window, "Level Panel " + n, kCentre, {0, 30}, {1300, 680});
+  SceneObject& panel = rect(window, "Level Panel " + n, kCentre, {0, 40}, {1300, kLevelPanelHeight});
   auto& back = panel.addComponent<platform::UIImage>();
   back.picture = frame("level panel " + n, m.frame, 0.06f, 0.012f);
   back.raycastTarget = false;
-  image(panel, "Level Panel Back " + n, kCentre, {0, 0}, {1280, 660},
+  image(panel, "Level Panel Back " + n, kCentre, {0, 0}, {1280, kLevelPanelHeight - 20},
         box("level panel back " + n, m.background, 0.06f))
       .raycastTarget = false;
   label(panel, "Level Title " + n, kTop, {0, -75}, {1100, 90}, m.title, 66, m.frame, true);
@@ -112,35 +117,39 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
   for (int32_t lv = 1; lv <= 3; ++lv) {
     const std::string id = n + " " + std::to_string(lv);
     StakeRange r = stakeRange(ms, lv);
-    const std::string stakes = platform::amountText(r.low) + " - " + platform::amountText(r.high);
-    auto& b = button(panel, "Level Button " + id, kCentre, {-390.0f + 390.0f * float(lv - 1), -60},
-                     {340, 400}, box("level button " + n, m.frame, 0.12f), [nav, screenNumber, lv] {
+    // The range on two lines: the largest tiers run to eleven digits a side,
+    // which a card holds only one to a line.
+    const std::string stakes = platform::amountText(r.low) + " -\n" + platform::amountText(r.high);
+    auto& b = button(panel, "Level Button " + id, kCentre, {kLevelCardPitch * float(lv - 2), -70},
+                     kLevelCardSize, box("level button " + n, m.frame, 0.12f), [nav, screenNumber, lv] {
                        // Open the machine first: the level goes to the machine on screen.
                        nav->OpenScene(screenNumber);
                        nav->zmienPoziomWybranejMaszyny(lv);
                      });
-    label(b.object(), "Level Name " + id, kTop, {0, -60}, {320, 70}, "LEVEL " + std::to_string(lv), 54,
+    label(b.object(), "Level Name " + id, kTop, {0, -60}, {320, 70}, "LEVEL " + platform::countText(lv), 54,
           m.background, true);
-    label(b.object(), "Level Stakes Caption " + id, kCentre, {0, 20}, {320, 40}, "STAKES", 30, m.background,
+    label(b.object(), "Level Stakes Caption " + id, kCentre, {0, 75}, {340, 40}, "STAKES", 30, m.background,
           true);
-    // The largest tiers run to eleven digits a side: they shrink to the card.
-    label(b.object(), "Level Stakes " + id, kCentre, {0, -30}, {300, 60}, stakes, 38, m.background, true)
+    // Game data with still longer stakes shrinks them rather than spill.
+    label(b.object(), "Level Stakes " + id, kCentre, {0, -5}, {kLevelCardSize.x - 30, 100}, stakes, 38,
+          m.background, true)
         .shrinkToFit = true;
-    label(b.object(), "Level Required " + id, kBottom, {0, 55}, {320, 40},
-          "FROM LEVEL " + std::to_string(required[std::size_t(lv - 1)]), 28, m.background, true);
+    const std::string from = platform::countText(required[std::size_t(lv - 1)]);
+    label(b.object(), "Level Required " + id, kBottom, {0, 50}, {340, 40}, "FROM LEVEL " + from, 28, m.background,
+          true);
     // A locked card: a light shade that keeps the card's own text readable,
     // and the padlock with the level that opens it on a dark strip of their
     // own between the stakes and the required level, clear of both.
-    SceneObject& lock = rect(b.object(), "Level Padlock " + id, kCentre, {0, 0}, {340, 400});
-    image(lock, "Level Padlock Shade " + id, kCentre, {0, 0}, {340, 400},
+    SceneObject& lock = rect(b.object(), "Level Padlock " + id, kCentre, {0, 0}, kLevelCardSize);
+    image(lock, "Level Padlock Shade " + id, kCentre, {0, 0}, kLevelCardSize,
           box("level lock shade", rgb(0x000000, 0.3f), 0.12f))
         .raycastTarget = false;
-    SceneObject& strip = image(lock, "Level Padlock Strip " + id, kBottom, {0, 110}, {300, 50},
+    SceneObject& strip = image(lock, "Level Padlock Strip " + id, kBottom, {0, 120}, {300, 50},
                                box("level lock strip", rgb(0x000000, 0.75f), 0.4f))
                              .object();
     image(strip, "Level Padlock Picture " + id, kLeft, {34, 0}, {42, 42}, glyph("padlock", "🔒"));
     label(strip, "Level Padlock Text " + id, kCentre, {24, 0}, {230, 44},
-          "LEVEL " + std::to_string(required[std::size_t(lv - 1)]), 34, rgb(0xffffff), true);
+          "LEVEL " + from, 34, rgb(0xffffff), true);
     okno.GoToMachine.push_back(&b);
     okno.padlock.push_back(&lock);
   }

@@ -104,7 +104,7 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
     std::snprintf(buf, sizeof buf, "RETURN TO PLAYER %.2f %%", double(m.returnPercent));
     label(panel, "Return", kTopLeft, {x + 330, my}, {660, 50}, buf, 32, rgb(0x9fe6ff), true);
     label(panel, "Return Text", kTopLeft, {x + 330, my - 50}, {660, 40},
-          "measured over many spins; every stop is one fair draw per reel", 22, rgb(0xc9c3d9));
+          "paid back over the long run; every stop is one fair draw per reel", 22, rgb(0xc9c3d9));
   }
   platform::UIButton& close =
       button(panel, "Paytable Close", kTopRight, {-70, -55}, {100, 80},

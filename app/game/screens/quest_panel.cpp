@@ -100,6 +100,10 @@ Quest& buildSlot(SceneObject& window, int i, QuestManager& qm) {
   image(row, n + " Coin", kLeft, {1090, 42}, {54, 54}, glyph("coin", "🪙"));
   q.quest_reward_UI = &label(row, n + " Reward", kLeft, {1215, 42}, {180, 60}, "0", 42, rgb(0xffd23f), true,
                              platform::TextAlign::Left);
+  // Rewards grow with the player's level, and counts with the game data:
+  // both shrink to their places rather than run into the clock or the claim.
+  q.quest_reward_UI->shrinkToFit = true;
+  q.quest_progress_UI->shrinkToFit = true;
   auto& claim =
       button(row, "Claim Quest " + std::to_string(i), kLeft, {1200, -44}, {230, 82},
              badge("claim", "CLAIM", rgb(0x1fb954), rgb(0xffffff), 0.45f), [&qm, i] { qm.ClaimReward(i); });
@@ -148,7 +152,9 @@ void buildQuestPanel(platform::Scene& scene, const GameData& data, GameScene& ga
   for (int i = 0; i < QuestManager::kSlots; ++i) qm.quest[std::size_t(i)] = &buildSlot(window, i, qm);
   canvas.setEnabled(false);  // closed at start
 
-  SceneObject& notes = onPanelLayer(scene.createObject("Quest Notifications"));
+  // Over the screens, under every panel: a quest handed out while the
+  // paytable or a reward window is open does not cover it.
+  SceneObject& notes = onLayer(scene.createObject("Quest Notifications"), kNoticeLayer);
   notes.addComponent<platform::Canvas>();
   qm.new_quest_notification =
       &notification(notes, "New Quest Notification", 932, "📜", "NEW QUEST!", 0x3d2f8c);

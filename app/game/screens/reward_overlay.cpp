@@ -58,7 +58,7 @@ void showPrize(RewardPopUp* pop, const PlayerScript& wallet, const Nagrody& priz
   if (!pop) return;
   RewardPopUp::Prize p;
   p.picture = prize.sprite;
-  p.amount = "+" + std::to_string(prize.Ilosc);
+  p.amount = "+" + platform::countText(prize.Ilosc);
   switch (prize.Rodzaj) {
     case RodzajNagrody::Kredyty:
       p.caption = "CASH";

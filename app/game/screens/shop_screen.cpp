@@ -56,9 +56,15 @@ void buildShopScreen(SceneObject& screen, const GameData& data, GameScene& game)
     back.picture = box("shop offer", rgb(0x2b1f4a, 0.95f), 0.15f);
     back.raycastTarget = false;
     image(panel, name + " Picture", kTopLeft, {90, -90}, {130, 130}, diamonds ? diamond : offer.kind == "chests" ? chest : ticket);
-    label(panel, name + " Quantity", kTopLeft, {290, -90}, {220, 100}, "x" + std::to_string(offer.quantity), 72, rgb(0xffffff), true);
+    label(panel, name + " Quantity", kTopLeft, {290, -90}, {220, 100}, "x" + platform::countText(offer.quantity), 72,
+          rgb(0xffffff), true)
+        .shrinkToFit = true;
     image(panel, name + " Price Icon", kBottomLeft, {60, 75}, {64, 64}, diamonds ? coin : diamond);
-    label(panel, name + " Price", kBottomLeft, {165, 75}, {150, 70}, std::to_string(offer.price), 40, rgb(0xffd23f), true);
+    // Between its icon and the buy button; a price longer than the shipped
+    // ones shrinks rather than run under the button.
+    label(panel, name + " Price", kBottomLeft, {172, 75}, {140, 70}, platform::countText(offer.price), 36,
+          rgb(0xffd23f), true)
+        .shrinkToFit = true;
 
     auto& product = panel.addComponent<Product>();
     product.audiomanager = game.audio;
@@ -82,8 +88,8 @@ void buildShopScreen(SceneObject& screen, const GameData& data, GameScene& game)
       // Above the offer's buy button, where the press was.
       const platform::UIRect* buy = p.object().child(p.object().childCount() - 1).getComponent<platform::UIRect>();
       platform::Rect r = buy->canvasRect();
-      bubble.aktywuj({r.x + r.w / 2, r.y + r.h + 70}, p.tenProdukt.produkt, std::to_string(p.tenProdukt.ilosc),
-                     std::to_string(p.tenProdukt.cena));
+      bubble.aktywuj({r.x + r.w / 2, r.y + r.h + 70}, p.tenProdukt.produkt, platform::countText(p.tenProdukt.ilosc),
+                     platform::countText(p.tenProdukt.cena));
       if (diamondsBought) bubble.co->picture = diamond;
       log->write(purchaseLine(i, offer, *wallet));
     };

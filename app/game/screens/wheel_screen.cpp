@@ -20,7 +20,14 @@ using platform::Vec3;
 namespace {
 
 constexpr float kWheelX = -1.6f, kWheelY = -0.55f, kRadius = 3.9f;
-constexpr float kPrizeRadius = 2.75f, kAmountRadius = 1.55f;
+// Each sector's face is a plaque that lies wholly inside its 45-degree
+// wedge, so the spokes between the sectors cross none of them: the amount
+// at the plaque's narrow inner end, the prize picture at its wide outer end.
+constexpr float kFaceRadius = 2.9f;
+constexpr platform::Vec2 kFaceSize{1.66f, 1.8f};
+constexpr float kPrizeRadius = 3.12f, kPrizeSize = 1.05f;
+constexpr float kAmountRadius = 2.35f, kAmountHeight = 0.42f, kAmountWidth = 1.4f;
+constexpr float kSpokeWidth = 0.08f;
 
 // A point at `radius` from the wheel's centre, `degrees` turned from straight up
 // (positive anticlockwise).
@@ -56,18 +63,18 @@ void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game
   const unsigned faces[2] = {0x7a1fa2, 0x1f5fa2};
   for (std::size_t i = 0; i < lw.Nagroda.size(); ++i) {
     float bisector = -LotteryMachineWheel::kSectorDegrees * float(i);
-    auto& sector = sprite(wheel, "Wheel Sector " + std::to_string(i), onWheel(kPrizeRadius, bisector), {1.35f, 1.35f}, {}, 4);
+    const std::string n = "Wheel Sector " + std::to_string(i);
+    auto& sector = sprite(wheel, n, onWheel(kPrizeRadius, bisector), {kPrizeSize, kPrizeSize}, {}, 4);
     sector.object().setLocalEulerAngles({0, 0, bisector});
-    auto& amount = worldText(sector.object(), "Wheel Sector " + std::to_string(i) + " Amount", onWheel(kAmountRadius, bisector),
-                             "0", 0.5f, rgb(0xffffff), 5);
-    (void)amount;
-    auto& face = sprite(sector.object(), "Wheel Sector " + std::to_string(i) + " Face", onWheel(2.35f, bisector), {2.3f, 2.9f},
-                        box("wheel face " + std::to_string(i % 2), rgb(faces[i % 2]), 0.3f), 1);
-    (void)face;
+    auto& amount = worldText(sector.object(), n + " Amount", onWheel(kAmountRadius, bisector), "0", kAmountHeight,
+                             rgb(0xffffff), 5);
+    amount.maxWidth = kAmountWidth;
+    sprite(sector.object(), n + " Face", onWheel(kFaceRadius, bisector), kFaceSize,
+           box("wheel face " + std::to_string(i % 2), rgb(faces[i % 2]), 0.18f), 1);
   }
   for (int k = 0; k < 8; ++k) {
     auto& spoke = sprite(wheel, "Wheel Spoke " + std::to_string(k), onWheel(kRadius / 2, -22.5f - 45.0f * float(k)),
-                         {0.08f, kRadius}, box("wheel spoke", rgb(0xffd23f), 0), 3);
+                         {kSpokeWidth, kRadius}, box("wheel spoke", rgb(0xffd23f), 0), 3);
     spoke.object().setLocalEulerAngles({0, 0, -22.5f - 45.0f * float(k)});
   }
   sprite(wheel, "Wheel Hub", {kWheelX, kWheelY, 0}, {1.0f, 1.0f}, disc("wheel hub", rgb(0xffd23f)), 6);
@@ -79,6 +86,7 @@ void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game
   image(screen, "Wheel Ticket Icon", kCentre, {520, 20}, {110, 110}, glyph("wheel ticket", "🎟️"));
   label(screen, "Wheel Ticket Caption", kCentre, {620, 110}, {420, 50}, "TICKETS", 36, rgb(0xd6e8ff), true);
   lw.LotteryTicketCout = &label(screen, "Wheel Tickets", kCentre, {660, 20}, {200, 100}, "0", 72, rgb(0xffd23f), true);
+  lw.LotteryTicketCout->shrinkToFit = true;
 
   auto navButton = [&](const char* name, const char* emoji, float x, float y, std::function<void()> click) {
     return &button(screen, name, {0, 0}, {x, y}, {120, 120}, glyph(std::string("nav ") + name, emoji, rgb(0x3d2f5c, 0.9f)),

@@ -12,6 +12,7 @@
 #include "effects/reason_bubble.h"
 #include "platform/scene_driver.h"
 #include "support/game_fixture.h"
+#include "support/layout.h"
 
 using testing_support::GameFixture;
 
@@ -126,4 +127,102 @@ TEST(UnavailableButtons, TheReasonGoesAsSoonAsThePressCanRun) {
   menu.frames(2);
   EXPECT_TRUE(buttonNamed(menu, "Icon " + data.machines[1].machine_name).usable());
   EXPECT_FALSE(buttonNamed(menu, "Icon " + data.machines[2].machine_name).usable());
+}
+
+// The level in the top bar's star: read at full size up to two digits, and
+// still large enough to read, inside the star, at three.
+TEST(TopBar, TheLevelFitsItsStarAtOneTwoAndThreeDigits) {
+  testing_support::TextMeter meter;
+  ASSERT_TRUE(meter.ready());
+  GameFixture f("classic");
+  f.frames(2);
+  const platform::SceneObject& hud = *f.game.scene->find("HUD");
+  const platform::Rect star = testing_support::uiRect(hud, "Level Star");
+  const platform::Rect box = testing_support::uiRect(hud, "Level");
+  EXPECT_TRUE(testing_support::inside(box, star));
+  platform::UIText& level = *f.player().level_text;
+  ASSERT_TRUE(level.shrinkToFit);
+  struct Case {
+    uint32_t level;
+    float smallest;  // the least size it may be drawn at
+  };
+  // Up to two digits as large as most of the cash beside it.
+  const float full = 0.8f * f.player().cash_text->fontSize;
+  for (const Case& c : {Case{1, full}, Case{42, full}, Case{100, 28}, Case{999, 28}}) {
+    SCOPED_TRACE(c.level);
+    level.setAmount(c.level);
+    const platform::Vec2 size = meter.size(level);
+    const float drawn = level.fontSize * std::min(1.0f, box.w / size.x);
+    EXPECT_GE(drawn, c.smallest);
+    EXPECT_GE(drawn, 28.0f) << "large enough to read";
+  }
+}
+
+// A notification that comes by itself stands over the screens and the
+// social panel and under every panel and pop-up, so it never covers one.
+TEST(Layers, NotificationsStandBetweenThePlayAndEveryPanel) {
+  GameFixture f("classic");
+  f.frames(2);
+  auto layer = [&](const std::string& name) {
+    const platform::SceneObject* o = f.game.scene->find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? platform::uiLayerOf(*o) : 0;
+  };
+  for (const char* note : {"New Quest Notification", "Quest Finished Notification"}) {
+    SCOPED_TRACE(note);
+    for (const char* play : {"Social Panel classic", "Social Win classic 0", "Social Message classic 2", "Top Bar"})
+      EXPECT_GT(layer(note), layer(play)) << play;
+    for (const char* panel : {"Paytable", "Quest Window", "New Level Window", "Big Win Window", "Level Window classic",
+                              "Rewards", "Machine Unlock", "Out Of Cash", "Reason Bubble"})
+      EXPECT_LT(layer(note), layer(panel)) << panel;
+  }
+}
+
+// Every label that shows an amount or a count keeps within its box at the
+// longest figure its field allows: at full size, or drawn smaller.
+TEST(AmountLabels, TheLongestFigureOfEachFieldStaysInItsBox) {
+  testing_support::TextMeter meter;
+  ASSERT_TRUE(meter.ready());
+  GameFixture f("classic");
+  f.frames(2);
+  const std::string u64 = platform::amountText(UINT64_MAX), i32 = platform::countText(INT32_MAX);
+  struct Case {
+    const char* label;
+    std::string longest;
+  };
+  const Case cases[] = {
+      {"Cash", u64},
+      {"Diamonds", u64},
+      {"Level", platform::amountText(UINT32_MAX)},
+      {"New Level Reward", platform::amountText(uint64_t(UINT32_MAX) * 1000)},
+      {"Stake", u64},
+      {"Last Win", u64},
+      {"Big Win Count", u64},
+      {"Chests Count", i32},
+      {"Chests Left", i32},
+      {"Chest Prize 0 Amount", i32},
+      {"Wheel Tickets", u64},
+      {"Lottery Spin Label", "x" + u64},
+      {"Quest 0 Reward", u64},
+      {"Quest 0 Progress", i32 + "/" + i32},
+      {"Shop Offer 5 Price", i32},
+      {"Shop Offer 5 Quantity", "x" + i32},
+      {"Level Stakes soccer 3", u64 + " -\n" + u64},
+      {"Social Win classic 0 Text", platform::amountText(8800)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    platform::SceneObject* o = f.game.scene->find(c.label);
+    ASSERT_NE(o, nullptr);
+    const auto& text = *o->getComponent<platform::UIText>();
+    const platform::Rect box = o->getComponent<platform::UIRect>()->canvasRect();
+    const bool fits = meter.size(c.longest, text.fontSize, text.bold).x <= box.w;
+    EXPECT_TRUE(fits || text.shrinkToFit) << c.longest << " runs past its box";
+  }
+  // The amounts drawn in the world, on the lottery's cards and the wheel.
+  for (const char* name : {"Lottery Card Amount", "Wheel Sector 0 Amount"}) {
+    const platform::SceneObject* o = f.game.scene->find(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_GT(o->getComponent<platform::WorldText>()->maxWidth, 0) << name;
+  }
 }

@@ -298,6 +298,7 @@ TEST_F(WayOut, AnOpenLevelRewardIsPaidAndSaved) {
   finishBeforeQuit(f.game);
   EXPECT_EQ(p.cash, 1000000u + 4000u);
   EXPECT_EQ(savedCash(), 1000000u + 4000u);
+  EXPECT_EQ(p.cash_text->text(), "1,004,000") << "the label as every other credit leaves it";
   EXPECT_FALSE(p.new_level_window->activeSelf());
   // Once only.
   finishBeforeQuit(f.game);
@@ -311,6 +312,7 @@ TEST_F(WayOut, AFinishedUnclaimedQuestIsPaidAndSaved) {
   q->reward = 2500;
   finishBeforeQuit(f.game);
   EXPECT_EQ(savedCash(), 1000000u + 2500u);
+  EXPECT_EQ(f.player().cash_text->text(), "1,002,500");
   EXPECT_FALSE(q->questfinished);
 }
 

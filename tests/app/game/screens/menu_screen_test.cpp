@@ -12,6 +12,7 @@
 #include "player/player_script.h"
 #include "support/game_fixture.h"
 #include "support/game_json.h"
+#include "support/layout.h"
 #include "ui/scene_script.h"
 
 using testing_support::GameFixture;
@@ -55,4 +56,29 @@ TEST(MenuScreen, EveryMachineHasItsIconWindowAndScreen) {
       ASSERT_TRUE(f.runUntil([&] { return f.game.sceneScript->last_scene_number == 0; }));
     }
   }
+}
+
+// Every card's stakes, soccer's eleven-digit third tier included, fit their
+// card at full size, one amount to a line, clear of the padlock's strip.
+TEST(MenuScreen, EveryTiersStakesFitTheirCardAtFullSize) {
+  testing_support::TextMeter meter;
+  ASSERT_TRUE(meter.ready());
+  GameFixture f("menu");
+  f.frames(2);
+  for (const char* machine : {"classic", "miami", "soccer"})
+    for (int lv = 1; lv <= 3; ++lv) {
+      const std::string id = std::string(machine) + " " + std::to_string(lv);
+      SCOPED_TRACE(id);
+      const platform::SceneObject& window = *f.game.scene->find(std::string("Level Window ") + machine);
+      const auto& stakes = *window.find("Level Stakes " + id)->getComponent<platform::UIText>();
+      const platform::Rect box = testing_support::uiRect(window, "Level Stakes " + id);
+      const platform::Vec2 size = meter.size(stakes);
+      EXPECT_LE(size.x, box.w) << stakes.text();
+      EXPECT_LE(size.y, box.h) << stakes.text();
+      EXPECT_GE(stakes.fontSize, 36.0f);
+      const platform::Rect card = testing_support::uiRect(window, "Level Button " + id);
+      EXPECT_TRUE(testing_support::inside(box, card));
+      for (const char* other : {"Level Padlock Strip ", "Level Stakes Caption ", "Level Required ", "Level Name "})
+        EXPECT_FALSE(testing_support::overlap(box, testing_support::uiRect(window, other + id))) << other;
+    }
 }
