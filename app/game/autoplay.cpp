@@ -5,7 +5,7 @@
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
 
-Autoplay::Autoplay(GameScene& game, MachineScript& machine, std::ostream* log)
+Autoplay::Autoplay(GameScene& game, MachineScript& machine, GameLog* log)
     : game_(game), machine_(machine), writer_(game, machine, log) {
   machine_.setObserver(this);
 }
@@ -70,6 +70,8 @@ void Autoplay::claimQuests() {
 }
 
 bool Autoplay::beforeFrame() {
+  // What the presses save goes as one save, with their lines.
+  PlayerScript::SaveHold hold(game_.player);
   if (writer_.evaluated() < target_) {
     if (idle() && machine_.getFreeSpins() == 0 && !canAfford()) {
       outOfCash_ = true;

@@ -1,23 +1,23 @@
 // SpinLogWriter: the spin log of one machine (--spin-log FILE), one JSON
 // object per line: a line that describes the machine and the run, then one
 // line per evaluated spin (and one per level-up claimed, where the caller
-// knows of one), each flushed to the file as it is written. It watches the
-// machine as its spin observer.
+// knows of one), each handed to the game's log (app/game/game_log.h) as it
+// is written. It watches the machine as its spin observer.
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 
 #include "machine/machine_script.h"
 
 struct GameScene;
 struct MachineData;
+class GameLog;
 
 class SpinLogWriter : public SpinObserver {
  public:
   // `log` may be null: the writer then only counts. Does not attach itself.
-  SpinLogWriter(GameScene& game, MachineScript& machine, std::ostream* log);
+  SpinLogWriter(GameScene& game, MachineScript& machine, GameLog* log);
 
   // Writes the line that describes the run.
   void writeHeader(uint64_t seed, const MachineData& data);
@@ -38,7 +38,7 @@ class SpinLogWriter : public SpinObserver {
 
   GameScene& game_;
   MachineScript& machine_;
-  std::ostream* log_;
+  GameLog* log_;
   const MachineData* pendingHeader_ = nullptr;
   uint64_t pendingSeed_ = 0;
   int evaluated_ = 0;
