@@ -185,7 +185,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   }
   GameLog* runLog = spinLog.isOpen() ? &gameLog : nullptr;
   std::unique_ptr<Autoplay> autoplay;
-  std::vector<std::unique_ptr<SpinLogWriter>> spinWriters;
+  std::unique_ptr<SpinLogWriters> spinWriters;
   std::unique_ptr<BonusAutoplay> bonus;
   if (!options.bonus.empty())
     bonus = std::make_unique<BonusAutoplay>(game, *BonusAutoplay::parse(options.bonus),
@@ -196,13 +196,8 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     autoplay->setClaimQuests(options.claimQuests);
     autoplay->writeHeader(seed, *data.machine(machine->machine_name));
   } else if (runLog) {
-    // A player (or a replay) may play any machine: each writes its own
-    // line before its first spin, then its spins.
-    for (MachineScript* m : game.machines) {
-      spinWriters.push_back(std::make_unique<SpinLogWriter>(game, *m, runLog));
-      spinWriters.back()->writeHeaderAtFirstSpin(seed, *data.machine(m->machine_name));
-      m->setObserver(spinWriters.back().get());
-    }
+    // A player (or a replay) may play any machine.
+    spinWriters = std::make_unique<SpinLogWriters>(game, data, seed, runLog);
   }
 
   std::ofstream recordFile;

@@ -91,8 +91,12 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   platform::Sequence LevelUpdate();
   // Sets the reward to level x 1000 and the window's texts; sets newLevelToShow.
   void NewLevelWindow(uint32_t level);
-  // The claim button: pays the level reward, plays "Blob", hides the window.
+  // The claim button: pays the level reward, plays "Blob", hides the window,
+  // then tells onLevelRewardClaimed.
   void ClaimLevelReward();
+  // Told of every level reward claimed, with the level and the reward (the
+  // spin log writes a line for it).
+  std::function<void(uint32_t level, uint64_t reward)> onLevelRewardClaimed;
   // For a game that is ending: a level reached whose reward waits in the
   // new-level window (open or still to be shown) is paid. Returns the reward
   // paid, 0 when none waited.

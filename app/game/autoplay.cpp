@@ -8,11 +8,16 @@
 Autoplay::Autoplay(GameScene& game, MachineScript& machine, GameLog* log)
     : game_(game), machine_(machine), writer_(game, machine, log) {
   machine_.setObserver(this);
+  if (game_.player)
+    game_.player->onLevelRewardClaimed = [this](uint32_t level, uint64_t reward) {
+      writer_.writeLevelUp(level, reward, writer_.evaluated());
+    };
 }
 
 Autoplay::~Autoplay() {
   machine_.setObserver(nullptr);
   machine_.setHeld(false);
+  if (game_.player) game_.player->onLevelRewardClaimed = nullptr;
 }
 
 void Autoplay::setTarget(int spins) {
@@ -47,12 +52,7 @@ bool Autoplay::canAfford() const { return machine_.getFreeSpins() > 0 || game_.p
 
 void Autoplay::step(bool maySpin) {
   PlayerScript& ps = *game_.player;
-  if (ps.new_level_window && ps.new_level_window->activeInHierarchy()) {
-    uint32_t level = ps.level;
-    uint64_t reward = ps.reward_for_new_level;
-    ps.ClaimLevelReward();
-    writer_.writeLevelUp(level, reward, writer_.evaluated());
-  }
+  if (ps.new_level_window && ps.new_level_window->activeInHierarchy()) ps.ClaimLevelReward();
   if (claimQuests_ && idle()) claimQuests();
   if (maySpin && machine_.spin_button && machine_.spin_button->interactable && canAfford() && machine_.getFreeSpins() == 0 &&
       !machine_.buttonClicked && idle())

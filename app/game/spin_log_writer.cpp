@@ -73,3 +73,27 @@ void SpinLogWriter::spinEvaluated(uint64_t win, std::span<const int> factors) {
   log_->writeLines(slotmaths::spinLogLine(uint64_t(evaluated_), r, grid,
                                           slotmaths::WalletCash{cashBefore_, game_.player->cash}));
 }
+
+SpinLogWriters::SpinLogWriters(GameScene& game, const GameData& data, uint64_t seed, GameLog* log) : game_(game) {
+  for (MachineScript* m : game.machines) {
+    writers_.push_back(std::make_unique<SpinLogWriter>(game, *m, log));
+    writers_.back()->writeHeaderAtFirstSpin(seed, *data.machine(m->machine_name));
+    m->setObserver(writers_.back().get());
+  }
+  if (!game.player || writers_.empty()) return;
+  game.player->onLevelRewardClaimed = [this](uint32_t level, uint64_t reward) {
+    SpinLogWriter* by = nullptr;
+    const MachineScript* shown = game_.current();
+    for (std::size_t i = 0; i < writers_.size() && !by; ++i)
+      if (game_.machines[i] == shown) by = writers_[i].get();
+    for (std::size_t i = 0; i < writers_.size() && !by; ++i)
+      if (writers_[i]->evaluated() > 0) by = writers_[i].get();
+    if (!by) by = writers_.front().get();
+    by->writeLevelUp(level, reward, by->evaluated());
+  };
+}
+
+SpinLogWriters::~SpinLogWriters() {
+  for (MachineScript* m : game_.machines) m->setObserver(nullptr);
+  if (game_.player) game_.player->onLevelRewardClaimed = nullptr;
+}

@@ -96,7 +96,7 @@ class PageSession {
   std::ostringstream spinLog_;
   platform::LogStream spinLogFile_{spinLog_};  // the spin log as the file writer appends to it
   std::unique_ptr<Autoplay> autoplay_;
-  std::vector<std::unique_ptr<SpinLogWriter>> spinWriters_;
+  std::unique_ptr<SpinLogWriters> spinWriters_;
   std::unique_ptr<platform::FrameHooks> hooks_;
   platform::WebBackend backend_{true};
   uint64_t frames_ = 0;
@@ -173,11 +173,7 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
     autoplay_->setTarget(int(std::min<uint64_t>(*options_.autoplay, INT32_MAX)));
     autoplay_->writeHeader(seed, *data_.machine(machine->machine_name));
   } else {
-    for (MachineScript* m : game_.machines) {
-      spinWriters_.push_back(std::make_unique<SpinLogWriter>(game_, *m, &gameLog_));
-      spinWriters_.back()->writeHeaderAtFirstSpin(seed, *data_.machine(m->machine_name));
-      m->setObserver(spinWriters_.back().get());
-    }
+    spinWriters_ = std::make_unique<SpinLogWriters>(game_, data_, seed, &gameLog_);
   }
   gameLog_.writeLines(firstFrameLog.str());
   startHold.reset();

@@ -267,6 +267,34 @@ uint64_t cashAtTheEndOf(const std::vector<nlohmann::json>& log, int* spins = nul
 
 }  // namespace
 
+// A level reward the player claims with CLAIM is a spin-log line, as one
+// autoplay claims is: the log then adds up to the saved cash.
+TEST(Executable, ALevelRewardThePlayerClaimsIsLogged) {
+  TempDir dir;
+  const fs::path replay = dir.path() / "claim.jsonl";
+  std::ofstream(replay) << "{\"replay\":1,\"seed\":7,\"flags\":[\"--screen\",\"classic\"],"
+                           "\"wallet\":{\"cash\":5000,\"diamonds\":10,\"loteryTickets\":1,\"level\":2,"
+                           "\"expBarSize\":0.999}}\n"
+                           "{\"frame\":30,\"press\":\"Spin\"}\n"
+                           "{\"frame\":420,\"press\":\"Claim\"}\n"
+                           "{\"frame\":480}\n";
+  const fs::path log = dir.path() / "spins.jsonl";
+  auto r = runGame({"--headless", "--replay", replay.string(), "--data-dir", dir.path().string(), "--spin-log",
+                    log.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto lines = spinLogLines(log);
+  int claims = 0;
+  for (const auto& j : lines)
+    if (j.contains("level_up")) {
+      ++claims;
+      EXPECT_EQ(j["level_up"]["level"], 3) << j.dump();
+      EXPECT_EQ(j["level_up"]["reward"], 3 * 1000) << j.dump();
+      EXPECT_EQ(j["after_spin"], 1) << j.dump();
+    }
+  EXPECT_EQ(claims, 1) << readText(log);
+  EXPECT_EQ(testing_support::savedCashIn((dir.path() / "PlayerData.brn").string()), cashAtTheEndOf(lines));
+}
+
 // A level-up claimed after the last spin used to be followed by one more
 // press of spin: its stake taken, never evaluated.
 TEST(Executable, AutoplayNeverStartsASpinAfterItsTarget) {
