@@ -1,6 +1,5 @@
 // reelside: reads the command line, loads the game data, builds the scene,
 // picks the window or the headless runner and runs until the game quits.
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <cstdio>
@@ -25,6 +24,7 @@
 #include "machine/machine_script.h"
 #include "platform/app_runner.h"
 #include "platform/input_recording.h"
+#include "platform/log_file.h"
 #include "platform/scene.h"
 #include "platform/sdl/sdl_backend.h"
 #include "player/game_settings.h"
@@ -107,6 +107,9 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
       return 1;
     }
   }
+  // The spin log is written by the app's file writer behind the saves: it
+  // outlives the app services, whose writer appends to it until it ends.
+  platform::LogFile spinLog;
   auto app = std::make_shared<platform::AppServices>(dataDir);
   // Saves are written off the frame loop, so a slow disk never stalls a frame.
   app->setFileWriter(platform::makeBackgroundFileWriter());
@@ -162,6 +165,8 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   gameLog.setStream(&firstFrameLog);
   scene.loop().runSimulatedFrame();
   gameLog.setStream(nullptr);
+  // What the start sets saves once, with the run's first lines.
+  std::optional<PlayerScript::SaveHold> startHold(game.player);
   if (options.cash) {
     game.player->cash = *options.cash;
     game.player->CashUpdate();
@@ -169,33 +174,30 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   if (replay && replay->wallet) applyWallet(*game.player, *replay->wallet);
   applyBonusWallet(options, game);
 
-  std::ofstream spinLog;
   if (!options.spinLog.empty()) {
-    spinLog.open(options.spinLog, std::ios::binary | std::ios::trunc);
-    if (!spinLog) {
+    if (spinLog.open(options.spinLog) != 0) {
       std::fprintf(stderr, "reelside: --spin-log: cannot write %s\n", options.spinLog.c_str());
       return 1;
     }
+    // Every line, the run's and the spins' too, goes behind the save that
+    // holds what it tells.
+    gameLog.setFile(&spinLog, game.player);
   }
+  GameLog* runLog = spinLog.isOpen() ? &gameLog : nullptr;
   std::unique_ptr<Autoplay> autoplay;
-  std::vector<std::unique_ptr<SpinLogWriter>> spinWriters;
+  std::unique_ptr<SpinLogWriters> spinWriters;
   std::unique_ptr<BonusAutoplay> bonus;
   if (!options.bonus.empty())
     bonus = std::make_unique<BonusAutoplay>(game, *BonusAutoplay::parse(options.bonus),
                                             int(std::min<uint64_t>(options.autoplay.value_or(1), INT32_MAX)));
   if (options.autoplay && machine && !bonus) {
-    autoplay = std::make_unique<Autoplay>(game, *machine, spinLog.is_open() ? &spinLog : nullptr);
+    autoplay = std::make_unique<Autoplay>(game, *machine, runLog);
     autoplay->setTarget(int(std::min<uint64_t>(*options.autoplay, INT32_MAX)));
     autoplay->setClaimQuests(options.claimQuests);
     autoplay->writeHeader(seed, *data.machine(machine->machine_name));
-  } else if (spinLog.is_open()) {
-    // A player (or a replay) may play any machine: each writes its own
-    // line before its first spin, then its spins.
-    for (MachineScript* m : game.machines) {
-      spinWriters.push_back(std::make_unique<SpinLogWriter>(game, *m, &spinLog));
-      spinWriters.back()->writeHeaderAtFirstSpin(seed, *data.machine(m->machine_name));
-      m->setObserver(spinWriters.back().get());
-    }
+  } else if (runLog) {
+    // A player (or a replay) may play any machine.
+    spinWriters = std::make_unique<SpinLogWriters>(game, data, seed, runLog);
   }
 
   std::ofstream recordFile;
@@ -210,10 +212,8 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     std::vector<std::string> flags = {"--screen", sceneOptions.startScreen};
     recordWriter->writeHeader(seed, flags, walletOf(*game.player));
   }
-  if (spinLog.is_open()) {
-    spinLog << firstFrameLog.str();
-    gameLog.setStream(&spinLog);
-  }
+  if (runLog) runLog->writeLines(firstFrameLog.str());
+  startHold.reset();
 
   platform::RunOptions run;
   run.frames = options.frames.value_or(0);
@@ -225,19 +225,13 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     run.frameElapsed = [replay, step](uint64_t frame, double) { return replay->recording.elapsedFor(frame, step); };
   }
   bool autoplayDone = false;
-  // A spin log that fails (a full disk) ends the run: its reason is taken
-  // as the write fails, before later calls overwrite errno.
-  int spinLogError = 0;
-  auto spinLogBroken = [&] {
-    if (!spinLog.is_open() || spinLog) return false;
-    if (!spinLogError) spinLogError = errno ? errno : EIO;
-    return true;
-  };
+  // A spin log that fails (a full disk) ends the run; the log keeps the
+  // reason its write failed with.
+  auto spinLogBroken = [&] { return spinLog.failure() != 0; };
   // Autoplay acts before each frame as a player would; the check after a
   // frame is the same call, made once per frame.
   run.stopWhen = [&] {
     if (gStop || spinLogBroken()) return true;
-    errno = 0;
     if (autoplay && autoplay->beforeFrame()) autoplayDone = true;
     if (bonus && bonus->beforeFrame()) autoplayDone = true;
     return spinLogBroken() || autoplayDone;
@@ -285,12 +279,9 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   // the run ends only once every write handed over is on the disk.
   finishBeforeQuit(game);
   scene.app().waitUntilWritten();
-  if (spinLog.is_open()) {
-    errno = 0;
-    spinLog.flush();
-    if (!spinLog) return spinLogFailed(options.spinLog, spinLogError ? spinLogError : errno);
-    spinLog.close();
-    if (spinLog.fail()) return spinLogFailed(options.spinLog, errno);
+  if (spinLog.isOpen()) {
+    gameLog.setFile(nullptr, nullptr);
+    if (int err = spinLog.close()) return spinLogFailed(options.spinLog, err);
   }
   for (MachineScript* m : game.machines) m->setObserver(nullptr);
   if (recordFile.is_open()) {

@@ -292,8 +292,10 @@ void MachineScript::BeginSpin() {
     playerscript->cash -= stake;
     if (playerscript->cash_text) playerscript->cash_text->setAmount(playerscript->cash);
   }
-  if (observer_) observer_->spinAccepted(stake, free, cashBefore);
+  // The keeper first: an observer that logs the spin sees the wallet as the
+  // save will hold it.
   if (keeper_) keeper_->spinTaken(*this, free ? 0 : stake, free);
+  if (observer_) observer_->spinAccepted(stake, free, cashBefore);
   for (auto& reel : result) reel.fill(nullptr);
   for (SceneObject* o : visual_lines)
     if (o) o->setActive(false);

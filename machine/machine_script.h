@@ -36,7 +36,8 @@ class SlotScript;
 class MachineScript;
 
 // Observes the machine's evaluations (the headless spin log). Not part of the
-// game's rules; null in the window.
+// game's rules; null in the window. Told after the machine's keeper (below),
+// so that the wallet stands as its save will hold it.
 class SpinObserver {
  public:
   virtual ~SpinObserver() = default;

@@ -144,8 +144,8 @@ void MachineScript::EvaluateAndPay() {
       if (admanager) admanager->videoAd();
     }
   }
-  if (observer_) observer_->spinEvaluated(paid, applied);
   if (keeper_) keeper_->spinPaid(*this);
+  if (observer_) observer_->spinEvaluated(paid, applied);
 
   // E. Highlights.
   if (!wins_in_this_spin.empty()) object().startSequence(Backlight_Manager());

@@ -162,7 +162,8 @@ FileSystemCalls& systemFileSystem() {
 std::string whyNotAPlainFile(const std::string& path) { return notReplaceable(path, finalTarget(path)); }
 
 std::string replaceFileAtomically(const std::string& linkPath, const std::vector<unsigned char>& bytes,
-                                  FileSystemCalls& calls) {
+                                  FileSystemCalls& calls, const std::function<void()>& beforeRename,
+                                  const std::function<void()>& afterRename) {
   const std::string path = finalTarget(linkPath);
   // Renaming over a device node or a FIFO would destroy it (as root, a
   // system file): only a plain file is ever replaced.
@@ -198,7 +199,9 @@ std::string replaceFileAtomically(const std::string& linkPath, const std::vector
   }
   if (calls.fsync(fd) != 0) return fail("cannot flush the temporary file for " + path, true);
   if (calls.close(fd) != 0) return fail("cannot close the temporary file for " + path, false);
+  if (beforeRename) beforeRename();
   if (calls.rename(tmp, path) != 0) return fail("cannot replace " + path, false);
+  if (afterRename) afterRename();
   // Make the rename itself durable. The new file is in place whatever
   // happens now; a failure here only means a power cut could still undo it.
   int dfd = calls.openDirectory(directoryOf(path));
@@ -222,13 +225,16 @@ void removeLeftoverTemporaries(const std::string& linkPath) {
   }
 }
 
-void AppServices::writeFileAtomic(const std::string& path, std::vector<unsigned char> bytes, WriteDone done) {
-  // Without a data directory a file's name would hang from the root.
+void AppServices::writeFileAtomic(const std::string& path, std::vector<unsigned char> bytes, WriteDone done,
+                                  AppendedText after) {
+  // Without a data directory a file's name would hang from the root; the
+  // text that was to follow it still goes out.
   if (dataDir_.empty()) {
     if (done) done(dataDirError_);
+    if (!after.empty()) writer_->append(path, std::move(after));
     return;
   }
-  writer_->write(path, std::move(bytes), *calls_, std::move(done));
+  writer_->write(path, std::move(bytes), *calls_, std::move(done), std::move(after));
 }
 
 std::string AppServices::writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes) {

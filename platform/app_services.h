@@ -64,9 +64,13 @@ class File {
 // there is nothing: a directory, device, FIFO or socket, a link to one of
 // them, a link to nothing or a loop of links is left untouched and named in
 // the reason. Returns an empty string on success, else the reason; a failed
-// replace leaves no temporary behind.
+// replace leaves no temporary behind. `beforeRename`, when given, runs once
+// the temporary is whole and flushed, directly before the rename;
+// `afterRename` directly after a rename that worked.
 std::string replaceFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes,
-                                  FileSystemCalls& calls = systemFileSystem());
+                                  FileSystemCalls& calls = systemFileSystem(),
+                                  const std::function<void()>& beforeRename = {},
+                                  const std::function<void()>& afterRename = {});
 
 // Why `path` must not be written as a plain file: it is (or a symbolic link
 // at it leads to) a directory, device, FIFO or socket, nothing at all, or a
@@ -103,8 +107,13 @@ class AppServices {
   // setFileSystem.
   //
   // Hands the write over; `done` is told how it ended, on the frame loop's
-  // thread (before this returns with the inline writer).
-  void writeFileAtomic(const std::string& path, std::vector<unsigned char> bytes, WriteDone done);
+  // thread (before this returns with the inline writer). `after` is
+  // appended once the file is in place (or the write failed).
+  void writeFileAtomic(const std::string& path, std::vector<unsigned char> bytes, WriteDone done,
+                       AppendedText after = {});
+  // Hands `text` over to be appended once the write of `behind` handed over
+  // last is on the disk (FileWriter::append).
+  void appendBehind(const std::string& behind, AppendedText text) { writer_->append(behind, std::move(text)); }
   // The same without a callback. Returns the reason the write failed when
   // that is known on return (always, with the inline writer), else "" (done,
   // or on its way); a failure found later is logged as one line, and not

@@ -1,5 +1,6 @@
 // The desktop's background writer: a thread that does nothing but the file
-// writes handed to it. The thread touches only the jobs; results go back to
+// writes handed to it. The thread touches only the jobs and the appended
+// files (whose text it alone writes while it holds some); results go back to
 // the frame loop's thread through one list taken under the same lock, so a
 // write's callback never runs beside the frame. A platform without threads
 // leaves this file out and brings its own makeBackgroundFileWriter.
@@ -32,22 +33,58 @@ class BackgroundFileWriter final : public FileWriter {
     thread_.join();
   }
 
-  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done) override {
+  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done,
+             AppendedText after) override {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (!waiting_.empty() && waiting_.back().path == path) {
+      if (!waiting_.empty() && waiting_.back().replaces && waiting_.back().path == path) {
         // Directly behind a waiting write of the same file: the older one
         // need never reach the disk, and no other file's write is skipped.
+        // Its text follows the newer contents, which hold all it held.
         Job& newest = waiting_.back();
         newest.bytes = std::move(bytes);
         newest.calls = &calls;
         newest.done.push_back(std::move(done));
+        addText(newest.after, std::move(after));
         return;
       }
       changed_.wait(lock, [this] { return waiting_.size() < kMaxWaiting; });
-      waiting_.push_back(Job{std::move(path), std::move(bytes), &calls, {}, {}});
+      waiting_.push_back(Job{true, std::move(path), std::move(bytes), &calls, {}, {}, {}, false});
       waiting_.back().done.push_back(std::move(done));
+      addText(waiting_.back().after, std::move(after));
       ++pending_;
+    }
+    wake_.notify_one();
+  }
+
+  void append(const std::string& behind, AppendedText text) override {
+    if (text.empty()) return;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      // Behind the last job it must follow: the last write of `behind`, or a
+      // later job that already holds text for the same file.
+      auto mustFollow = [&](const Job& job) {
+        return (job.replaces && job.path == behind) || holdsTextFor(job.after, text.file);
+      };
+      for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it)
+        if (mustFollow(*it)) {
+          addText(it->after, std::move(text));
+          return;
+        }
+      if (writing_ && !current_->afterTaken && mustFollow(*current_)) {
+        addText(current_->after, std::move(text));
+        return;
+      }
+      // Nothing it must follow is left: the thread appends it, behind
+      // whatever else waits (never this thread, which could overtake text
+      // the thread is appending now).
+      if (!waiting_.empty() && !waiting_.back().replaces) {
+        addText(waiting_.back().after, std::move(text));
+        return;
+      }
+      changed_.wait(lock, [this] { return waiting_.size() < kMaxWaiting; });
+      waiting_.push_back(Job{false, {}, {}, nullptr, {}, {}, {}, false});
+      addText(waiting_.back().after, std::move(text));
     }
     wake_.notify_one();
   }
@@ -85,12 +122,32 @@ class BackgroundFileWriter final : public FileWriter {
   static constexpr std::size_t kMaxWaiting = 512;
 
   struct Job {
+    bool replaces;  // false: a job of appended text only
     std::string path;
     std::vector<unsigned char> bytes;
     FileSystemCalls* calls;
     std::vector<WriteDone> done;  // this write's, then those of the writes dropped for it
     std::string error;
+    std::vector<AppendedText> after;  // appended with the file's rename, one entry a file
+    bool afterTaken;  // the rename is done and `after` taken: later text waits for a later job
   };
+
+  static bool holdsTextFor(const std::vector<AppendedText>& after, const AppendedFile* file) {
+    for (const AppendedText& t : after)
+      if (t.file == file) return true;
+    return false;
+  }
+
+  // Text for a file already in `after` goes behind what that file holds.
+  static void addText(std::vector<AppendedText>& after, AppendedText text) {
+    if (text.empty()) return;
+    for (AppendedText& t : after)
+      if (t.file == text.file) {
+        t.text += text.text;
+        return;
+      }
+    after.push_back(std::move(text));
+  }
 
   void work() {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -100,19 +157,41 @@ class BackgroundFileWriter final : public FileWriter {
       Job job = std::move(waiting_.front());
       waiting_.pop_front();
       writing_ = true;
+      current_ = &job;
       lock.unlock();
       changed_.notify_all();  // room in the queue
-      try {
-        job.error = replaceFileAtomically(job.path, job.bytes, *job.calls);
-      } catch (const std::exception& e) {
-        job.error = "the write of " + job.path + " stopped: " + e.what();
-      } catch (...) {
-        job.error = "the write of " + job.path + " stopped";
+      // The text goes out once the file is whole and flushed, directly
+      // before its rename: a kill lands far more often in the rename (which
+      // frees the replaced file, hundreds of microseconds) than in an
+      // append, and a kill in the middle of a call lets the call finish.
+      // Text that comes while the rename runs follows it at once.
+      auto appendText = [this, &job](bool last) {
+        std::vector<AppendedText> texts;
+        {
+          std::lock_guard<std::mutex> taking(mutex_);
+          texts.swap(job.after);
+          job.afterTaken = last;
+        }
+        for (const AppendedText& t : texts) t.file->append(t.text);
+      };
+      if (job.replaces) {
+        try {
+          job.error = replaceFileAtomically(
+              job.path, job.bytes, *job.calls, [&] { appendText(false); }, [&] { appendText(true); });
+        } catch (const std::exception& e) {
+          job.error = "the write of " + job.path + " stopped: " + e.what();
+        } catch (...) {
+          job.error = "the write of " + job.path + " stopped";
+        }
       }
+      if (!job.afterTaken) appendText(true);  // text alone, or a write that failed
       lock.lock();
       writing_ = false;
-      finished_.push_back(std::move(job));
-      anyFinished_.store(true, std::memory_order_release);
+      current_ = nullptr;
+      if (job.replaces) {
+        finished_.push_back(std::move(job));
+        anyFinished_.store(true, std::memory_order_release);
+      }
       changed_.notify_all();
     }
   }
@@ -123,7 +202,8 @@ class BackgroundFileWriter final : public FileWriter {
   std::deque<Job> waiting_;          // handed over, not started
   std::vector<Job> finished_;        // written, results not delivered
   std::atomic<bool> anyFinished_{false};
-  std::size_t pending_ = 0;  // jobs handed over and not delivered
+  std::size_t pending_ = 0;  // writes handed over and not delivered
+  Job* current_ = nullptr;   // the job the thread is on, while writing_
   bool writing_ = false;
   bool stop_ = false;
   std::thread thread_;  // last: started once everything above is ready

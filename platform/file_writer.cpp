@@ -9,13 +9,22 @@ namespace {
 
 class InlineFileWriter final : public FileWriter {
  public:
-  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done) override {
-    std::string error = replaceFileAtomically(path, bytes, calls);
+  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done,
+             AppendedText after) override {
+    std::string error = replaceFileAtomically(path, bytes, calls, [&after] { appendNow(after); });
+    appendNow(after);  // the replace failed before its rename: the text still goes out
     if (done) done(error);
   }
+  void append(const std::string&, AppendedText text) override { appendNow(text); }
   void deliverFinished() override {}
   void waitUntilWritten() override {}
   std::size_t pending() const override { return 0; }
+
+ private:
+  static void appendNow(AppendedText& text) {
+    if (!text.empty()) text.file->append(text.text);
+    text = {};
+  }
 };
 
 }  // namespace

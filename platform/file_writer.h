@@ -5,6 +5,8 @@
 // fsync), either at once (the inline writer) or on a thread that does
 // nothing but these writes (the background writer), so a slow disk never
 // stalls a frame. A platform without threads brings its own writer.
+// A log (the spin log) is appended to by the same writer, so that each of its
+// lines reaches the disk only behind the file write it must follow.
 // Depends on platform/app_services.h for the replace itself.
 #pragma once
 
@@ -22,6 +24,25 @@ class FileSystemCalls;
 // was replaced, else the reason it was not.
 using WriteDone = std::function<void(const std::string& error)>;
 
+// A file that is only ever added to at its end (a log). The file writer
+// calls append, on its own thread for a writer off the frame loop; nothing
+// else may write the file while a writer holds text for it.
+class AppendedFile {
+ public:
+  virtual ~AppendedFile() = default;
+  // Adds `text` at the end of the file in one piece: one system write where
+  // the system takes it whole, so a program killed meanwhile leaves the text
+  // either all there or not there at all. A failure is kept by the file.
+  virtual void append(const std::string& text) = 0;
+};
+
+// Text for an appended file, handed over with a write or on its own.
+struct AppendedText {
+  AppendedFile* file = nullptr;  // none: nothing to append
+  std::string text;
+  bool empty() const { return !file || text.empty(); }
+};
+
 // The contract every writer keeps:
 //  - Order: writes reach the disk in the order they were handed over, across
 //    all files. Once a write is on the disk, every write handed over before
@@ -38,14 +59,35 @@ using WriteDone = std::function<void(const std::string& error)>;
 //    called on the frame loop's thread, in the order the writes were handed
 //    over: at once by the inline writer; by deliverFinished or
 //    waitUntilWritten for a writer working off the frame loop.
+//  - Appended text: text handed over with a write is appended once the
+//    write's new contents are whole and flushed, directly before its rename
+//    (a kill in the middle of a call lets the call finish, and the rename,
+//    which frees the replaced file, takes far longer than the append: so a
+//    kill leaves the two in step but for the microseconds of the append);
+//    text handed over while the rename runs follows it at once. Text handed
+//    over with append goes behind the last write of the file it names. Text for one appended file
+//    keeps the order it was handed over in; a write dropped for a newer one
+//    hands its text to the newer one, whose contents hold everything the
+//    older held. Text is appended even when its write fails: a log loses
+//    nothing because a save could not be made.
 class FileWriter {
  public:
   virtual ~FileWriter() = default;
   // Hands over `bytes` as the new contents of `path`, to be written through
-  // `calls` (which must outlive the write). Returns at once, unless far
-  // more writes wait than a game makes (a few hundred): then it waits for room.
+  // `calls` (which must outlive the write), and `after` to be appended once
+  // the file is replaced (its file must outlive the write). Returns at once,
+  // unless far more writes wait than a game makes (a few hundred): then it
+  // waits for room.
   virtual void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls,
-                     WriteDone done) = 0;
+                     WriteDone done, AppendedText after) = 0;
+  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done) {
+    write(std::move(path), std::move(bytes), calls, std::move(done), {});
+  }
+  // Hands over `text` to be appended once the write of `behind` handed over
+  // last is on the disk (or has failed): at once, in order, when every such
+  // write is done. Text already waiting for the same appended file behind a
+  // later write keeps its place ahead of it.
+  virtual void append(const std::string& behind, AppendedText text) = 0;
   // Calls `done` of the writes finished since the last call. Cheap when
   // none finished; the frame loop calls it at the start of every frame.
   virtual void deliverFinished() = 0;

@@ -3,6 +3,7 @@
 #include "player/player_script.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "effects/rotate_pulse_ui.h"
@@ -127,19 +128,39 @@ void PlayerScript::Save() {
     pendingSave_ = object().startSequence(SaveAtEndOfFrame());
     if (pendingSave_.running()) return;
   }
+  if (holds_ > 0) {
+    saveHeld_ = true;
+    return;
+  }
   SaveNow();
+}
+
+PlayerScript::SaveHold::SaveHold(PlayerScript* wallet) : wallet_(wallet) {
+  if (wallet_) ++wallet_->holds_;
+}
+
+PlayerScript::SaveHold::~SaveHold() {
+  if (!wallet_ || --wallet_->holds_ > 0 || !wallet_->saveHeld_) return;
+  wallet_->SaveNow();
 }
 
 void PlayerScript::SaveNow() {
   if (saveBlocked_) return;
+  saveHeld_ = false;  // a held save goes with this one
   // Counted as saved from the hand-over on, so that a way out does not hand
   // the same values over again; a save that fails is due again.
   const Saved values = savedValues();
   lastSaved_ = values;
-  SaveSystem::SavePlayer(scene().app(), PlayerSaveData(*this), &saveFailure, [this, values](bool saved) {
-    lastSaveFailed_ = !saved;
-    if (!saved && lastSaved_ == values) lastSaved_.reset();
-  });
+  // The log text waiting for this save goes out with it, as it is put in place.
+  platform::AppendedText after = std::move(following_);
+  following_ = {};
+  SaveSystem::SavePlayer(
+      scene().app(), PlayerSaveData(*this), &saveFailure,
+      [this, values](bool saved) {
+        lastSaveFailed_ = !saved;
+        if (!saved && lastSaved_ == values) lastSaved_.reset();
+      },
+      std::move(after));
   if (onSaveHandedOver) onSaveHandedOver();
 }
 
@@ -152,7 +173,33 @@ void PlayerScript::SaveIfChanged() {
   // A way out of the app may come in the middle of a frame: write at once
   // rather than wait for an end of frame that may never come.
   if (pendingSave_.running()) object().stopSequence(pendingSave_);
-  if (!lastSaved_ || *lastSaved_ != savedValues()) SaveNow();
+  if (changedSinceSave())
+    SaveNow();
+  else
+    appendBehindLastSave();  // the save it waited for is no longer needed
+}
+
+void PlayerScript::AppendAfterSave(platform::AppendedFile& log, std::string text) {
+  if (text.empty()) return;
+  if (!saveBlocked_ && (!following_.empty() || changedSinceSave())) {
+    assert((!following_.file || following_.file == &log) && "one log at a time follows the wallet's saves");
+    following_.file = &log;
+    following_.text += text;
+    Save();
+    return;
+  }
+  // The last save already holds what the text tells (or there is no save to
+  // wait for): it goes behind that save, on the disk or still on its way.
+  platform::AppServices& app = scene().app();
+  app.appendBehind(SaveSystem::SavePath(app), {&log, std::move(text)});
+}
+
+void PlayerScript::appendBehindLastSave() {
+  if (following_.empty()) return;
+  platform::AppServices& app = scene().app();
+  platform::AppendedText text = std::move(following_);
+  following_ = {};
+  app.appendBehind(SaveSystem::SavePath(app), std::move(text));
 }
 
 void PlayerScript::setCoinPulse(bool on) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/component.h"
+#include "platform/file_writer.h"
 #include "platform/scene_object.h"
 #include "platform/sequence.h"
 #include "platform/ui.h"
@@ -90,8 +91,12 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   platform::Sequence LevelUpdate();
   // Sets the reward to level x 1000 and the window's texts; sets newLevelToShow.
   void NewLevelWindow(uint32_t level);
-  // The claim button: pays the level reward, plays "Blob", hides the window.
+  // The claim button: pays the level reward, plays "Blob", hides the window,
+  // then tells onLevelRewardClaimed.
   void ClaimLevelReward();
+  // Told of every level reward claimed, with the level and the reward (the
+  // spin log writes a line for it).
+  std::function<void(uint32_t level, uint64_t reward)> onLevelRewardClaimed;
   // For a game that is ending: a level reached whose reward waits in the
   // new-level window (open or still to be shown) is paid. Returns the reward
   // paid, 0 when none waited.
@@ -115,6 +120,31 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   // loaded: every way out of the app calls it, so a credit still counting up,
   // or a stake not yet followed by a save, is never lost.
   void SaveIfChanged();
+  // For a log that must keep step with the save file (the spin log): `text`
+  // (whole lines) goes to the file writer with a save that holds the wallet
+  // as it stands now, and reaches `log` as that save is put in place
+  // (FileWriter's appended text). While the wallet is as last saved that is
+  // the last save; otherwise this frame's save (asked for here), or one at
+  // once outside a frame. Texts keep their order. A wallet that does not
+  // save (its file kept unread) has the text appended at once, in order with
+  // the other writes. Write the text after the change it tells of.
+  void AppendAfterSave(platform::AppendedFile& log, std::string text);
+  // Holds the saves asked for outside a frame until the last hold ends,
+  // then hands them over as one save, with the log text written meanwhile:
+  // a driver that presses buttons between frames (autoplay, the way out)
+  // holds them around its presses, as a frame holds the saves asked for
+  // within it, so that a press's save never reaches the disk before the
+  // line that tells of it. Holds nest; null holds nothing.
+  class SaveHold {
+   public:
+    explicit SaveHold(PlayerScript* wallet);
+    ~SaveHold();
+    SaveHold(const SaveHold&) = delete;
+    SaveHold& operator=(const SaveHold&) = delete;
+
+   private:
+    PlayerScript* wallet_;
+  };
   // Told each time a save of the wallet has been handed to the file writer
   // (the session file writes after it what must follow the save). Optional.
   std::function<void()> onSaveHandedOver;
@@ -145,7 +175,14 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
     bool operator==(const Saved&) const = default;
   };
   Saved savedValues() const;
+  bool changedSinceSave() const { return !lastSaved_ || *lastSaved_ != savedValues(); }
+  // Hands text waiting for a save over behind the last save instead.
+  void appendBehindLastSave();
   std::optional<Saved> lastSaved_;
+  // Log text waiting for the wallet's next save (AppendAfterSave).
+  platform::AppendedText following_;
+  int holds_ = 0;          // SaveHolds alive
+  bool saveHeld_ = false;  // a save was asked for while held
   // The save file could not be read and could not be moved aside: saving
   // would destroy it, so the wallet does not save this run.
   bool saveBlocked_ = false;

@@ -92,4 +92,5 @@ void PlayerScript::ClaimLevelReward() {
   object().startSequence(BalanceUpdate(reward_for_new_level));
   if (audiomanager) audiomanager->Play("Blob");
   if (new_level_window) new_level_window->setActive(false);
+  if (onLevelRewardClaimed) onLevelRewardClaimed(level, reward_for_new_level);
 }

@@ -78,7 +78,7 @@ bool reportSave(platform::AppServices& app, const std::string& path, std::string
 }  // namespace
 
 bool SaveSystem::SavePlayer(platform::AppServices& app, const PlayerSaveData& data, std::string* lastFailure,
-                            std::function<void(bool saved)> finished) {
+                            std::function<void(bool saved)> finished, platform::AppendedText after) {
   std::string path = SavePath(app);
   // Known before the hand-over returns with the inline writer, later otherwise.
   auto failedAtOnce = std::make_shared<bool>(false);
@@ -87,7 +87,8 @@ bool SaveSystem::SavePlayer(platform::AppServices& app, const PlayerSaveData& da
                         const bool saved = reportSave(app, path, why, lastFailure);
                         *failedAtOnce = !saved;
                         if (finished) finished(saved);
-                      });
+                      },
+                      std::move(after));
   const bool failed = *failedAtOnce;
   *failedAtOnce = false;  // a later answer is the callback's alone
   return !failed;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_writer.h"
 #include "player/player_save_data.h"
 
 namespace platform {
@@ -38,10 +39,12 @@ class SaveSystem {
   // holds the failure logged last: a repeat of it is not logged again, and a
   // save that works again says so; it must live until `finished` is told.
   // `finished`, when given, is told whether the file was replaced, on the
-  // frame loop's thread. Returns false when the save has failed by the time
+  // frame loop's thread. `after` is appended once the new file is in place
+  // (or the save failed). Returns false when the save has failed by the time
   // it returns (always known with the inline writer), else true.
   static bool SavePlayer(platform::AppServices& app, const PlayerSaveData& data,
-                         std::string* lastFailure = nullptr, std::function<void(bool saved)> finished = {});
+                         std::string* lastFailure = nullptr, std::function<void(bool saved)> finished = {},
+                         platform::AppendedText after = {});
 
   // Logs the path, then reads the record. None for a missing file (logged as
   // "Nie znaleziono pliku do wczytania!"), for a readable object of another

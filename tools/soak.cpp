@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
         ok = false;
         break;
       }
-      Autoplay autoplay(game, *game.current(), &log);
+      Autoplay autoplay(game, *game.current(), &gameLog);
       autoplay.setClaimQuests(true);  // quest rewards are credits the ledger must see too
       autoplay.run(int(segment));
       live = scene.sequences().liveCount();

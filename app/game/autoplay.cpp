@@ -5,14 +5,19 @@
 #include "player/player_script.h"
 #include "quests/quest_manager.h"
 
-Autoplay::Autoplay(GameScene& game, MachineScript& machine, std::ostream* log)
+Autoplay::Autoplay(GameScene& game, MachineScript& machine, GameLog* log)
     : game_(game), machine_(machine), writer_(game, machine, log) {
   machine_.setObserver(this);
+  if (game_.player)
+    game_.player->onLevelRewardClaimed = [this](uint32_t level, uint64_t reward) {
+      writer_.writeLevelUp(level, reward, writer_.evaluated());
+    };
 }
 
 Autoplay::~Autoplay() {
   machine_.setObserver(nullptr);
   machine_.setHeld(false);
+  if (game_.player) game_.player->onLevelRewardClaimed = nullptr;
 }
 
 void Autoplay::setTarget(int spins) {
@@ -47,12 +52,7 @@ bool Autoplay::canAfford() const { return machine_.getFreeSpins() > 0 || game_.p
 
 void Autoplay::step(bool maySpin) {
   PlayerScript& ps = *game_.player;
-  if (ps.new_level_window && ps.new_level_window->activeInHierarchy()) {
-    uint32_t level = ps.level;
-    uint64_t reward = ps.reward_for_new_level;
-    ps.ClaimLevelReward();
-    writer_.writeLevelUp(level, reward, writer_.evaluated());
-  }
+  if (ps.new_level_window && ps.new_level_window->activeInHierarchy()) ps.ClaimLevelReward();
   if (claimQuests_ && idle()) claimQuests();
   if (maySpin && machine_.spin_button && machine_.spin_button->interactable && canAfford() && machine_.getFreeSpins() == 0 &&
       !machine_.buttonClicked && idle())
@@ -70,6 +70,8 @@ void Autoplay::claimQuests() {
 }
 
 bool Autoplay::beforeFrame() {
+  // What the presses save goes as one save, with their lines.
+  PlayerScript::SaveHold hold(game_.player);
   if (writer_.evaluated() < target_) {
     if (idle() && machine_.getFreeSpins() == 0 && !canAfford()) {
       outOfCash_ = true;

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,7 @@ struct MachineData;
 class Autoplay : public SpinObserver {
  public:
   // `log` may be null (no spin log). The machine must be the one on screen.
-  Autoplay(GameScene& game, MachineScript& machine, std::ostream* log);
+  Autoplay(GameScene& game, MachineScript& machine, GameLog* log);
   ~Autoplay() override;
 
   // Writes the line that describes the run.

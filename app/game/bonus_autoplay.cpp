@@ -80,6 +80,8 @@ void BonusAutoplay::pointer(bool down) {
 }
 
 bool BonusAutoplay::beforeFrame() {
+  // What the presses save goes as one save, with their lines.
+  PlayerScript::SaveHold hold(game_.player);
   const int32_t number = screenOf(which_, game_.screens);
   platform::SceneObject& screen = game_.navigation->child(std::size_t(number));
   if (!screen.activeInHierarchy()) {

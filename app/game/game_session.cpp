@@ -337,17 +337,21 @@ void GameSession::walletSaved() {
 }
 
 void finishBeforeQuit(GameScene& game) {
-  for (MachineScript* m : game.machines) m->FinishSpinNow();
-  if (game.player) {
-    const uint32_t level = game.player->level;
-    if (uint64_t reward = game.player->PayWaitingLevelReward(); reward != 0 && game.log) {
-      JsonLine j;
-      j["level_up"] = {{"level", level}, {"reward", reward}};
-      j["paid_at_quit"] = true;
-      game.log->write(jsonLineText(j));
+  {
+    // Everything paid on the way out goes as one save, with its lines.
+    PlayerScript::SaveHold hold(game.player);
+    for (MachineScript* m : game.machines) m->FinishSpinNow();
+    if (game.player) {
+      const uint32_t level = game.player->level;
+      if (uint64_t reward = game.player->PayWaitingLevelReward(); reward != 0 && game.log) {
+        JsonLine j;
+        j["level_up"] = {{"level", level}, {"reward", reward}};
+        j["paid_at_quit"] = true;
+        game.log->write(jsonLineText(j));
+      }
     }
+    if (game.quests) game.quests->PayFinishedRewards();
   }
-  if (game.quests) game.quests->PayFinishedRewards();
   if (game.player) game.player->SaveIfChanged();
   if (game.session) game.session->Save();
 }

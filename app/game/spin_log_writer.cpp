@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "app/game/game_data.h"
+#include "app/game/game_log.h"
 #include "app/game/game_scene.h"
 #include "app/game/json_line.h"
 #include "machine/maths/spin_log.h"
 #include "player/player_script.h"
 
-SpinLogWriter::SpinLogWriter(GameScene& game, MachineScript& machine, std::ostream* log)
+SpinLogWriter::SpinLogWriter(GameScene& game, MachineScript& machine, GameLog* log)
     : game_(game), machine_(machine), log_(log) {}
 
 void SpinLogWriter::writeHeader(uint64_t seed, const MachineData& data) {
@@ -17,7 +18,7 @@ void SpinLogWriter::writeHeader(uint64_t seed, const MachineData& data) {
 
 void SpinLogWriter::writeHeader(uint64_t seed, const MachineData& data, uint64_t cash) {
   if (!log_) return;
-  *log_ << slotmaths::spinLogHeader(seed, machineRulesOf(data, machine_.getStake()), cash) << std::flush;
+  log_->writeLines(slotmaths::spinLogHeader(seed, machineRulesOf(data, machine_.getStake()), cash));
 }
 
 void SpinLogWriter::writeHeaderAtFirstSpin(uint64_t seed, const MachineData& data) {
@@ -30,7 +31,7 @@ void SpinLogWriter::writeLevelUp(uint32_t level, uint64_t reward, int afterSpin)
   JsonLine j;
   j["level_up"] = {{"level", level}, {"reward", reward}};
   j["after_spin"] = afterSpin;
-  *log_ << jsonLineText(j) << '\n' << std::flush;
+  log_->write(jsonLineText(j));
 }
 
 void SpinLogWriter::spinAccepted(uint64_t stake, bool free, uint64_t cashBefore) {
@@ -67,8 +68,32 @@ void SpinLogWriter::spinEvaluated(uint64_t win, std::span<const int> factors) {
   slotmaths::GridNames grid;
   for (int reel = 0; reel < 5; ++reel)
     for (int row = 0; row < 3; ++row) grid[reel][row] = machine_.cell(reel, row);
-  // Each line reaches the file as it is written (one write a spin), so that
-  // a run killed at any moment leaves a log holding every spin its save reflects.
-  *log_ << slotmaths::spinLogLine(uint64_t(evaluated_), r, grid, slotmaths::WalletCash{cashBefore_, game_.player->cash})
-        << std::flush;
+  // The line reaches the file with the save that holds its cash, so that a
+  // run killed at any moment leaves a log that ends on the saved cash.
+  log_->writeLines(slotmaths::spinLogLine(uint64_t(evaluated_), r, grid,
+                                          slotmaths::WalletCash{cashBefore_, game_.player->cash}));
+}
+
+SpinLogWriters::SpinLogWriters(GameScene& game, const GameData& data, uint64_t seed, GameLog* log) : game_(game) {
+  for (MachineScript* m : game.machines) {
+    writers_.push_back(std::make_unique<SpinLogWriter>(game, *m, log));
+    writers_.back()->writeHeaderAtFirstSpin(seed, *data.machine(m->machine_name));
+    m->setObserver(writers_.back().get());
+  }
+  if (!game.player || writers_.empty()) return;
+  game.player->onLevelRewardClaimed = [this](uint32_t level, uint64_t reward) {
+    SpinLogWriter* by = nullptr;
+    const MachineScript* shown = game_.current();
+    for (std::size_t i = 0; i < writers_.size() && !by; ++i)
+      if (game_.machines[i] == shown) by = writers_[i].get();
+    for (std::size_t i = 0; i < writers_.size() && !by; ++i)
+      if (writers_[i]->evaluated() > 0) by = writers_[i].get();
+    if (!by) by = writers_.front().get();
+    by->writeLevelUp(level, reward, by->evaluated());
+  };
+}
+
+SpinLogWriters::~SpinLogWriters() {
+  for (MachineScript* m : game_.machines) m->setObserver(nullptr);
+  if (game_.player) game_.player->onLevelRewardClaimed = nullptr;
 }

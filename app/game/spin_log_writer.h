@@ -1,23 +1,27 @@
 // SpinLogWriter: the spin log of one machine (--spin-log FILE), one JSON
 // object per line: a line that describes the machine and the run, then one
-// line per evaluated spin (and one per level-up claimed, where the caller
-// knows of one), each flushed to the file as it is written. It watches the
-// machine as its spin observer.
+// line per evaluated spin and one per level reward claimed, each handed to
+// the game's log (app/game/game_log.h) as it is written. It watches the
+// machine as its spin observer. SpinLogWriters: one for every machine of a
+// game a player (or a replay) plays.
 #pragma once
 
 #include <cstdint>
-#include <ostream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "machine/machine_script.h"
 
 struct GameScene;
+struct GameData;
 struct MachineData;
+class GameLog;
 
 class SpinLogWriter : public SpinObserver {
  public:
   // `log` may be null: the writer then only counts. Does not attach itself.
-  SpinLogWriter(GameScene& game, MachineScript& machine, std::ostream* log);
+  SpinLogWriter(GameScene& game, MachineScript& machine, GameLog* log);
 
   // Writes the line that describes the run.
   void writeHeader(uint64_t seed, const MachineData& data);
@@ -38,7 +42,7 @@ class SpinLogWriter : public SpinObserver {
 
   GameScene& game_;
   MachineScript& machine_;
-  std::ostream* log_;
+  GameLog* log_;
   const MachineData* pendingHeader_ = nullptr;
   uint64_t pendingSeed_ = 0;
   int evaluated_ = 0;
@@ -46,4 +50,20 @@ class SpinLogWriter : public SpinObserver {
   uint64_t stake_ = 0, cashBefore_ = 0;
   bool free_ = false;
   int stops_[5] = {0, 0, 0, 0, 0};
+};
+
+// The spin log of a game a player or a replay plays: each machine writes its
+// line before its first spin, then its spins; a level reward claimed is
+// written by the machine on screen (else the first one that has spun),
+// after its spins so far. Attaches itself to the machines and the wallet.
+class SpinLogWriters {
+ public:
+  SpinLogWriters(GameScene& game, const GameData& data, uint64_t seed, GameLog* log);
+  ~SpinLogWriters();
+  SpinLogWriters(const SpinLogWriters&) = delete;
+  SpinLogWriters& operator=(const SpinLogWriters&) = delete;
+
+ private:
+  GameScene& game_;
+  std::vector<std::unique_ptr<SpinLogWriter>> writers_;
 };

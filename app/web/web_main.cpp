@@ -28,6 +28,7 @@
 #include "platform/app_services.h"
 #include "platform/file_writer.h"
 #include "platform/input_recording.h"
+#include "platform/log_file.h"
 #include "platform/scene.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_storage.h"
@@ -93,8 +94,9 @@ class PageSession {
   GameLog gameLog_;
   GameScene game_;
   std::ostringstream spinLog_;
+  platform::LogStream spinLogFile_{spinLog_};  // the spin log as the file writer appends to it
   std::unique_ptr<Autoplay> autoplay_;
-  std::vector<std::unique_ptr<SpinLogWriter>> spinWriters_;
+  std::unique_ptr<SpinLogWriters> spinWriters_;
   std::unique_ptr<platform::FrameHooks> hooks_;
   platform::WebBackend backend_{true};
   uint64_t frames_ = 0;
@@ -156,25 +158,25 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
   gameLog_.setStream(&firstFrameLog);
   scene_->loop().runSimulatedFrame();
   gameLog_.setStream(nullptr);
+  // As on the desktop: what the start sets saves once, with the first lines.
+  std::optional<PlayerScript::SaveHold> startHold(game_.player);
   if (options_.cash) {
     game_.player->cash = *options_.cash;
     game_.player->CashUpdate();
   }
   if (replay_ && replay_->wallet) applyWallet(*game_.player, *replay_->wallet);
 
+  // As on the desktop: every line goes behind the save that holds what it tells.
+  gameLog_.setFile(&spinLogFile_, game_.player);
   if (options_.autoplay && machine) {
-    autoplay_ = std::make_unique<Autoplay>(game_, *machine, &spinLog_);
+    autoplay_ = std::make_unique<Autoplay>(game_, *machine, &gameLog_);
     autoplay_->setTarget(int(std::min<uint64_t>(*options_.autoplay, INT32_MAX)));
     autoplay_->writeHeader(seed, *data_.machine(machine->machine_name));
   } else {
-    for (MachineScript* m : game_.machines) {
-      spinWriters_.push_back(std::make_unique<SpinLogWriter>(game_, *m, &spinLog_));
-      spinWriters_.back()->writeHeaderAtFirstSpin(seed, *data_.machine(m->machine_name));
-      m->setObserver(spinWriters_.back().get());
-    }
+    spinWriters_ = std::make_unique<SpinLogWriters>(game_, data_, seed, &gameLog_);
   }
-  spinLog_ << firstFrameLog.str();
-  gameLog_.setStream(&spinLog_);
+  gameLog_.writeLines(firstFrameLog.str());
+  startHold.reset();
 
   if (std::string why = backend_.open("Reelside"); !why.empty()) return why;
   if (replay_) {

@@ -22,10 +22,13 @@ namespace {
 // copies have been stored (or have failed).
 class PageFileWriter final : public FileWriter {
  public:
-  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done) override {
+  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done,
+             AppendedText after) override {
     // In the page's memory a replace takes microseconds: done here, in
-    // order, so no write waits and none is dropped for a newer one.
-    std::string error = replaceFileAtomically(path, bytes, calls);
+    // order, so no write waits and none is dropped for a newer one; its
+    // text follows at once, as on the desktop.
+    std::string error = replaceFileAtomically(path, bytes, calls, [&after] { appendNow(after); });
+    appendNow(after);  // the replace failed before its rename
     ++handed_;
     written_.push_back({handed_, std::move(error), std::move(done)});
     if (written_.back().error.empty()) reelside_web_storage_flush(double(handed_));
@@ -57,7 +60,15 @@ class PageFileWriter final : public FileWriter {
 
   std::size_t pending() const override { return written_.size(); }
 
+  // Every write handed over is already in the page's file system.
+  void append(const std::string&, AppendedText text) override { appendNow(text); }
+
  private:
+  static void appendNow(AppendedText& text) {
+    if (!text.empty()) text.file->append(text.text);
+    text = {};
+  }
+
   struct Written {
     uint64_t number;
     std::string error;

@@ -19,9 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app_services.h"
-#include "platform/nrbf.h"
-#include "player/player_save_data.h"
 #include "support/run_game.h"
+#include "support/spin_log_cash.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -31,14 +30,7 @@ using testing_support::runGame;
 using testing_support::TempDir;
 
 std::optional<uint64_t> savedCash(const fs::path& dir) {
-  std::ifstream in(dir / "PlayerData.brn", std::ios::binary);
-  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
-  auto read = platform::nrbf::read(bytes);
-  std::optional<PlayerSaveData> data;
-  std::string why;
-  if (read.ok()) PlayerSaveData::decode(read.record, data, why);
-  if (!data) return std::nullopt;
-  return data->cash;
+  return testing_support::savedCashIn((dir / "PlayerData.brn").string());
 }
 
 // "autoplay: 7 spins played, cash 100002110" -> 100002110
@@ -275,6 +267,34 @@ uint64_t cashAtTheEndOf(const std::vector<nlohmann::json>& log, int* spins = nul
 
 }  // namespace
 
+// A level reward the player claims with CLAIM is a spin-log line, as one
+// autoplay claims is: the log then adds up to the saved cash.
+TEST(Executable, ALevelRewardThePlayerClaimsIsLogged) {
+  TempDir dir;
+  const fs::path replay = dir.path() / "claim.jsonl";
+  std::ofstream(replay) << "{\"replay\":1,\"seed\":7,\"flags\":[\"--screen\",\"classic\"],"
+                           "\"wallet\":{\"cash\":5000,\"diamonds\":10,\"loteryTickets\":1,\"level\":2,"
+                           "\"expBarSize\":0.999}}\n"
+                           "{\"frame\":30,\"press\":\"Spin\"}\n"
+                           "{\"frame\":420,\"press\":\"Claim\"}\n"
+                           "{\"frame\":480}\n";
+  const fs::path log = dir.path() / "spins.jsonl";
+  auto r = runGame({"--headless", "--replay", replay.string(), "--data-dir", dir.path().string(), "--spin-log",
+                    log.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto lines = spinLogLines(log);
+  int claims = 0;
+  for (const auto& j : lines)
+    if (j.contains("level_up")) {
+      ++claims;
+      EXPECT_EQ(j["level_up"]["level"], 3) << j.dump();
+      EXPECT_EQ(j["level_up"]["reward"], 3 * 1000) << j.dump();
+      EXPECT_EQ(j["after_spin"], 1) << j.dump();
+    }
+  EXPECT_EQ(claims, 1) << readText(log);
+  EXPECT_EQ(testing_support::savedCashIn((dir.path() / "PlayerData.brn").string()), cashAtTheEndOf(lines));
+}
+
 // A level-up claimed after the last spin used to be followed by one more
 // press of spin: its stake taken, never evaluated.
 TEST(Executable, AutoplayNeverStartsASpinAfterItsTarget) {
@@ -340,54 +360,22 @@ TEST(Executable, AReplayNeitherReadsNorWritesTheSessionFile) {
   EXPECT_FALSE(fs::exists(fresh.path() / "session.json"));
 }
 
-// Every cash a spin log's complete lines name, as the save holds it, in
-// order: the run's line gives the cash at the start; a spin the cash it
-// starts from (its stake still the player's in the save while it runs) and
-// its cash after; a level-up its reward on top; every other line that names
-// the wallet (a quest claimed, a gift, an advert, a bonus prize, a spin cut
-// short settled at a start) the cash it left, with the stake of a spin
-// running then. `cash` is where a log without a run's line starts.
 std::vector<uint64_t> walletCashIn(const fs::path& file, uint64_t cash = 0) {
-  std::ifstream in(file, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), {}};
-  text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);  // a line cut short is not a line
-  std::vector<uint64_t> out = {cash};
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    auto j = nlohmann::json::parse(line);
-    auto inFlight = [](const nlohmann::json& o) { return o.value("stake_in_flight", uint64_t(0)); };
-    if (j.contains("spin")) {
-      out.push_back(j["cash_before"]);
-      out.push_back(j["cash_after"]);
-    } else if (j.contains("level_up")) {
-      out.push_back(out.back() + j["level_up"]["reward"].get<uint64_t>());
-    } else if (j.contains("spin_cut_short")) {
-      out.push_back(j["spin_cut_short"]["cash"]);
-    } else if (j.contains("wallet")) {
-      out.push_back(j["wallet"]["cash"].get<uint64_t>() + inFlight(j["wallet"]));
-    } else if (j.contains("quest") && j.contains("cash")) {
-      out.push_back(j["cash"].get<uint64_t>() + inFlight(j));
-    } else if (j.contains("machine") && j.contains("cash")) {
-      out.push_back(j["cash"]);
-    }
-  }
-  return out;
+  return testing_support::walletCashIn(readText(file), cash);
 }
 
-// A run killed at any moment leaves a spin log that holds every spin its save
-// reflects: the saved cash is one the log names, never one ahead of it, and
-// never one with a stake taken (a stake in flight is the player's in the
-// save). The save is written off the game's thread while each log line is
-// flushed as it is written, so the save may be behind the log's end: the
-// spins it lacks are the ones the session file leaves under way, or whose
-// records the disk had not yet taken. A start on the same data settles a spin
-// left under way, and the two logs together end on the cash that start
-// saves. The log is one flushed line a spin; a buffered log used to end up to
-// thirty spins behind.
-TEST(Executable, AfterAKillTheSpinLogHoldsEverySpinTheSaveReflects) {
+// A run killed at any moment leaves a spin log that ends on the cash its save
+// holds: each line reaches the log with the save that holds what it tells
+// (a stake in flight is the player's in the save, and a line written while a
+// spin runs names it), once that save is whole and flushed, directly before
+// its rename. A kill in that one span leaves the log one save ahead, with
+// the save's whole temporary beside the old save; it is never behind. A
+// start on the same data settles a spin the session file leaves under way,
+// and the two logs together end on the cash that start saves. The log was
+// once flushed line by line while the save lagged it by up to eight spins.
+TEST(Executable, AfterAKillTheSpinLogEndsOnTheSavedCash) {
   const std::vector<std::string> flags = {"--headless", "--machine", "classic", "--seed", "19"};
-  int kills = 0, behind = 0, settled = 0;
-  std::ptrdiff_t farthest = 0;  // cash steps of the log the save lacked, at most
+  int kills = 0, equal = 0, beforeRename = 0, settled = 0;
   for (int target : {20, 60, 110, 170, 250, 340, 450, 600}) {
     SCOPED_TRACE("killed at about " + std::to_string(target) + " log lines");
     TempDir dir;
@@ -437,10 +425,17 @@ TEST(Executable, AfterAKillTheSpinLogHoldsEverySpinTheSaveReflects) {
     if (!saved) continue;  // killed before the first save reached the disk: it reflects nothing
     const std::string session = readText(data / "session.json");
     const bool spinLeft = session.find("spinUnderWay") != std::string::npos;
-    auto at = std::find(named.rbegin(), named.rend(), *saved);
-    ASSERT_NE(at, named.rend()) << "the save holds cash " << *saved << " its log never names\n" << session;
-    behind += *saved != named.back();
-    farthest = std::max(farthest, std::distance(named.rbegin(), at));
+    // The save the log is ahead by, killed just before its rename.
+    bool renaming = false;
+    for (const auto& e : fs::directory_iterator(data))
+      if (e.path().filename().string().rfind("PlayerData.brn.tmp-", 0) == 0)
+        renaming |= testing_support::savedCashIn(e.path().string()) == named.back();
+    const std::string text = readText(log);
+    EXPECT_TRUE(*saved == named.back() || renaming)
+        << "the save holds " << *saved << ", the log ends on " << named.back() << ":\n"
+        << text.substr(text.size() - std::min<std::size_t>(text.size(), 1500)) << session;
+    equal += *saved == named.back();
+    beforeRename += *saved != named.back() && renaming;
 
     const fs::path again = dir.path() / "log again";
     std::vector<std::string> b = flags;
@@ -457,7 +452,8 @@ TEST(Executable, AfterAKillTheSpinLogHoldsEverySpinTheSaveReflects) {
     EXPECT_EQ(savedCash(data), walletCashIn(again, *saved).back()) << settling;
     EXPECT_EQ(savedCash(data), saved) << settling;
   }
-  std::printf("spin log after a kill: %d kills, %d saves behind their log (by %td cash steps at most), %d spins cut "
-              "short settled\n",
-              kills, behind, farthest, settled);
+  std::printf(
+      "spin log after a kill: %d kills, %d saves equal to their log's last cash, %d killed between a save's lines and "
+      "its rename, %d spins cut short settled\n",
+      kills, equal, beforeRename, settled);
 }

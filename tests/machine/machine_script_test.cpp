@@ -284,7 +284,7 @@ PlayTrace playAndTrace(bool checkEveryTick, double frameSeconds, float firstStop
   m.firstStopSeconds = firstStop;
   m.stopStepSeconds = stopStep;
   f.player().cash = 100000000;
-  std::ostringstream log;
+  testing_support::StringLog log;
   Autoplay play(f.game, m, &log);
   play.setTarget(4);
   PlayTrace t;

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/log_file.h"
 #include "player_fixture.h"
 
 namespace player_test {
@@ -190,6 +192,55 @@ TEST_F(Wallet, SavesAskedForWithinAFrameAreWrittenOnceAtItsEndWithItsLastValues)
   player.DiamondsWon(1);
   ASSERT_TRUE(saved());
   EXPECT_EQ(savedRecord()->diamonds, 13u);
+}
+
+// A log that keeps step with the save: text written while the wallet stands
+// as saved goes out at once; text written after a change goes out with the
+// save of that change (the frame's, one at once outside a frame, or the one
+// a hold hands over as it ends), and never before it. Each act writes a
+// line, changes the cash (or not), then writes another.
+TEST_F(Wallet, LogTextGoesOutWithTheSaveThatHoldsItsChange) {
+  struct Case {
+    const char* what;
+    bool change, inFrame, held;
+    bool waits;  // the second line (and the save) wait until the frame or the hold ends
+  };
+  const Case cases[] = {
+      {"nothing changed, in a frame", false, true, false, false},
+      {"changed in a frame", true, true, false, true},
+      {"changed outside a frame", true, false, false, false},
+      {"changed outside a frame, held", true, false, true, true},
+  };
+  start();
+  player.cash = 1000;
+  player.CashUpdate();
+  auto& action = machine.addComponent<FrameAction>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ostringstream out;
+    platform::LogStream log(out);
+    const uint64_t before = player.cash, after = before + (c.change ? 500 : 0);
+    std::string logMeanwhile;
+    uint64_t savedMeanwhile = 0;
+    auto act = [&] {
+      player.AppendAfterSave(log, "before\n");
+      player.cash = after;
+      player.AppendAfterSave(log, "after\n");
+      logMeanwhile = out.str();
+      savedMeanwhile = savedRecord()->cash;
+    };
+    if (c.inFrame) {
+      action.act = act;
+      frame();
+    } else {
+      PlayerScript::SaveHold hold(c.held ? &player : nullptr);
+      act();
+    }
+    EXPECT_EQ(logMeanwhile, c.waits ? "before\n" : "before\nafter\n");
+    EXPECT_EQ(savedMeanwhile, c.waits ? before : after);
+    EXPECT_EQ(out.str(), "before\nafter\n");
+    EXPECT_EQ(savedRecord()->cash, after);
+  }
 }
 
 TEST_F(Wallet, CashUpdateBringsBothLabelsInLineStopsThePulseAndSaves) {

@@ -12,12 +12,14 @@
 #include <cstring>
 #include <memory>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "player_fixture.h"
 #include "player/game_settings.h"
 #include "platform/file_writer.h"
+#include "platform/log_file.h"
 #include "support/held_disk.h"
 
 namespace player_test {
@@ -498,6 +500,11 @@ TEST_F(SaveFile, ADamagedFileThatCannotBeMovedAsideIsNotSavedOver) {
   static_cast<FailingCalls&>(*calls).on = false;  // the disk works for new files
   player.CashUpdate();
   player.DiamondsWon(3);
+  // A log that follows the saves is not held up by the save that never comes.
+  std::ostringstream out;
+  platform::LogStream log(out);
+  player.AppendAfterSave(log, "line\n");
+  EXPECT_EQ(out.str(), "line\n");
   player.SaveIfChanged();
   EXPECT_EQ(readBytes(savePath()), damaged);
 }

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "app/game/game_data.h"
+#include "app/game/game_log.h"
 #include "app/game/game_scene.h"
 #include "machine/machine_script.h"
 #include "platform/scene.h"
@@ -26,6 +28,19 @@ inline GameData shippedGameData() {
   if (!d) ADD_FAILURE() << error;
   return d ? *d : GameData{};
 }
+
+// A spin log kept in memory, each line taken at once: what a test hands
+// autoplay or a spin-log writer.
+class StringLog : public GameLog {
+ public:
+  StringLog() { setStream(&out_); }
+  StringLog(const StringLog&) = delete;
+  StringLog& operator=(const StringLog&) = delete;
+  std::string str() const { return out_.str(); }
+
+ private:
+  std::ostringstream out_;
+};
 
 struct GameFixture {
   TempDir dir;

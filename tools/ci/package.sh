@@ -9,10 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# Warnings are errors in the other builds; GCC 12's optimiser reports false
-# -Wrestrict warnings inside std::string at -O3, so not here. The package
-# holds the game alone, so the tests and benchmarks are not built here.
-cmake --preset package -DREELSIDE_WERROR=OFF
+# Warnings are errors under CI, as in the other builds. The package holds
+# the game alone, so the tests and benchmarks are not built here.
+werror=OFF
+if [ "${CI:-}" = "true" ]; then
+  werror=ON
+fi
+cmake --preset package -DREELSIDE_WERROR="$werror"
 cmake --build --preset package
 
 echo "== install: the package build into a fresh prefix, started from another folder"

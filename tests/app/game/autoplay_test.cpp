@@ -18,7 +18,7 @@ std::string playLog(const std::string& machine, uint64_t seed, int spins, uint64
   GameFixture f(machine, seed);
   f.frame();
   f.player().cash = cash;
-  std::ostringstream log;
+  testing_support::StringLog log;
   Autoplay play(f.game, f.machine(), &log);
   play.writeHeader(seed, *testing_support::shippedGameData().machine(machine));
   play.run(spins);
@@ -115,7 +115,7 @@ TEST_P(LongRunClaimingQuests, ClaimsPayBaseTimesLevel) {
   GameFixture f(testing_support::shippedGameData(), machine, 13, &log);
   f.frame();
   f.player().cash = 100000000;
-  Autoplay play(f.game, f.machine(), &out);
+  Autoplay play(f.game, f.machine(), &log);
   play.setClaimQuests(true);
   play.writeHeader(13, *testing_support::shippedGameData().machine(machine));
   play.run(400);

@@ -170,7 +170,7 @@ Played playScenario() {
   ps.cash = replay->wallet->cash;
   ps.level = replay->wallet->level;
   ps.CashUpdate();
-  std::ostringstream log;
+  testing_support::StringLog log;
   const GameData data = testing_support::shippedGameData();
   std::vector<std::unique_ptr<SpinLogWriter>> writers;
   for (MachineScript* m : f.game.machines) {
@@ -239,7 +239,7 @@ KeyRun playWithKeys(const ReplayFile* replay) {
   f.frame();
   f.player().cash = 100000;
   f.player().CashUpdate();
-  std::ostringstream log;
+  testing_support::StringLog log;
   SpinLogWriter writer(f.game, f.machine(), &log);
   const GameData data = testing_support::shippedGameData();  // the writer keeps the machine's data
   writer.writeHeaderAtFirstSpin(seed, *data.machine("classic"));

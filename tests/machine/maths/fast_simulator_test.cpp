@@ -22,7 +22,7 @@ std::vector<std::string> gameLines(const std::string& machine, uint64_t seed, in
   GameFixture f(machine, seed);
   f.frame();
   f.player().cash = 1000000000000ull;
-  std::ostringstream log;
+  testing_support::StringLog log;
   Autoplay play(f.game, f.machine(), &log);
   play.writeHeader(seed, *testing_support::shippedGameData().machine(machine));
   EXPECT_EQ(play.run(spins), spins);
@@ -90,7 +90,7 @@ TEST(FastSimulator, OtherDrawsOfTheGameDoNotShiftTheReels) {
     GameFixture f("classic", 21);
     f.frame();
     f.player().cash = 100000000;
-    std::ostringstream log;
+    testing_support::StringLog log;
     Autoplay play(f.game, f.machine(), &log);
     for (int spin = 1; spin <= 30; ++spin) {
       for (int i = 0; i < otherDraws; ++i) f.scene->random().range(0, 1000);
