@@ -22,6 +22,7 @@
 #include "support/run_game.h"
 #include "support/spin_log_cash.h"
 #include "support/temp_dir.h"
+#include "support/source_paths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ uint64_t cashOf(const std::string& out) {
 }
 
 std::string shippedData() {
-  std::ifstream in(std::string(REELSIDE_SOURCE_DIR) + "/data/game.json");
+  std::ifstream in(testing_support::sourceDir() + "/data/game.json");
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -345,7 +346,7 @@ TEST(Executable, AReplayNeitherReadsNorWritesTheSessionFile) {
   auto play = [&](const fs::path& data) {
     const fs::path log = data / "L";
     auto r = runGame({"--headless", "--data-dir", data.string(), "--replay",
-                      std::string(REELSIDE_SOURCE_DIR) + "/tests/app/replays/miami_five_spins.jsonl", "--spin-log",
+                      testing_support::sourceDir() + "/tests/app/replays/miami_five_spins.jsonl", "--spin-log",
                       log.string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(log);
@@ -392,7 +393,7 @@ TEST(Executable, AfterAKillTheSpinLogEndsOnTheSavedCash) {
       ::dup2(null, 1);
       ::dup2(null, 2);
       std::vector<char*> argv;
-      std::string exe = REELSIDE_EXECUTABLE;
+      std::string exe = testing_support::gameExecutable();
       argv.push_back(exe.data());
       for (std::string& s : a) argv.push_back(s.data());
       argv.push_back(nullptr);

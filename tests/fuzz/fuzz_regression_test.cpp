@@ -14,6 +14,7 @@
 #include "fuzz/replay_reader_check.h"
 #include "fuzz/session_reader_check.h"
 #include "fuzz/settings_check.h"
+#include "support/source_paths.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 void runAll(const std::string& name, int (*check)(const uint8_t*, std::size_t)) {
   int inputs = 0;
   for (const char* root : {"/tests/fuzz_regressions/", "/fuzz/corpus/"}) {
-    fs::path dir = fs::path(REELSIDE_SOURCE_DIR + std::string(root) + name);
+    fs::path dir = fs::path(testing_support::sourceDir() + std::string(root) + name);
     if (!fs::is_directory(dir)) continue;
     for (const auto& e : fs::directory_iterator(dir)) {
       if (!e.is_regular_file() || e.path().filename().string()[0] == '.') continue;

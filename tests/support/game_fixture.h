@@ -19,12 +19,13 @@
 #include "player/player_script.h"
 #include "support/temp_dir.h"
 #include "ui/scene_script.h"
+#include "support/source_paths.h"
 
 namespace testing_support {
 
 inline GameData shippedGameData() {
   std::string error;
-  auto d = loadGameData(std::string(REELSIDE_SOURCE_DIR) + "/data/game.json", error);
+  auto d = loadGameData(testing_support::sourceDir() + "/data/game.json", error);
   if (!d) ADD_FAILURE() << error;
   return d ? *d : GameData{};
 }

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "app/game/game_data.h"
+#include "support/source_paths.h"
 
 namespace testing_support {
 
 inline nlohmann::json shippedGameJson() {
-  std::ifstream in(std::string(REELSIDE_SOURCE_DIR) + "/data/game.json");
+  std::ifstream in(testing_support::sourceDir() + "/data/game.json");
   std::stringstream ss;
   ss << in.rdbuf();
   return nlohmann::json::parse(ss.str());

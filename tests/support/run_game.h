@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/source_paths.h"
+
 namespace testing_support {
 
 struct GameRun {
@@ -81,7 +83,7 @@ inline GameRun runProgram(const std::string& exe, const std::vector<std::string>
 inline GameRun runGame(const std::vector<std::string>& args,
                        const std::function<int(const std::string&)>& onErrLine = {},
                        const std::function<void()>& inChild = {}) {
-  return runProgram(REELSIDE_EXECUTABLE, args, onErrLine, inChild);
+  return runProgram(gameExecutable(), args, onErrLine, inChild);
 }
 
 }  // namespace testing_support

@@ -8,11 +8,12 @@
 
 #include "support/run_game.h"
 #include "support/temp_dir.h"
+#include "support/source_paths.h"
 
 namespace {
 
 testing_support::GameRun soak(std::vector<std::string> args) {
-  return testing_support::runProgram(REELSIDE_SOAK_EXECUTABLE, args);
+  return testing_support::runProgram(testing_support::soakExecutable(), args);
 }
 
 }  // namespace

@@ -14,10 +14,11 @@
 #include <unistd.h>
 
 #include "support/temp_dir.h"
+#include "support/source_paths.h"
 
 TEST(GameData, ShippedFileLoadsWithItsMachines) {
   std::string error;
-  auto d = loadGameData(std::string(REELSIDE_SOURCE_DIR) + "/data/game.json", error);
+  auto d = loadGameData(testing_support::sourceDir() + "/data/game.json", error);
   ASSERT_TRUE(d) << error;
   ASSERT_NE(d->machine("classic"), nullptr);
   ASSERT_NE(d->machine("miami"), nullptr);

@@ -15,6 +15,7 @@
 #include "platform/app_runner.h"
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
+#include "support/source_paths.h"
 
 using testing_support::GameFixture;
 
@@ -160,7 +161,7 @@ struct Played {
 Played playScenario() {
   std::string error;
   auto replay =
-      readReplayFile(std::string(REELSIDE_SOURCE_DIR) + "/tests/app/replays/miami_five_spins.jsonl", error);
+      readReplayFile(testing_support::sourceDir() + "/tests/app/replays/miami_five_spins.jsonl", error);
   EXPECT_TRUE(replay) << error;
   if (!replay) return {};
   GameFixture f("menu", *replay->seed);

@@ -15,6 +15,7 @@
 #include "machine/maths/stake_tiers.h"
 #include "support/game_fixture.h"
 #include "tools/maths/maths_cli.h"
+#include "support/source_paths.h"
 
 using namespace slotmaths;
 
@@ -138,7 +139,7 @@ TEST(ShippedMachines, ClassicSteadySoccerBetweenMiamiSwinging) {
 }
 
 TEST(ShippedMachines, TheReadmeTableIsTheReportOfTodaysData) {
-  std::ifstream in(std::string(REELSIDE_SOURCE_DIR) + "/README.md");
+  std::ifstream in(testing_support::sourceDir() + "/README.md");
   std::stringstream readme;
   readme << in.rdbuf();
   std::string table = fairPlayTableHead();
