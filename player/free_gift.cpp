@@ -7,6 +7,7 @@
 #include "platform/bounded_read.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
+#include "player/side_file_json.h"
 #include "audio/audio_manager.h"
 
 namespace {
@@ -21,17 +22,10 @@ std::string giftToJson(int64_t lastCollected) {
 }
 
 bool giftFromJson(const std::string& text, int64_t& lastCollected, std::string& error) {
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    error = "not valid JSON";
-    return false;
-  }
-  if (!root.is_object()) {
-    error = "must be a JSON object";
-    return false;
-  }
-  auto it = root.find("lastCollected");
-  if (it == root.end()) {
+  const std::optional<nlohmann::json> root = sideFileObject(text, error);
+  if (!root) return false;
+  auto it = root->find("lastCollected");
+  if (it == root->end()) {
     error = "lastCollected: is missing";
     return false;
   }

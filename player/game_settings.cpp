@@ -11,6 +11,7 @@
 #include "platform/app_services.h"
 #include "platform/bounded_read.h"
 #include "platform/scene.h"
+#include "player/side_file_json.h"
 
 using nlohmann::json;
 
@@ -69,15 +70,9 @@ std::string settingsToJson(const SettingsValues& v) {
 
 std::optional<SettingsValues> settingsFromJson(const std::string& text, const SettingsValues& defaults,
                                                std::string& error) {
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    error = "not valid JSON";
-    return std::nullopt;
-  }
-  if (!root.is_object()) {
-    error = "must be a JSON object";
-    return std::nullopt;
-  }
+  const std::optional<json> object = sideFileObject(text, error);
+  if (!object) return std::nullopt;
+  const json& root = *object;
   try {
     SettingsValues v = defaults;
     v.sound = flag(root, "sound", defaults.sound);

@@ -13,6 +13,7 @@
 #include "platform/bounded_read.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
+#include "player/side_file_json.h"
 #include "quests/quest_manager.h"
 #include "ui/scene_script.h"
 
@@ -112,15 +113,9 @@ std::string sessionToJson(const SessionValues& v) {
 }
 
 std::optional<SessionValues> sessionFromJson(const std::string& text, std::string& error) {
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    error = "not valid JSON";
-    return std::nullopt;
-  }
-  if (!root.is_object()) {
-    error = "must be a JSON object";
-    return std::nullopt;
-  }
+  const std::optional<json> object = sideFileObject(text, error);
+  if (!object) return std::nullopt;
+  const json& root = *object;
   try {
     SessionValues v;
     if (root.contains("screen")) {
