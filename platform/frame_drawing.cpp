@@ -42,6 +42,19 @@ FrameDrawing::Viewport FrameDrawing::letterbox(int w, int h) {
   return {0, (fh - vh) / 2, fw, vh};
 }
 
+Rect FrameDrawing::clipPixels(const Viewport& view, const Rect* r) {
+  float x0 = view.x, y0 = view.y, x1 = view.x + view.w, y1 = view.y + view.h;
+  if (r) {
+    x0 = std::max(x0, r->x);
+    y0 = std::max(y0, r->y);
+    x1 = std::min(x1, r->x + r->w);
+    y1 = std::min(y1, r->y + r->h);
+  }
+  x0 = std::floor(x0);
+  y0 = std::floor(y0);
+  return {x0, y0, std::max(0.0f, std::ceil(x1) - x0), std::max(0.0f, std::ceil(y1) - y0)};
+}
+
 void FrameDrawing::draw(Scene& scene, const Viewport& view, int outputW, int outputH, DrawSink& sink) {
   sink_ = &sink;
   view_ = view;

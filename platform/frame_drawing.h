@@ -66,6 +66,10 @@ class FrameDrawing {
   };
   // The letterboxed 16:9 picture inside an output of `w` x `h` pixels.
   static Viewport letterbox(int w, int h);
+  // The whole output pixels a sink clips to for DrawSink::clip(r) in `view`:
+  // `r` (null for the picture alone) within the picture, rounded outwards;
+  // w or h is 0 when nothing is left.
+  static Rect clipPixels(const Viewport& view, const Rect* r);
 
   // Tells `sink` the frame of `scene` as shown in `view` of an output of
   // `outputW` x `outputH` pixels (the advert card covers all of it). Starts

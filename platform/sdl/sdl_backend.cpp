@@ -101,11 +101,6 @@ SdlBackend::SdlBackend(bool sound)
 
 SdlBackend::~SdlBackend() { close(); }
 
-SdlBackend::Viewport SdlBackend::letterbox(int w, int h) {
-  FrameDrawing::Viewport v = FrameDrawing::letterbox(w, h);
-  return {v.x, v.y, v.w, v.h};
-}
-
 std::string SdlBackend::open(const std::string& title, int width, int height) {
   if (window_) return {};
 #ifdef __GLIBC__
@@ -324,16 +319,8 @@ void SdlBackend::readInput(Input& input) {
 // ---- drawing ----
 
 void SdlBackend::clipTo(const Rect* r) {
-  float x0 = view_.x, y0 = view_.y, x1 = view_.x + view_.w, y1 = view_.y + view_.h;
-  if (r) {
-    x0 = std::max(x0, r->x);
-    y0 = std::max(y0, r->y);
-    x1 = std::min(x1, r->x + r->w);
-    y1 = std::min(y1, r->y + r->h);
-  }
-  SDL_Rect clip{int(std::floor(x0)), int(std::floor(y0)), 0, 0};
-  clip.w = std::max(0, int(std::ceil(x1)) - clip.x);
-  clip.h = std::max(0, int(std::ceil(y1)) - clip.y);
+  const Rect c = FrameDrawing::clipPixels(view_, r);
+  SDL_Rect clip{int(c.x), int(c.y), int(c.w), int(c.h)};
   // An empty clip rectangle would switch clipping off in SDL: clip to one
   // pixel off the picture instead, so a collapsed mask hides its sprites.
   if (clip.w == 0 || clip.h == 0) clip = {-2, -2, 1, 1};
@@ -360,7 +347,7 @@ void SdlBackend::draw(Scene& scene) {
   // The frame is written down first and drawn only if it differs from the
   // one on screen: an idle game then costs neither a redraw nor a present.
   list_->clear();
-  if (view_.w > 0 && view_.h > 0) drawing_.draw(scene, {view_.x, view_.y, view_.w, view_.h}, ow, oh, *this);
+  if (view_.w > 0 && view_.h > 0) drawing_.draw(scene, view_, ow, oh, *this);
   ++stats_.frames;
   drawn_ = false;
   if (memoryReport_ && stats_.frames % kMemoryReportFrames == 0) reportMemory();

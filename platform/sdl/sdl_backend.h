@@ -62,11 +62,8 @@ class SdlBackend : public Backend, private DrawSink {
   void draw(Scene& scene) override;
 
   // Where the 16:9 picture sits in the window, in output pixels.
-  struct Viewport {
-    float x = 0, y = 0, w = 0, h = 0;
-  };
-  // The letterboxed 16:9 picture inside an output of `w` x `h` pixels.
-  static Viewport letterbox(int w, int h);
+  using Viewport = FrameDrawing::Viewport;
+  static Viewport letterbox(int w, int h) { return FrameDrawing::letterbox(w, h); }
 
   // Frames seen by draw() and frames actually drawn: a frame that looks like
   // the one on screen is neither drawn nor presented.

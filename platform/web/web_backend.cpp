@@ -189,16 +189,8 @@ bool WebBackend::pagePosition(const SceneObject& o, float& x, float& y) const {
 // ---- drawing ----
 
 void WebBackend::clip(const Rect* r) {
-  float x0 = view_.x, y0 = view_.y, x1 = view_.x + view_.w, y1 = view_.y + view_.h;
-  if (r) {
-    x0 = std::max(x0, r->x);
-    y0 = std::max(y0, r->y);
-    x1 = std::min(x1, r->x + r->w);
-    y1 = std::min(y1, r->y + r->h);
-  }
-  x0 = std::floor(x0);
-  y0 = std::floor(y0);
-  list_->clip(x0, y0, std::max(0.0f, std::ceil(x1) - x0), std::max(0.0f, std::ceil(y1) - y0));
+  const Rect c = FrameDrawing::clipPixels(view_, r);
+  list_->clip(c.x, c.y, c.w, c.h);
 }
 
 void WebBackend::noClip() { list_->noClip(); }
