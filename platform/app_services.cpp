@@ -162,8 +162,7 @@ FileSystemCalls& systemFileSystem() {
 std::string whyNotAPlainFile(const std::string& path) { return notReplaceable(path, finalTarget(path)); }
 
 std::string replaceFileAtomically(const std::string& linkPath, const std::vector<unsigned char>& bytes,
-                                  FileSystemCalls& calls, const std::function<void()>& beforeRename,
-                                  const std::function<void()>& afterRename) {
+                                  FileSystemCalls& calls) {
   const std::string path = finalTarget(linkPath);
   // Renaming over a device node or a FIFO would destroy it (as root, a
   // system file): only a plain file is ever replaced.
@@ -199,9 +198,7 @@ std::string replaceFileAtomically(const std::string& linkPath, const std::vector
   }
   if (calls.fsync(fd) != 0) return fail("cannot flush the temporary file for " + path, true);
   if (calls.close(fd) != 0) return fail("cannot close the temporary file for " + path, false);
-  if (beforeRename) beforeRename();
   if (calls.rename(tmp, path) != 0) return fail("cannot replace " + path, false);
-  if (afterRename) afterRename();
   // Make the rename itself durable. The new file is in place whatever
   // happens now; a failure here only means a power cut could still undo it.
   int dfd = calls.openDirectory(directoryOf(path));
@@ -235,6 +232,15 @@ void AppServices::writeFileAtomic(const std::string& path, std::vector<unsigned 
     return;
   }
   writer_->write(path, std::move(bytes), *calls_, std::move(done), std::move(after));
+}
+
+void AppServices::writeFilesAtomic(std::vector<FileContents> files, WriteDone done, AppendedText after) {
+  if (dataDir_.empty()) {
+    if (done) done(dataDirError_);
+    if (!after.empty()) writer_->append(files.empty() ? std::string() : files.front().path, std::move(after));
+    return;
+  }
+  writer_->writeFiles(std::move(files), *calls_, std::move(done), std::move(after));
 }
 
 std::string AppServices::writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes) {

@@ -64,13 +64,9 @@ class File {
 // there is nothing: a directory, device, FIFO or socket, a link to one of
 // them, a link to nothing or a loop of links is left untouched and named in
 // the reason. Returns an empty string on success, else the reason; a failed
-// replace leaves no temporary behind. `beforeRename`, when given, runs once
-// the temporary is whole and flushed, directly before the rename;
-// `afterRename` directly after a rename that worked.
+// replace leaves no temporary behind.
 std::string replaceFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes,
-                                  FileSystemCalls& calls = systemFileSystem(),
-                                  const std::function<void()>& beforeRename = {},
-                                  const std::function<void()>& afterRename = {});
+                                  FileSystemCalls& calls = systemFileSystem());
 
 // Why `path` must not be written as a plain file: it is (or a symbolic link
 // at it leads to) a directory, device, FIFO or socket, nothing at all, or a
@@ -111,6 +107,9 @@ class AppServices {
   // appended once the file is in place (or the write failed).
   void writeFileAtomic(const std::string& path, std::vector<unsigned char> bytes, WriteDone done,
                        AppendedText after = {});
+  // Several files as one write (FileWriter::writeFiles): replaced in order,
+  // `after` appended once the first is in place.
+  void writeFilesAtomic(std::vector<FileContents> files, WriteDone done, AppendedText after = {});
   // Hands `text` over to be appended once the write of `behind` handed over
   // last is on the disk (FileWriter::append).
   void appendBehind(const std::string& behind, AppendedText text) { writer_->append(behind, std::move(text)); }

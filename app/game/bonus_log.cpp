@@ -5,12 +5,9 @@
 
 namespace {
 
-// A line written while a spin runs (an advert over the reels, a gift
-// collected) names its stake too: the cash shown has it taken, the save still
-// counts it as the player's, and the spin's own line comes later.
+// The wallet as the record that holds the line's change has it.
 JsonLine wallet(const PlayerScript& w) {
   JsonLine j = {{"cash", w.cash}, {"diamonds", w.diamonds}, {"tickets", w.loteryTickets}, {"chests", w.boxes}};
-  if (w.stakeInFlight != 0) j["stake_in_flight"] = w.stakeInFlight;
   return j;
 }
 
