@@ -40,6 +40,11 @@ bool File::close() {
   return ok;
 }
 
+double AppServices::systemSteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 int64_t AppServices::systemWallSeconds() {
   using namespace std::chrono;
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();

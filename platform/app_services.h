@@ -167,6 +167,13 @@ class AppServices {
   // repeatable. Null restores the machine's clock.
   void setWallClock(std::function<int64_t()> clock) { wallClock_ = std::move(clock); }
   static int64_t systemWallSeconds();
+  // A clock that only goes forward, in seconds from an arbitrary start: the
+  // machine's steady clock unless one of its own was set (a run on the
+  // simulated clock sets the frame loop's). Timers that must not move with
+  // the wall clock (the gift's wait within a run) read it.
+  double steadySeconds() const { return steadyClock_ ? steadyClock_() : systemSteadySeconds(); }
+  void setSteadyClock(std::function<double()> clock) { steadyClock_ = std::move(clock); }
+  static double systemSteadySeconds();
 
   // Ends the app after the current frame.
   void quit() { quitRequested_ = true; }
@@ -189,6 +196,7 @@ class AppServices {
   bool quitRequested_ = false;
   bool fullscreen_ = false;
   std::function<int64_t()> wallClock_;
+  std::function<double()> steadyClock_;
   // Last: destroyed first, once every write it holds is on the disk.
   std::unique_ptr<FileWriter> writer_ = makeInlineFileWriter();
 };

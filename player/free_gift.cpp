@@ -49,12 +49,12 @@ void FreeGift::restore(std::optional<int64_t> lastCollected) {
   const int64_t now = scene().app().wallSeconds();
   const int64_t since = now < *last_ ? 0 : now - *last_;
   if (since >= intervalSeconds) return;
-  dueAt_ = scene().loop().time() + double(intervalSeconds - since);
+  dueAt_ = scene().app().steadySeconds() + double(intervalSeconds - since);
 }
 
 int64_t FreeGift::secondsLeft() {
   if (!dueAt_) return 0;
-  const double left = *dueAt_ - scene().loop().time();
+  const double left = *dueAt_ - scene().app().steadySeconds();
   if (left <= 0) {
     dueAt_.reset();
     return 0;
@@ -74,7 +74,7 @@ uint64_t FreeGift::Collect() {
   if (!player || !ready() || !refusal().empty()) return 0;
   const uint64_t paid = amountNow();
   last_ = scene().app().wallSeconds();
-  dueAt_ = scene().loop().time() + double(intervalSeconds);
+  dueAt_ = scene().app().steadySeconds() + double(intervalSeconds);
   // The cash and the time of the collection go to the disk in one write.
   player->Pay(object(), paid);
   if (audiomanager) audiomanager->Play("Piano Cheer 1");

@@ -3,7 +3,7 @@
 // player's first gift is ready at once. The time of the last collection (the
 // app's wall clock, simulated in a headless run) is kept between runs in the
 // game's record, written in the same write as the gift's cash. Within a run
-// the wait is counted on the frame loop's clock, which only goes forward, so
+// the wait is counted on the app's steady clock, which only goes forward, so
 // a wall clock set back or forward while the game runs changes nothing;
 // across runs a clock earlier than the last collection waits at most one
 // interval from now. While the game cannot save, no gift is paid: a gift
@@ -50,7 +50,7 @@ class FreeGift : public platform::ComponentOf<FreeGift> {
   void restore(std::optional<int64_t> lastCollected);
 
  private:
-  // The loop clock's time at which the next gift is due; none: due now.
+  // The steady clock's time at which the next gift is due; none: due now.
   std::optional<double> dueAt_;
   std::optional<int64_t> last_;
 };

@@ -11,6 +11,7 @@
 // ChestCounter (player/chest_counter.h) without knowing the bonus games.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -56,6 +57,11 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   // The experience bar's fill at `level`, 0 to 1: the truth, which the bar
   // on screen counts up to.
   float expBarSize = 0;
+  // The stake of a spin drawn and not yet settled: already taken from
+  // `cash` (and from the record), so that a line the spin log writes
+  // meanwhile (an advert over the reels) can say the cash it names is short
+  // of it until the spin's own line.
+  uint64_t stakeInFlight = 0;
   // A level reached whose reward (reward_for_new_level) is not paid yet:
   // from the level-up until the claim, kept in the game's record.
   bool levelRewardWaiting = false;
@@ -196,7 +202,7 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   void SaveNow();
   platform::SequenceHandle pendingSave_;  // running while a save waits for the end of the frame
   void setCoinPulse(bool on);
-  uint32_t shownLevel_ = 0;  // the level the bar on screen is at
+  uint32_t levelsToShow_ = 0;  // levels reached that the bar on screen has not counted to yet
   platform::Sequence OneFrame();
  public:
   // The experience bar's fill (the truth, expBarSize).
@@ -234,7 +240,7 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
  public:
   // The level the player sees: the bar's count reaches a level some steps
   // after the points are the player's.
-  uint32_t shownLevel() const { return shownLevel_; }
+  uint32_t shownLevel() const { return level - std::min(level, levelsToShow_); }
   // Whether the save file was read at start (a record made from it stands
   // for a player who has played before).
   bool loadedFromFile() const { return loadedFromFile_; }

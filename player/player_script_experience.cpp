@@ -35,7 +35,7 @@ float PlayerScript::barFill() const { return expBarSize; }
 
 void PlayerScript::setBarFill(float fill) {
   expBarSize = clampedFill(fill);
-  shownLevel_ = level;
+  levelsToShow_ = 0;
   if (exp_bar) exp_bar->setSize(expBarSize);
 }
 
@@ -59,6 +59,7 @@ void PlayerScript::AddExperience(float gathered_exp) {
     expBarSize = clampedFill(expBarSize + step / points);
     if (expBarSize >= 1.0f) {
       LevelUp();
+      ++levelsToShow_;
       expBarSize = 0.0f;
     }
     rest -= step;
@@ -75,18 +76,18 @@ platform::Sequence PlayerScript::ExpUpdate(float gathered_exp) {
   Save();
   const float step = gathered_exp / kExpSteps;
   float rest = gathered_exp;
-  uint32_t pointsLevel = shownLevel_;
-  float points = ExpForLevel(shownLevel_);
+  uint32_t pointsLevel = shownLevel();
+  float points = ExpForLevel(pointsLevel);
   while (rest > 0 && step > 0) {
-    if (shownLevel_ != pointsLevel) {
-      pointsLevel = shownLevel_;
-      points = ExpForLevel(shownLevel_);
+    if (shownLevel() != pointsLevel) {
+      pointsLevel = shownLevel();
+      points = ExpForLevel(pointsLevel);
     }
     float fill = clampedFill((exp_bar ? exp_bar->size() : 0.0f) + step / points);
-    if (fill >= 1.0f && shownLevel_ < level) {
+    if (fill >= 1.0f && levelsToShow_ > 0) {
       expBarMoving = true;
-      ++shownLevel_;
-      if (level_text) level_text->setAmount(shownLevel_);
+      --levelsToShow_;
+      if (level_text) level_text->setAmount(shownLevel());
       if (exp_bar) exp_bar->setSize(fill);
       // The new level shows for a frame before the bar moves on.
       platform::SequenceHandle pause = object().startSequence(OneFrame());
@@ -94,13 +95,13 @@ platform::Sequence PlayerScript::ExpUpdate(float gathered_exp) {
       fill = 0.0f;
     }
     // The bar never shows more than the player has.
-    if (shownLevel_ >= level) fill = std::min(fill, expBarSize);
+    if (levelsToShow_ == 0) fill = std::min(fill, expBarSize);
     if (exp_bar) exp_bar->setSize(fill);
     rest -= step;
     co_await platform::WaitSeconds(kExpStepSeconds);
   }
   // Whatever else moved the bar meanwhile, it ends on the truth.
-  shownLevel_ = level;
+  levelsToShow_ = 0;
   if (exp_bar) exp_bar->setSize(expBarSize);
   if (level_text) level_text->setAmount(level);
   gotAllExp = true;
@@ -117,7 +118,6 @@ platform::Sequence PlayerScript::OneFrame() { co_await platform::NextFrame{}; }
 
 platform::Sequence PlayerScript::LevelUpdate() {
   LevelUp();
-  shownLevel_ = level;
   if (level_text) level_text->setAmount(level);
   Save();
   co_await platform::NextFrame{};

@@ -354,7 +354,7 @@ std::optional<RecordValues> recordFromText(const std::string& text, std::string&
       }
       if (w[0] == "spin") {
         if (v.spin) r.fail("spin: stands twice");
-        if (w.size() != 15 || w[2] != "stake" || w[4] != "free" || w[6] != "stops" || w[12] != "cash_before")
+        if (w.size() != 14 || w[2] != "stake" || w[4] != "free" || w[6] != "stops" || w[12] != "cash_before")
           r.fail("spin: must be \"spin NAME stake N free 0|1 stops A B C D E cash_before N\"");
         SpinRecord s;
         s.machine = r.name(w[1], "spin");
@@ -725,16 +725,29 @@ void GameRecord::frameTick() {
 
 void GameRecord::completeLeftovers() {
   if (leftoversDone_ || !started_) return;
-  leftoversDone_ = true;
-  if (!leftover_) return;
+  if (!leftover_) {
+    leftoversDone_ = true;
+    return;
+  }
   const SpinRecord spin = *leftover_;
-  leftover_.reset();
   MachineScript* m = machine(spin.machine);
   if (!m) {
     // A machine the game data no longer has: its spin waits in the record.
-    spin_ = spin;
+    leftoversDone_ = true;
     return;
   }
+  // The spin is finished on its own machine's screen, which the player sees
+  // land: a machine whose screen was never shown has no reels yet.
+  if (!m->object().activeInHierarchy() || !m->playerscript) {
+    if (!askedForScreen_ && navigation) {
+      for (std::size_t i = 0; i < machines.size(); ++i)
+        if (machines[i] == m) navigation->OpenScene(int32_t(i) + 1);
+      askedForScreen_ = true;
+    }
+    return;  // again on the next frame; a way out before then leaves it in the record
+  }
+  leftoversDone_ = true;
+  leftover_.reset();
   scene().app().log("record: a spin on " + spin.machine + " was drawn and not settled; it is finished now");
   PlayerScript::SaveHold hold(player);
   m->CompleteDrawnSpin(spin.drawn, spin.cashBefore);
@@ -841,7 +854,10 @@ void GameRecord::spinTaken(MachineScript& m, const DrawnSpin& drawn) {
   beforeSpin_ = m.carriedState();
   const uint64_t before = player ? PlayerScript::saturatingAdd(player->cash, drawn.stake) : 0;
   spin_ = SpinRecord{m.machine_name, drawn, before};
-  if (player) player->Save();
+  if (player) {
+    player->stakeInFlight = drawn.stake;
+    player->Save();
+  }
 }
 
 void GameRecord::spinPaid(MachineScript&) {
@@ -850,7 +866,10 @@ void GameRecord::spinPaid(MachineScript&) {
   spinning_ = nullptr;
   spin_.reset();
   leftover_.reset();
-  if (player) player->Save();
+  if (player) {
+    player->stakeInFlight = 0;
+    player->Save();
+  }
 }
 
 void finishBeforeQuit(GameScene& game) {

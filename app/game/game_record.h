@@ -113,8 +113,11 @@ class GameRecord : public platform::ComponentOf<GameRecord>, public SpinKeeper, 
   // On the first frame after the start (once the logs are listening): a
   // spin left drawn is finished and paid.
   void frameTick() override;
-  // The same at once (a way out that comes before that frame).
+  // The same at once (a way out that comes before that frame). The spin is
+  // finished on its machine's screen, which is opened for it first.
   void completeLeftovers();
+  // Whether what the start found is settled.
+  bool startSettled() const { return leftoversDone_; }
 
   // The screen a start without --screen opens: the record's last screen when
   // it is the menu or a machine of `data`, else "". Reads only; no log.
@@ -149,6 +152,7 @@ class GameRecord : public platform::ComponentOf<GameRecord>, public SpinKeeper, 
   std::map<std::string, MachineRecord> kept_;  // machines the game data no longer has
   bool forceWrite_ = false;
   int ticks_ = 0;
+  bool askedForScreen_ = false;
   bool started_ = false;
   bool leftoversDone_ = false;
   std::optional<SpinRecord> leftover_;  // the spin a start found drawn

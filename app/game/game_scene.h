@@ -85,7 +85,8 @@ struct GameSceneOptions {
   bool mute = false;       // no sound this run, whatever the settings file says
   // Keep the game's record (read at start, written with every change that
   // matters). Off for a replay, which plays what was recorded whatever the
-  // files hold now; its wallet then writes the save file alone.
+  // record holds now, and leaves it as it is: its wallet writes the save
+  // file alone, and its gift is not kept.
   bool keepRecord = true;
   // Opens the first visit's guide if the settings say it was not seen yet. Off
   // for headless runs, replays and tests, which start as if it had been seen.

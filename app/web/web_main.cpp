@@ -143,8 +143,8 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
   // The first visit's guide greets a player's own game; a page opened on a
   // named screen (a link to it, a screenshot) goes straight there.
   sceneOptions.offerGuide = offersGuide(options_) && options_.screen.empty();
-  // As on the desktop: a replay plays what was recorded, whatever a session
-  // file holds; every other game keeps its machines' session.
+  // As on the desktop: a replay plays what was recorded, whatever the game's
+  // record holds; every other game keeps the record.
   sceneOptions.keepRecord = !replay_;
   sceneOptions.log = &gameLog_;
   sceneOptions.playsSound = false;

@@ -70,6 +70,7 @@ void logQuestEvent(GameLog& log, const platform::Scene& scene, const QuestManage
     case QuestEvent::Kind::Claimed:
       j["paid"] = e.paid;
       j["cash"] = ps ? ps->cash : 0;
+      if (ps && ps->stakeInFlight != 0) j["stake_in_flight"] = ps->stakeInFlight;  // claimed while a spin runs
       break;
   }
   j["time"] = std::round(scene.loop().frameTime() * 1000.0) / 1000.0;

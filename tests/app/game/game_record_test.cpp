@@ -1,319 +1,290 @@
-// The session file and the ways out: free spins, the bonus meter, waiting
-// multipliers and the stake come back at the next start; a damaged file is
-// kept aside; a spin, a level reward or a quest reward in the middle of the
-// way out is paid before the save; the save file keeps its bytes.
+// The game's record: its text reads back as it was written and names what is
+// wrong with a damaged one; a start finishes a spin it finds drawn (a losing
+// spin stays lost, a free spin that won nothing stays played), keeps a level
+// reward waiting, takes over the files of an older game, leaves what is not
+// a plain file alone and writes the save file again when it disagrees.
+#include "app/game/game_record.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <memory>
 #include <sstream>
 
-#include "app/game/game_session.h"
-#include "platform/nrbf.h"
-#include "player/player_save_data.h"
-#include "quests/quest_manager.h"
+#include <sys/stat.h>
+
+#include "app/game/game_scene.h"
 #include "support/game_fixture.h"
-#include "ui/free_spins_badge.h"
+#include "support/spin_log_cash.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::GameFixture;
 using testing_support::shippedGameData;
-
-// A game started on an existing data directory, as the next run would.
-struct NextStart {
-  std::unique_ptr<platform::Scene> scene;
-  GameScene game;
-  NextStart(const fs::path& dir, const std::string& screen = "classic", GameLog* log = nullptr) {
-    auto app = std::make_shared<platform::AppServices>(dir.string());
-    app->setLogEcho(false);
-    scene = std::make_unique<platform::Scene>(7, app);
-    GameSceneOptions options;
-    options.startScreen = screen;
-    options.log = log;
-    game = buildGameScene(*scene, shippedGameData(), options);
-    scene->loop().runSimulatedFrame();
-  }
-  const std::vector<std::string>& logLines() const { return scene->app().logLines(); }
-};
+using testing_support::TempDir;
 
 std::string readText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
-std::vector<unsigned char> readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+RecordValues someRecord() {
+  RecordValues v;
+  v.sequence = 12;
+  v.cash = 4900;
+  v.diamonds = 7;
+  v.tickets = 2;
+  v.level = 3;
+  v.bar = 0.3f;
+  v.chests = 1;
+  v.levelReward = 3000;
+  v.giftCollected = 1800000000;
+  v.screen = "classic";
+  v.machines["classic"] = {{1, 2, {}}, 1, 100};
+  v.machines["miami"] = {{0, 0, {true, false, true}}, 2, 4000};
+  v.spin = SpinRecord{"classic", DrawnSpin{0, true, {1, 2, 3, 4, 5}}, 4900};
+  v.log = LogRecord{"/tmp/a log\nwith a newline", 120, "{\"spin\":1}\n{\"spin\":2}\n"};
+  return v;
 }
 
-bool anyLineHas(const std::vector<std::string>& lines, const std::string& part) {
-  for (const auto& l : lines)
-    if (l.find(part) != std::string::npos) return true;
-  return false;
+TEST(RecordText, ReadsBackWhatItWrites) {
+  for (const RecordValues& v : {RecordValues{}, someRecord()}) {
+    std::string error;
+    const std::optional<RecordValues> back = recordFromText(recordText(v), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(*back, v);
+  }
 }
 
-TEST(SessionFile, WritesBackWhatItReads) {
-  SessionValues v;
-  v.screen = "miami";
-  MachineSession m;
-  m.carried = {3, 2, {true, false, true}};
-  m.level = 2;
-  m.stake = 1000000;
-  v.machines["miami"] = m;
-  v.machines["a machine of other game data"] = MachineSession{};
-  v.spin = SpinUnderWay{"miami", 1000000, false, 42};
-  std::string error;
-  std::optional<SessionValues> back = sessionFromJson(sessionToJson(v), error);
-  ASSERT_TRUE(back) << error;
-  EXPECT_EQ(*back, v);
-}
-
-// Each damage is refused with one line naming the field.
-TEST(SessionFile, RefusesDamageWithALineNamingTheField) {
-  // A name that would break the line is shown with "?" in the message.
-  const std::string badLevel =
-      R"({"freeSpins": 3, "bonusMeter": 1, "multipliers": [2], "level": 9, "stake": 100})";
+// Each damage is refused with one line naming the line and the field.
+TEST(RecordText, RefusesDamageWithALineNamingIt) {
+  const std::string good = recordText(someRecord());
+  auto replace = [&](const std::string& from, const std::string& to) {
+    std::string t = good;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
   struct Case {
-    std::string text, field;
+    const char* what;
+    std::string text;
+    const char* error;
   };
   const Case cases[] = {
-      {"{", "not valid JSON"},
-      {"[1, 2]", "must be a JSON object"},
-      {R"({"screen": 5})", "screen"},
-      {R"({"machines": []})", "machines"},
-      {R"({"machines": {"classic": 3}})", "machines.classic"},
-      {R"({"machines": {"classic": {"freeSpins": 6, "bonusMeter": 0, "multipliers": [], "level": 1, "stake": 100}}})",
-       "machines.classic.freeSpins"},
-      {R"({"machines": {"classic": {"freeSpins": -1, "bonusMeter": 0, "multipliers": [], "level": 1, "stake": 100}}})",
-       "machines.classic.freeSpins"},
-      {R"({"machines": {"classic": {"freeSpins": 0, "bonusMeter": 5, "multipliers": [], "level": 1, "stake": 100}}})",
-       "machines.classic.bonusMeter"},
-      {R"({"machines": {"classic": {"freeSpins": 0, "bonusMeter": 0, "multipliers": [4], "level": 1, "stake": 1}}})",
-       "machines.classic.multipliers"},
-      {R"({"machines": {"classic": {"freeSpins": 0, "bonusMeter": 0, "multipliers": [2, 2], "level": 1, "stake": 1}}})",
-       "machines.classic.multipliers"},
-      {R"({"machines": {"classic": {"freeSpins": 0, "bonusMeter": 0, "multipliers": [], "level": 4, "stake": 100}}})",
-       "machines.classic.level"},
-      {R"({"machines": {"classic": {"freeSpins": 0, "bonusMeter": 0, "multipliers": [], "level": 1, "stake": -100}}})",
-       "machines.classic.stake"},
-      {R"({"machines": {"classic": {"freeSpins": 0, "bonusMeter": 0, "multipliers": [], "level": 1}}})",
-       "machines.classic.stake: is missing"},
-      {R"({"machines": {"a\nb": )" + badLevel + "}}", "machines.a?b.level"},
-      {R"({"spinUnderWay": {"machine": "classic", "stake": 100, "free": true, "cash": 5}})",
-       "spinUnderWay.stake"},
-      {R"({"spinUnderWay": {"machine": "", "stake": 100, "free": false, "cash": 5}})",
-       "spinUnderWay.machine"},
-      {R"({"spinUnderWay": {"machine": "classic", "stake": 100, "free": "no", "cash": 5}})",
-       "spinUnderWay.free"},
-      {R"({"spinUnderWay": {"machine": "classic", "stake": 100, "free": false, "cash": 1.5}})",
-       "spinUnderWay.cash"},
+      {"empty", "", "line 1"},
+      {"another file", "{\"cash\": 5}\n", "is not \"reelside-record 1\""},
+      {"a changed byte", replace("cash 4900", "cash 4901"), "the hash does not match"},
+      {"cut short", good.substr(0, good.size() / 2), "line"},
+      {"a level of 0", replace("level 3\n", "level 0\n"), "level: must be a whole number from 1"},
+      {"a bar past full", replace("bar ", "bar 1.8p+0 x"), "bar: must be"},
+      {"free spins past the award", replace("free 1 meter", "free 9 meter"), "free: must be"},
+      {"a factor that is none", replace("multipliers 2,5", "multipliers 2,4"), "multipliers: each must be"},
+      {"a free spin with a stake", replace("stake 0 free 1", "stake 100 free 1"), "a free spin takes no stake"},
+      {"a spin of no machine", replace("spin classic", "spin soccer"), "has no line of its own"},
+      {"text after the end", good + "more\n", "text follows the end"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.what);
     std::string error;
-    EXPECT_FALSE(sessionFromJson(c.text, error));
-    EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    EXPECT_FALSE(recordFromText(c.text, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
 }
 
-// Two runs on one data directory; the first leaves its machines as a test sets them.
-class SessionRestart : public ::testing::Test {
- protected:
-  GameFixture first{"miami"};
-  void SetUp() override { first.frames(2); }
-  fs::path dir() const { return first.dir.path(); }
+// A game started on a data directory, as the next run would; a spin left
+// drawn is finished once the start is over.
+struct Start {
+  std::unique_ptr<platform::Scene> scene;
+  GameScene game;
+  Start(const fs::path& dir, const std::string& screen, uint64_t seed = 5) {
+    auto app = std::make_shared<platform::AppServices>(dir.string());
+    app->setLogEcho(false);
+    scene = std::make_unique<platform::Scene>(seed, app);
+    scene->simulateWallClock();
+    GameSceneOptions options;
+    options.startScreen = screen;
+    game = buildGameScene(*scene, shippedGameData(), options);
+    frames(1);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) scene->loop().runSimulatedFrame();
+  }
+  void settle() {
+    for (MachineScript* m : game.machines) m->setHeld(true);
+    for (int i = 0; i < 600 && !game.record->startSettled(); ++i) frames(1);
+    scene->app().waitUntilWritten();
+  }
+  RecordValues onTheDisk() const {
+    std::string error;
+    auto v = recordFromText(readText(scene->app().persistentDataPath() + GameRecord::kFileName), error);
+    EXPECT_TRUE(v) << error;
+    return v.value_or(RecordValues{});
+  }
 };
 
-TEST_F(SessionRestart, FreeSpinsMeterMultipliersAndStakeWaitOnTheirMachine) {
-  MachineScript& miami = *first.game.machine("miami");
-  MachineScript& classic = *first.game.machine("classic");
-  miami.restoreCarried({3, 0, {true, false, true}});
-  classic.restoreCarried({0, 4, {}});
-  ASSERT_TRUE(miami.restoreStake(1, 2000));
-  finishBeforeQuit(first.game);
-  const std::vector<unsigned char> save = readBytes(dir() / "PlayerData.brn");
-
-  NextStart next(dir(), "menu");
-  MachineScript& m = *next.game.machine("miami");
-  EXPECT_EQ(m.getFreeSpins(), 3);
-  EXPECT_EQ(m.getStake(), 2000u);
-  EXPECT_EQ(m.carriedState(), (CarriedState{3, 0, {true, false, true}}));
-  EXPECT_EQ(m.getWinmultiplicator(), (std::array<int32_t, 3>{2, 1, 5}));
-  EXPECT_EQ(next.game.machine("classic")->carriedState(), (CarriedState{0, 4, {}}));
-  EXPECT_EQ(next.game.machine("soccer")->carriedState(), CarriedState{});
-  // The save file is the wallet's record and nothing else.
-  EXPECT_EQ(save, PlayerSaveData(*first.game.player).encode());
-
-  // The menu card says so; the others show nothing.
-  next.scene->loop().runSimulatedFrame();
-  for (MachineScript* machine : next.game.machines) {
-    const std::string n = machine->machine_name;
-    platform::SceneObject* ribbon = next.scene->find("Icon Free Spins " + n);
-    ASSERT_TRUE(ribbon) << n;
-    EXPECT_EQ(ribbon->activeInHierarchy(), n == "miami") << n;
+// Plays one spin on `machine` until its press is on the disk, then leaves
+// without the way out, as a kill would: what the disk holds is what the
+// next start finds.
+RecordValues pressAndKill(const fs::path& dir, const std::string& machine, bool free, uint64_t seed) {
+  Start s(dir, machine, seed);
+  MachineScript& m = *s.game.machine(machine);
+  s.game.player->cash = 5000;
+  if (free) {
+    CarriedState c = m.carriedState();
+    c.freeSpins = 1;
+    m.restoreCarried(c);
   }
-  auto* text = next.scene->find("Free Spins Text miami")->getComponent<platform::UIText>();
-  EXPECT_EQ(text->text(), "3 FREE SPINS");
-  EXPECT_EQ(FreeSpinsBadge::caption(1), std::string("1 FREE SPIN"));
+  s.game.player->CashUpdate();
+  s.frames(2);
+  if (!free) m.spin_button->press();
+  s.frames(3);
+  EXPECT_TRUE(m.spinInFlight());
+  s.scene->app().waitUntilWritten();
+  RecordValues v = s.onTheDisk();
+  EXPECT_TRUE(v.spin) << "the press is on the disk before the reels stop";
+  return v;
 }
 
-TEST_F(SessionRestart, TheFreeSpinsPlayOnAtTheNextStart) {
-  first.game.machine("miami")->restoreCarried({2, 0, {}});
-  const uint64_t cash = first.player().cash;
-  finishBeforeQuit(first.game);
-
-  NextStart next(dir(), "miami");
-  MachineScript& m = *next.game.machine("miami");
-  EXPECT_EQ(m.getFreeSpins(), 2);
-  // Both start by themselves and take nothing.
-  int frames = 0;
-  for (; frames < 2000 && (m.getFreeSpins() > 0 || m.spinInFlight()); ++frames)
-    next.scene->loop().runSimulatedFrame();
-  EXPECT_EQ(m.getFreeSpins(), 0);
-  EXPECT_GT(frames, 300);
-  EXPECT_GE(next.game.player->cash, cash);
+// A kill after the press of a spin that loses: the next start finishes it,
+// and the stake stays lost; a free spin that wins nothing stays played.
+TEST(GameRecordStart, ASpinLeftDrawnIsFinishedNeverGivenBack) {
+  for (bool free : {false, true}) {
+    SCOPED_TRACE(free ? "free spin" : "paid spin");
+    bool lost = false;
+    // A seed whose spin wins nothing.
+    for (uint64_t seed = 1; seed < 40 && !lost; ++seed) {
+      TempDir dir;
+      const RecordValues pressed = pressAndKill(dir.path(), "classic", free, seed);
+      Start next(dir.path(), "menu");
+      next.settle();
+      const RecordValues after = next.onTheDisk();
+      EXPECT_FALSE(after.spin);
+      EXPECT_EQ(after.machines.at("classic").carried.freeSpins, 0) << "the free spin stays played";
+      if (after.cash != pressed.cash) continue;  // it won: try another seed for the loss
+      EXPECT_EQ(after.cash, free ? 5000u : 4900u) << "the stake stays taken";
+      const auto& lines = next.scene->app().logLines();
+      EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("was drawn and not settled") != std::string::npos; }),
+                lines.end());
+      // Starting again changes nothing.
+      Start again(dir.path(), "menu");
+      again.settle();
+      EXPECT_EQ(again.onTheDisk().cash, after.cash);
+      lost = true;
+    }
+    EXPECT_TRUE(lost) << "no seed gave a losing spin";
+  }
 }
 
-TEST_F(SessionRestart, ADamagedFileIsKeptAsideAndTheMachinesStartAfresh) {
-  first.game.machine("miami")->restoreCarried({3, 0, {}});
-  finishBeforeQuit(first.game);
-  std::string text = readText(dir() / "session.json");
-  text[text.find("\"freeSpins\": 3")] = '#';
-  { std::ofstream(dir() / "session.json", std::ios::binary) << text; }
-
-  NextStart next(dir());
-  EXPECT_EQ(next.game.machine("miami")->getFreeSpins(), 0);
-  EXPECT_EQ(readText(dir() / "session.json.damaged-1"), text);
-  EXPECT_TRUE(anyLineHas(next.logLines(), "session.json is damaged (not valid JSON)"));
+// A level reached and not claimed when the game was killed: the next start
+// keeps the reward waiting, its window comes back on the machine, and CLAIM
+// pays it once.
+TEST(GameRecordStart, ALevelRewardWaitingIsKeptAndItsWindowComesBack) {
+  TempDir dir;
+  {
+    RecordValues v;
+    v.cash = 5000;
+    v.level = 4;
+    v.levelReward = 4000;
+    v.screen = "classic";
+    std::ofstream(dir.path() / "progress.rec", std::ios::binary) << recordText(v);
+  }
+  Start s(dir.path(), "classic");
+  PlayerScript& p = *s.game.player;
+  EXPECT_TRUE(p.levelRewardWaiting);
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 600; ++i, s.frames(1))
+      if (p.new_level_window->activeInHierarchy()) return true;
+    return false;
+  }()) << "the window comes back";
+  p.ClaimLevelReward();
+  s.frames(2);
+  s.scene->app().waitUntilWritten();
+  EXPECT_EQ(s.onTheDisk().cash, 9000u);
+  EXPECT_EQ(s.onTheDisk().levelReward, 0u);
 }
 
-TEST_F(SessionRestart, AStakeOffTheLadderKeepsTheFirstStake) {
-  finishBeforeQuit(first.game);
-  std::string text = readText(dir() / "session.json");
-  const std::string from = "\"stake\": 1000\n";
-  ASSERT_NE(text.find(from), std::string::npos) << text;
-  text.replace(text.find(from), from.size(), "\"stake\": 1234\n");
-  { std::ofstream(dir() / "session.json", std::ios::binary) << text; }
-  NextStart next(dir());
-  EXPECT_EQ(next.game.machine("miami")->getStake(), 1000u);
-  EXPECT_TRUE(anyLineHas(next.logLines(), "stake 1234 is not on the ladder"));
+// A player from before the record: the save, session.json and gift.json
+// become one record; a free spin whose paid cash reached the save is
+// counted off, as the old start did.
+TEST(GameRecordStart, TheFilesOfAnOlderGameBecomeTheRecord) {
+  TempDir dir;
+  {
+    testing_support::GameFixture old("menu");
+    old.frame();
+    old.player().cash = 7000;
+    old.player().level = 2;
+    old.player().CashUpdate();
+    old.scene->app().waitUntilWritten();
+    fs::copy_file(old.dir.path() / "PlayerData.brn", dir.path() / "PlayerData.brn");
+  }
+  std::ofstream(dir.path() / "session.json")
+      << R"({"screen":"miami","machines":{"miami":{"freeSpins":3,"bonusMeter":2,"multipliers":[5],"level":1,)"
+         R"("stake":1000}},"spinUnderWay":{"machine":"miami","stake":0,"free":true,"cash":6000}})";
+  std::ofstream(dir.path() / "gift.json") << "{\"lastCollected\": 1800000000}\n";
+  Start s(dir.path(), "menu");
+  s.scene->app().waitUntilWritten();
+  const RecordValues v = s.onTheDisk();
+  EXPECT_EQ(v.cash, 7000u);
+  EXPECT_EQ(v.level, 2u);
+  EXPECT_EQ(v.machines.at("miami").carried.freeSpins, 2) << "paid before the old game ended";
+  EXPECT_EQ(v.machines.at("miami").carried.bonusCount, 2);
+  EXPECT_TRUE(v.machines.at("miami").carried.pendingMultiplier[2]);
+  EXPECT_EQ(v.giftCollected, std::optional<int64_t>(1800000000));
 }
 
-// A spin named in the file at a start is settled once, with a log line and a
-// spin-log line: given back when the save holds the cash it ran with, counted
-// off when the save shows it paid.
-TEST_F(SessionRestart, ASpinLeftUnderWayIsSettledOnceAtTheNextStart) {
+// The record is the truth: a save file that disagrees (a kill between the
+// two, or one restored by hand) is written again from it.
+TEST(GameRecordStart, ASaveFileThatDisagreesIsWrittenAgainFromTheRecord) {
+  TempDir dir;
+  {
+    RecordValues v;
+    v.cash = 123456;
+    v.diamonds = 3;
+    v.level = 5;
+    std::ofstream(dir.path() / "progress.rec", std::ios::binary) << recordText(v);
+  }
+  { Start s(dir.path(), "menu"); s.scene->app().waitUntilWritten(); }
+  EXPECT_EQ(testing_support::savedCashIn((dir.path() / "PlayerData.brn").string()), std::optional<uint64_t>(123456));
+}
+
+// What stands at the record's name and is not a plain file is left as it
+// is, as the save file's is: a directory, a FIFO, a link to nothing, a loop.
+TEST(GameRecordStart, WhatIsNotAPlainFileIsLeftAlone) {
   struct Case {
-    bool free, paidBeforeTheCrash;
-    int freeSpinsAfter;
-    const char* logSays;
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;
   };
   const Case cases[] = {
-      {false, false, 0, "never finished: its stake of 1000 is back in the cash"},
-      {false, true, 0, "was paid before the game ended"},
-      {true, false, 3, "never finished: its free spin is given back"},
-      {true, true, 2, "was paid before the game ended"},
+      {"a directory", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+      {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, fs::file_type::fifo},
+      {"a link to nothing", [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); },
+       fs::file_type::symlink},
+      {"a loop of links", [](const fs::path& p) { fs::create_symlink(p, p); }, fs::file_type::symlink},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.logSays);
-    GameFixture game("miami");
-    game.frames(2);
-    game.player().cash = 500000;
-    game.player().CashUpdate();
-    game.game.machine("miami")->restoreCarried({3, 0, {}});
-    game.game.session->Save();
-    // The file as a crash in the middle of the spin leaves it.
-    std::string text = readText(game.dir.path() / "session.json");
-    const uint64_t held = c.paidBeforeTheCrash ? 499000 : 500000;
-    text.insert(text.rfind('}'), std::string(",\n  \"spinUnderWay\": {\"machine\": \"miami\", \"stake\": ") +
-                                     (c.free ? "0" : "1000") + ", \"free\": " + (c.free ? "true" : "false") +
-                                     ", \"cash\": " + std::to_string(held) + "}\n");
-    { std::ofstream(game.dir.path() / "session.json", std::ios::binary) << text; }
-
-    std::ostringstream spinLog;
-    GameLog log;
-    log.setStream(&spinLog);
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path record = dir.path() / "progress.rec";
+    c.make(record);
     {
-      NextStart next(game.dir.path(), "miami", &log);
-      EXPECT_EQ(next.game.player->cash, 500000u);
-      EXPECT_EQ(next.game.machine("miami")->getFreeSpins(), c.free ? c.freeSpinsAfter : 3);
-      EXPECT_TRUE(anyLineHas(next.logLines(), c.logSays));
-      EXPECT_NE(spinLog.str().find(std::string("{\"spin_cut_short\":{\"machine\":\"miami\"")),
-                std::string::npos)
-          << spinLog.str();
-      EXPECT_NE(spinLog.str().find(c.paidBeforeTheCrash ? "\"given_back\":false" : "\"given_back\":true"),
-                std::string::npos);
+      Start s(dir.path(), "menu");
+      s.game.player->cash = 9999;
+      s.game.player->CashUpdate();
+      s.frames(2);
+      s.scene->app().waitUntilWritten();
+      EXPECT_TRUE(s.game.player->lastSaveFailed());
     }
-    EXPECT_EQ(readText(game.dir.path() / "session.json").find("spinUnderWay"), std::string::npos);
-    NextStart again(game.dir.path(), "miami");
-    EXPECT_EQ(again.game.machine("miami")->getFreeSpins(), c.free ? c.freeSpinsAfter : 3);
-    EXPECT_FALSE(anyLineHas(again.logLines(), "session: a spin"));
+    std::error_code ec;
+    EXPECT_EQ(fs::symlink_status(record, ec).type(), c.type);
+    bool asideOrTemporary = false;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      asideOrTemporary |= e.path().filename().string().rfind("progress.rec.", 0) == 0;
+    EXPECT_FALSE(asideOrTemporary);
   }
-}
-
-// The way out, with the things it must not leave behind.
-class WayOut : public ::testing::Test {
- protected:
-  GameFixture f{"classic", 19};
-  void SetUp() override {
-    f.frames(2);
-    f.player().cash = 1000000;
-    f.player().CashUpdate();
-  }
-  uint64_t savedCash() {
-    std::ifstream in(f.dir.path() / "PlayerData.brn", std::ios::binary);
-    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
-    auto read = platform::nrbf::read(bytes);
-    std::optional<PlayerSaveData> data;
-    std::string why;
-    if (read.ok()) PlayerSaveData::decode(read.record, data, why);
-    return data ? data->cash : 0;
-  }
-};
-
-// A spin in flight at the way out is paid and leaves the session file.
-TEST_F(WayOut, ASpinInFlightIsPaidAndLeavesTheSessionFile) {
-  f.machine().spin_button->press();
-  f.frames(120);
-  ASSERT_TRUE(f.machine().spinInFlight());
-  EXPECT_TRUE(f.game.session->values().spin);
-  finishBeforeQuit(f.game);
-  EXPECT_FALSE(f.machine().spinInFlight());
-  EXPECT_EQ(f.game.session->values().spin, std::nullopt);
-  EXPECT_EQ(savedCash(), f.player().cash);
-  EXPECT_EQ(f.player().stakeInFlight, 0u);
-}
-
-TEST_F(WayOut, AnOpenLevelRewardIsPaidAndSaved) {
-  PlayerScript& p = f.player();
-  p.level = 3;
-  p.NewLevelWindow(4);
-  p.new_level_window->setActive(true);
-  p.newLevelToShow = false;
-  finishBeforeQuit(f.game);
-  EXPECT_EQ(p.cash, 1000000u + 4000u);
-  EXPECT_EQ(savedCash(), 1000000u + 4000u);
-  EXPECT_EQ(p.cash_text->text(), "1,004,000") << "the label as every other credit leaves it";
-  EXPECT_FALSE(p.new_level_window->activeSelf());
-  // Once only.
-  finishBeforeQuit(f.game);
-  EXPECT_EQ(savedCash(), 1000000u + 4000u);
-}
-
-TEST_F(WayOut, AFinishedUnclaimedQuestIsPaidAndSaved) {
-  Quest* q = f.game.quests->slotAt(1);
-  ASSERT_TRUE(q);
-  q->questfinished = true;
-  q->reward = 2500;
-  finishBeforeQuit(f.game);
-  EXPECT_EQ(savedCash(), 1000000u + 2500u);
-  EXPECT_EQ(f.player().cash_text->text(), "1,002,500");
-  EXPECT_FALSE(q->questfinished);
 }
 
 }  // namespace
