@@ -68,7 +68,7 @@ AppServices::AppServices(std::string dataDir)
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
   // Kept for the save's failure line: it names the real cause.
-  if (ec) dataDirError_ = "cannot create the data directory " + dataDir_ + ": " + ec.message();
+  if (ec) dataDirError_ = "cannot create the data directory " + dataDir_ + ": " + whyNotADirectory(dataDir_, ec.value());
 }
 
 bool AppServices::fileExists(const std::string& path) const {
@@ -89,11 +89,12 @@ std::unique_ptr<File> AppServices::openFile(const std::string& path) const {
 
 namespace {
 
+constexpr int kCreateNewFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+constexpr mode_t kNewFileMode = 0644;
+
 class SystemFileSystem final : public FileSystemCalls {
  public:
-  int createNew(const std::string& path) override {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  }
+  int createNew(const std::string& path) override { return ::open(path.c_str(), kCreateNewFlags, kNewFileMode); }
   ssize_t write(int fd, const void* data, std::size_t n) override { return ::write(fd, data, n); }
   int fsync(int fd) override { return ::fsync(fd); }
   int close(int fd) override { return ::close(fd); }
@@ -102,6 +103,48 @@ class SystemFileSystem final : public FileSystemCalls {
   int openDirectory(const std::string& path) override {
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
+};
+
+// The machine's calls, with the names directly inside the locked data
+// directory reached through its descriptor: a write handed over before the
+// directory was moved lands in the directory the game locked, never in
+// whatever stands at its old path now.
+class LockedDirectoryCalls final : public FileSystemCalls {
+ public:
+  LockedDirectoryCalls(int dirFd, const std::string& dir)
+      : fd_(dirFd), dir_(dir), prefix_(dir == "/" ? dir : dir + "/") {}
+  int createNew(const std::string& path) override {
+    if (const char* name = inside(path)) return ::openat(fd_, name, kCreateNewFlags, kNewFileMode);
+    return sys().createNew(path);
+  }
+  ssize_t write(int fd, const void* data, std::size_t n) override { return sys().write(fd, data, n); }
+  int fsync(int fd) override { return sys().fsync(fd); }
+  int close(int fd) override { return sys().close(fd); }
+  int rename(const std::string& from, const std::string& to) override {
+    const char* a = inside(from);
+    const char* b = inside(to);
+    if (a && b) return ::renameat(fd_, a, fd_, b);
+    return sys().rename(from, to);
+  }
+  int unlink(const std::string& path) override {
+    if (const char* name = inside(path)) return ::unlinkat(fd_, name, 0);
+    return sys().unlink(path);
+  }
+  int openDirectory(const std::string& path) override {
+    if (path == dir_) return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    return sys().openDirectory(path);
+  }
+
+ private:
+  static FileSystemCalls& sys() { return systemFileSystem(); }
+  // The name within the directory when `path` is directly inside it, else null.
+  const char* inside(const std::string& path) const {
+    if (path.size() <= prefix_.size() || path.compare(0, prefix_.size(), prefix_) != 0) return nullptr;
+    const char* name = path.c_str() + prefix_.size();
+    return std::strchr(name, '/') ? nullptr : name;
+  }
+  const int fd_;
+  const std::string dir_, prefix_;
 };
 
 // Follows symbolic links at `path` to the file they name (which may not
@@ -131,6 +174,17 @@ std::string directoryOf(const std::string& path) {
 
 const char* const kTemporaryTag = ".tmp-";
 
+// What a file of this mode is, in words.
+const char* kindOf(mode_t mode) {
+  return S_ISREG(mode)                     ? "a plain file"
+         : S_ISLNK(mode)                   ? "a loop of symbolic links"  // what a link left after following is
+         : S_ISDIR(mode)                   ? "a directory"
+         : S_ISFIFO(mode)                  ? "a FIFO"
+         : S_ISSOCK(mode)                  ? "a socket"
+         : S_ISCHR(mode) || S_ISBLK(mode)  ? "a device"
+                                           : "not a plain file";
+}
+
 // Why the thing at `target` (reached from `path` through links, or `path`
 // itself) must not be replaced, or "" when it is a plain file or nothing.
 std::string notReplaceable(const std::string& path, const std::string& target) {
@@ -141,15 +195,8 @@ std::string notReplaceable(const std::string& path, const std::string& target) {
     if (errno == ENAMETOOLONG) return "cannot write " + path + ": name too long";
     return "cannot look at " + path + ": " + std::strerror(errno);
   }
-  const char* what = S_ISREG(st.st_mode)    ? nullptr
-                     : S_ISLNK(st.st_mode)  ? "a loop of symbolic links"
-                     : S_ISDIR(st.st_mode)  ? "a directory"
-                     : S_ISFIFO(st.st_mode) ? "a FIFO"
-                     : S_ISSOCK(st.st_mode) ? "a socket"
-                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                                                                  : "not a plain file";
-  if (!what) return {};
-  return path + (target == path ? " is " : " leads to ") + what + ", not a plain file; it is left as it is";
+  if (S_ISREG(st.st_mode)) return {};
+  return path + (target == path ? " is " : " leads to ") + kindOf(st.st_mode) + ", not a plain file; it is left as it is";
 }
 
 }  // namespace
@@ -160,6 +207,35 @@ FileSystemCalls& systemFileSystem() {
 }
 
 std::string whyNotAPlainFile(const std::string& path) { return notReplaceable(path, finalTarget(path)); }
+
+std::string whyNotADirectory(const std::string& path, int err) {
+  switch (err) {
+    case ENAMETOOLONG:
+      return "name too long";
+    case ELOOP:
+      return "a loop of symbolic links";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case ENOTDIR:
+    case EEXIST:
+      break;
+    default:
+      return std::strerror(err);
+  }
+  for (std::string p = path; p != "/" && p != "."; p = directoryOf(p)) {
+    const std::string what = p == path ? "it" : p;
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) break;
+      return what + " is " + kindOf(st.st_mode) + ", not a directory";
+    }
+    if (errno == ELOOP) return what + " is a loop of symbolic links";
+    if (errno == ENOENT && ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      return what + " is a symbolic link to nothing";
+  }
+  return std::strerror(err);
+}
 
 std::string replaceFileAtomically(const std::string& linkPath, const std::vector<unsigned char>& bytes,
                                   FileSystemCalls& calls, const std::function<void()>& beforeRename,
@@ -229,12 +305,21 @@ void AppServices::writeFileAtomic(const std::string& path, std::vector<unsigned 
                                   AppendedText after) {
   // Without a data directory a file's name would hang from the root; the
   // text that was to follow it still goes out.
-  if (dataDir_.empty()) {
-    if (done) done(dataDirError_);
+  std::string refused = dataDir_.empty() ? dataDirError_ : dataDirMoved();
+  if (!refused.empty()) {
+    // Another copy may have started on what stands at the path now: no
+    // file of this run goes there. The game ends; its way out reports it.
+    if (!dataDir_.empty() && !movedReported_) {
+      movedReported_ = true;
+      log(refused + "; nothing more is saved, and the game ends");
+      quit();
+    }
+    if (done) done(refused);
     if (!after.empty()) writer_->append(path, std::move(after));
     return;
   }
-  writer_->write(path, std::move(bytes), *calls_, std::move(done), std::move(after));
+  FileSystemCalls& calls = lockedCalls_ && calls_ == &systemFileSystem() ? *lockedCalls_ : *calls_;
+  writer_->write(path, std::move(bytes), calls, std::move(done), std::move(after));
 }
 
 std::string AppServices::writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes) {
@@ -266,16 +351,47 @@ void AppServices::setFileWriter(std::unique_ptr<FileWriter> writer) {
 
 std::string AppServices::lockDataDir() {
   if (lockFd_ >= 0) return {};
+  if (dataDir_.empty() || !dataDirError_.empty()) return dataDirError_;
+  // The game lists the directory (for temporaries left by a kill), makes
+  // files in it and opens them: a directory it may not use so would fail
+  // at its first file, so it is refused here, in one line.
+  std::vector<std::string> denied;
+  for (auto [mode, what] : {std::pair{R_OK, "list"}, std::pair{W_OK, "write into"}, std::pair{X_OK, "enter"}}) {
+    if (::access(dataDir_.c_str(), mode) == 0) continue;
+    if (errno == EROFS) return "cannot use the data directory " + dataDir_ + ": it is on a read-only file system";
+    if (errno != EACCES) return "cannot use the data directory " + dataDir_ + ": " + whyNotADirectory(dataDir_, errno);
+    denied.push_back(what);
+  }
+  if (!denied.empty()) {
+    std::string may = denied[0];
+    for (std::size_t i = 1; i < denied.size(); ++i) may += (i + 1 < denied.size() ? ", " : " or ") + denied[i];
+    return "cannot use the data directory " + dataDir_ + ": permission denied (the game may not " + may + " it)";
+  }
   int fd = ::open(dataDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return "cannot open the data directory " + dataDir_ + ": " + std::strerror(errno);
+  if (fd < 0) return "cannot open the data directory " + dataDir_ + ": " + whyNotADirectory(dataDir_, errno);
+  auto fail = [fd](std::string why) {
+    ::close(fd);
+    return why;
+  };
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
-    ::close(fd);
-    if (err == EWOULDBLOCK) return "the data directory " + dataDir_ + " is in use by another copy of the game";
-    return "cannot lock the data directory " + dataDir_ + ": " + std::strerror(err);
+    if (err == EWOULDBLOCK) return fail("the data directory " + dataDir_ + " is in use by another copy of the game");
+    return fail("cannot lock the data directory " + dataDir_ + ": " + std::strerror(err));
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail("cannot look at the data directory " + dataDir_ + ": " + std::strerror(errno));
+  lockedDevice_ = st.st_dev;
+  lockedInode_ = st.st_ino;
+  lockedCalls_ = std::make_unique<LockedDirectoryCalls>(fd, dataDir_);
   lockFd_ = fd;
   return {};
+}
+
+std::string AppServices::dataDirMoved() const {
+  if (lockFd_ < 0) return {};
+  struct stat now {};
+  if (::stat(dataDir_.c_str(), &now) == 0 && now.st_dev == lockedDevice_ && now.st_ino == lockedInode_) return {};
+  return "the data directory " + dataDir_ + " was moved or replaced while the game ran";
 }
 
 AppServices::~AppServices() {
@@ -285,6 +401,7 @@ AppServices::~AppServices() {
 }
 
 std::string AppServices::renameFile(const std::string& from, const std::string& to) const {
+  if (std::string moved = dataDirMoved(); !moved.empty()) return moved;
   if (calls_->rename(from, to) != 0) return std::strerror(errno);
   return {};
 }

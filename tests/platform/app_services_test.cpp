@@ -209,6 +209,68 @@ TEST_F(AppServicesTest, TheDataDirectoryLockKeepsOutASecondCopy) {
   EXPECT_EQ(third.lockDataDir(), "");
 }
 
+// A writer that holds every write handed over until the test lets them
+// through, as a slow disk holds the background writer's.
+class HeldWriter final : public FileWriter {
+ public:
+  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done,
+             AppendedText) override {
+    held_.push_back({std::move(path), std::move(bytes), &calls, std::move(done)});
+  }
+  void append(const std::string&, AppendedText) override {}
+  void deliverFinished() override {}
+  void waitUntilWritten() override {
+    for (Held& h : held_) h.done(replaceFileAtomically(h.path, h.bytes, *h.calls));
+    held_.clear();
+  }
+  std::size_t pending() const override { return held_.size(); }
+
+ private:
+  struct Held {
+    std::string path;
+    std::vector<unsigned char> bytes;
+    FileSystemCalls* calls;
+    WriteDone done;
+  };
+  std::vector<Held> held_;
+};
+
+// The running copy's directory renamed and a fresh one made at its path (where
+// a second copy may start): nothing of the first copy lands in the new one. A
+// write already on its way reaches the directory the game locked; the next is
+// refused with the reason, said once, and the game is asked to end.
+TEST_F(AppServicesTest, ADataDirectoryMovedWhileTheGameRunsIsNeverWrittenAtItsOldPath) {
+  ASSERT_EQ(app->lockDataDir(), "");
+  const std::string path = app->persistentDataPath() + "/PlayerData.brn";
+  ASSERT_EQ(app->writeFileAtomic(path, bytes("before the move")), "");
+  app->setFileWriter(std::make_unique<HeldWriter>());
+  std::vector<std::string> results;
+  auto note = [&](const std::string& why) { results.push_back(why); };
+  app->writeFileAtomic(path, bytes("on its way"), note);
+  app->writeFileAtomic(path + "-other", bytes("on its way too"), note);
+  EXPECT_EQ(app->dataDirMoved(), "");
+
+  const fs::path gone = dir.string() + ".gone";
+  fs::remove_all(gone);
+  fs::rename(dir, gone);
+  fs::create_directory(dir);
+  const std::string reason = "the data directory " + dir.string() + " was moved or replaced while the game ran";
+  EXPECT_EQ(app->dataDirMoved(), reason);
+  app->waitUntilWritten();  // the writes handed over before the move
+  EXPECT_EQ(results, (std::vector<std::string>{"", ""}));
+  app->writeFileAtomic(path, bytes("after the move"), note);
+  app->writeFileAtomic(path, bytes("and again"), note);
+  app->waitUntilWritten();
+  EXPECT_EQ(results, (std::vector<std::string>{"", "", reason, reason}));
+  EXPECT_TRUE(fs::is_empty(dir)) << "the new directory is another copy's";
+  EXPECT_EQ(read(gone / "PlayerData.brn"), "on its way");
+  EXPECT_EQ(read(gone / "PlayerData.brn-other"), "on its way too");
+  EXPECT_EQ(app->logLines(), (std::vector<std::string>{reason + "; nothing more is saved, and the game ends"}));
+  EXPECT_TRUE(app->quitRequested());
+  app.reset();
+  fs::remove_all(gone);
+}
+
 TEST_F(AppServicesTest, AWriteIntoAnUnwritableDirectoryKeepsTheOldFile) {
   std::string path = app->persistentDataPath() + "/PlayerData.brn";
   ASSERT_EQ(app->writeFileAtomic(path, bytes("old save")), "");
