@@ -1,6 +1,8 @@
 #include "platform/app_services.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +67,15 @@ AppServices::AppServices(std::string dataDir)
     : dataDir_(dataDir.empty() ? defaultDataDir(&dataDirError_) : std::move(dataDir)) {
   if (dataDir_.empty()) return;  // no home: nothing is written (see dataDirError)
   while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
+  // Room for the longest name the game gives a file in it (a save's
+  // temporary, "PlayerData.brn.tmp-<pid>-<n>", stays under 50 bytes): a
+  // directory whose files could not be named is not made.
+  constexpr std::size_t kLongestFileName = 64;
+  if (dataDir_.size() + 1 + kLongestFileName >= PATH_MAX) {
+    dataDirError_ = "cannot create the data directory " + dataDir_ + ": name too long (its files' names would pass the system's limit of " +
+                    std::to_string(PATH_MAX) + " bytes)";
+    return;
+  }
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
   // Kept for the save's failure line: it names the real cause.
@@ -105,48 +116,6 @@ class SystemFileSystem final : public FileSystemCalls {
   }
 };
 
-// The machine's calls, with the names directly inside the locked data
-// directory reached through its descriptor: a write handed over before the
-// directory was moved lands in the directory the game locked, never in
-// whatever stands at its old path now.
-class LockedDirectoryCalls final : public FileSystemCalls {
- public:
-  LockedDirectoryCalls(int dirFd, const std::string& dir)
-      : fd_(dirFd), dir_(dir), prefix_(dir == "/" ? dir : dir + "/") {}
-  int createNew(const std::string& path) override {
-    if (const char* name = inside(path)) return ::openat(fd_, name, kCreateNewFlags, kNewFileMode);
-    return sys().createNew(path);
-  }
-  ssize_t write(int fd, const void* data, std::size_t n) override { return sys().write(fd, data, n); }
-  int fsync(int fd) override { return sys().fsync(fd); }
-  int close(int fd) override { return sys().close(fd); }
-  int rename(const std::string& from, const std::string& to) override {
-    const char* a = inside(from);
-    const char* b = inside(to);
-    if (a && b) return ::renameat(fd_, a, fd_, b);
-    return sys().rename(from, to);
-  }
-  int unlink(const std::string& path) override {
-    if (const char* name = inside(path)) return ::unlinkat(fd_, name, 0);
-    return sys().unlink(path);
-  }
-  int openDirectory(const std::string& path) override {
-    if (path == dir_) return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    return sys().openDirectory(path);
-  }
-
- private:
-  static FileSystemCalls& sys() { return systemFileSystem(); }
-  // The name within the directory when `path` is directly inside it, else null.
-  const char* inside(const std::string& path) const {
-    if (path.size() <= prefix_.size() || path.compare(0, prefix_.size(), prefix_) != 0) return nullptr;
-    const char* name = path.c_str() + prefix_.size();
-    return std::strchr(name, '/') ? nullptr : name;
-  }
-  const int fd_;
-  const std::string dir_, prefix_;
-};
-
 // Follows symbolic links at `path` to the file they name (which may not
 // exist yet), so that a replace keeps the links the player made. A loop (or
 // a chain too long to follow) ends on a link.
@@ -177,7 +146,7 @@ const char* const kTemporaryTag = ".tmp-";
 // What a file of this mode is, in words.
 const char* kindOf(mode_t mode) {
   return S_ISREG(mode)                     ? "a plain file"
-         : S_ISLNK(mode)                   ? "a loop of symbolic links"  // what a link left after following is
+         : S_ISLNK(mode)                   ? "a loop of symbolic links"  // a link left once links are followed
          : S_ISDIR(mode)                   ? "a directory"
          : S_ISFIFO(mode)                  ? "a FIFO"
          : S_ISSOCK(mode)                  ? "a socket"
@@ -200,6 +169,69 @@ std::string notReplaceable(const std::string& path, const std::string& target) {
 }
 
 }  // namespace
+
+// The machine's calls, with the names directly inside the locked data
+// directory reached through its descriptor: a write that was under way when
+// the directory was moved lands in the directory the game locked, never in
+// whatever stands at its old path now. Each write checks, as it creates its
+// temporary, that the path still names the locked directory; from the first
+// that finds it does not, every write is refused.
+class LockedDirectoryCalls final : public FileSystemCalls {
+ public:
+  LockedDirectoryCalls(int dirFd, const std::string& dir, const struct stat& locked)
+      : fd_(dirFd), device_(locked.st_dev), inode_(locked.st_ino), dir_(dir), prefix_(dir == "/" ? dir : dir + "/") {}
+  int createNew(const std::string& path) override {
+    const char* name = inside(path);
+    if (!name) return sys().createNew(path);
+    if (!moved_.load(std::memory_order_relaxed) && !stillNamed()) moved_.store(true, std::memory_order_release);
+    if (moved()) {
+      errno = ESTALE;
+      return -1;
+    }
+    return ::openat(fd_, name, kCreateNewFlags, kNewFileMode);
+  }
+  ssize_t write(int fd, const void* data, std::size_t n) override { return sys().write(fd, data, n); }
+  int fsync(int fd) override { return sys().fsync(fd); }
+  int close(int fd) override { return sys().close(fd); }
+  int rename(const std::string& from, const std::string& to) override {
+    const char* a = inside(from);
+    const char* b = inside(to);
+    if (a && b) return ::renameat(fd_, a, fd_, b);
+    return sys().rename(from, to);
+  }
+  int unlink(const std::string& path) override {
+    if (const char* name = inside(path)) return ::unlinkat(fd_, name, 0);
+    return sys().unlink(path);
+  }
+  int openDirectory(const std::string& path) override {
+    if (path == dir_) return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    return sys().openDirectory(path);
+  }
+  std::string refusal() const override { return moved() ? movedReason() : std::string(); }
+
+  // A write found the directory moved (read on any thread).
+  bool moved() const { return moved_.load(std::memory_order_acquire); }
+  // Whether the path names the locked directory now.
+  bool stillNamed() const {
+    struct stat now {};
+    return ::stat(dir_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_;
+  }
+  std::string movedReason() const { return "the data directory " + dir_ + " was moved or replaced while the game ran"; }
+
+ private:
+  static FileSystemCalls& sys() { return systemFileSystem(); }
+  // The name within the directory when `path` is directly inside it, else null.
+  const char* inside(const std::string& path) const {
+    if (path.size() <= prefix_.size() || path.compare(0, prefix_.size(), prefix_) != 0) return nullptr;
+    const char* name = path.c_str() + prefix_.size();
+    return std::strchr(name, '/') ? nullptr : name;
+  }
+  const int fd_;
+  const dev_t device_;
+  const ino_t inode_;
+  const std::string dir_, prefix_;
+  std::atomic<bool> moved_{false};
+};
 
 FileSystemCalls& systemFileSystem() {
   static SystemFileSystem calls;
@@ -256,7 +288,10 @@ std::string replaceFileAtomically(const std::string& linkPath, const std::vector
   }
   // The reasons name the file being replaced, not the temporary, whose name
   // changes with every try: the same fault gives the same line.
-  if (fd < 0) return "cannot create a temporary file for " + path + ": " + std::strerror(errno);
+  if (fd < 0) {
+    if (std::string why = calls.refusal(); !why.empty()) return why;
+    return "cannot create a temporary file for " + path + ": " + std::strerror(errno);
+  }
   auto fail = [&](const std::string& what, bool open) {
     std::string why = what + ": " + std::strerror(errno);
     if (open) calls.close(fd);
@@ -305,16 +340,19 @@ void AppServices::writeFileAtomic(const std::string& path, std::vector<unsigned 
                                   AppendedText after) {
   // Without a data directory a file's name would hang from the root; the
   // text that was to follow it still goes out.
-  std::string refused = dataDir_.empty() ? dataDirError_ : dataDirMoved();
-  if (!refused.empty()) {
+  // A write found the data directory moved (one atomic load: the check
+  // itself is made by each write as it starts, off the frame loop).
+  const bool moved = lockedCalls_ && lockedCalls_->moved();
+  if (dataDir_.empty() || moved) {
     // Another copy may have started on what stands at the path now: no
     // file of this run goes there. The game ends; its way out reports it.
-    if (!dataDir_.empty() && !movedReported_) {
+    const std::string why = moved ? lockedCalls_->movedReason() : dataDirError_;
+    if (moved && !movedReported_) {
       movedReported_ = true;
-      log(refused + "; nothing more is saved, and the game ends");
+      log(why + "; nothing more is saved, and the game ends");
       quit();
     }
-    if (done) done(refused);
+    if (done) done(why);
     if (!after.empty()) writer_->append(path, std::move(after));
     return;
   }
@@ -380,18 +418,14 @@ std::string AppServices::lockDataDir() {
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail("cannot look at the data directory " + dataDir_ + ": " + std::strerror(errno));
-  lockedDevice_ = st.st_dev;
-  lockedInode_ = st.st_ino;
-  lockedCalls_ = std::make_unique<LockedDirectoryCalls>(fd, dataDir_);
+  lockedCalls_ = std::make_unique<LockedDirectoryCalls>(fd, dataDir_, st);
   lockFd_ = fd;
   return {};
 }
 
 std::string AppServices::dataDirMoved() const {
-  if (lockFd_ < 0) return {};
-  struct stat now {};
-  if (::stat(dataDir_.c_str(), &now) == 0 && now.st_dev == lockedDevice_ && now.st_ino == lockedInode_) return {};
-  return "the data directory " + dataDir_ + " was moved or replaced while the game ran";
+  if (!lockedCalls_ || (!lockedCalls_->moved() && lockedCalls_->stillNamed())) return {};
+  return lockedCalls_->movedReason();
 }
 
 AppServices::~AppServices() {

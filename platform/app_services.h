@@ -32,7 +32,12 @@ class FileSystemCalls {
   virtual int unlink(const std::string& path) = 0;
   // Opens a directory so that its entries can be flushed with fsync.
   virtual int openDirectory(const std::string& path) = 0;
+  // Why the last createNew failed, when these calls refused it themselves
+  // rather than the system: the write's reason then says this, not errno's.
+  virtual std::string refusal() const { return {}; }
 };
+
+class LockedDirectoryCalls;
 
 // The machine's own calls.
 FileSystemCalls& systemFileSystem();
@@ -152,8 +157,9 @@ class AppServices {
   std::string lockDataDir();
   // Empty while the locked data directory is still the one its path names
   // (or nothing is locked), else "the data directory <path> was moved or
-  // replaced while the game ran". The first write refused for it logs that
-  // once and asks the app to quit.
+  // replaced while the game ran". Each write checks it as it starts; once a
+  // write is refused for it, so is every later one, and the first hand-over
+  // after it logs the reason once and asks the app to quit.
   std::string dataDirMoved() const;
   // Renames a file; an empty string on success, else the reason (refused,
   // as writes are, once the data directory was moved: see dataDirMoved).
@@ -204,11 +210,9 @@ class AppServices {
   // The failure logged last for each file written without a callback.
   std::map<std::string, std::string> writeFailures_;
   int lockFd_ = -1;
-  dev_t lockedDevice_ = 0;  // the locked directory, as it was when locked
-  ino_t lockedInode_ = 0;
   bool movedReported_ = false;
   // The machine's calls within the locked directory (set by lockDataDir).
-  std::unique_ptr<FileSystemCalls> lockedCalls_;
+  std::unique_ptr<LockedDirectoryCalls> lockedCalls_;
   std::vector<std::string> logLines_;
   bool echo_ = true;
   bool quitRequested_ = false;

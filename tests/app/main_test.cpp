@@ -155,8 +155,13 @@ TEST(Executable, ADataDirectoryTheGameCannotUseIsOneLineAtTheStart) {
     fs::perms mode = fs::perms::none;  // a directory of the ordinary user's with these permissions
   };
   const std::string p = base.string() + "/";
+  // Every part short enough, the whole too long for the names of its files.
+  std::string deep = p + "deep";
+  while (deep.size() < 4090) deep += "/" + std::string(200, 'd');
+  deep.resize(4090);
   const Case cases[] = {
       {"a part longer than 255 bytes", p + longPart + "/data", "cannot create the data directory " + p + longPart + "/data: name too long"},
+      {"a path too long for its files", deep, "cannot create the data directory " + deep + ": name too long"},
       {"a loop of links", p + "loop-a", "cannot create the data directory " + p + "loop-a: a loop of symbolic links"},
       {"a loop of links above it", p + "loop-a/data", ": a loop of symbolic links"},
       {"a plain file", p + "file", "cannot create the data directory " + p + "file: it is a plain file, not a directory"},

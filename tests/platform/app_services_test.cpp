@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pwd.h>
@@ -210,7 +211,8 @@ TEST_F(AppServicesTest, TheDataDirectoryLockKeepsOutASecondCopy) {
 }
 
 // A writer that holds every write handed over until the test lets them
-// through, as a slow disk holds the background writer's.
+// through, as a slow disk holds the background writer's; `beforeRename`
+// runs in the first of them, between its temporary and its rename.
 class HeldWriter final : public FileWriter {
  public:
   void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done,
@@ -220,10 +222,11 @@ class HeldWriter final : public FileWriter {
   void append(const std::string&, AppendedText) override {}
   void deliverFinished() override {}
   void waitUntilWritten() override {
-    for (Held& h : held_) h.done(replaceFileAtomically(h.path, h.bytes, *h.calls));
+    for (Held& h : held_) h.done(replaceFileAtomically(h.path, h.bytes, *h.calls, std::exchange(beforeRename, {})));
     held_.clear();
   }
   std::size_t pending() const override { return held_.size(); }
+  std::function<void()> beforeRename;
 
  private:
   struct Held {
@@ -237,34 +240,39 @@ class HeldWriter final : public FileWriter {
 
 // The running copy's directory renamed and a fresh one made at its path (where
 // a second copy may start): nothing of the first copy lands in the new one. A
-// write already on its way reaches the directory the game locked; the next is
-// refused with the reason, said once, and the game is asked to end.
+// write under way reaches the directory the game locked, through its
+// descriptor; every later one is refused with the reason, said once, and the
+// game is asked to end.
 TEST_F(AppServicesTest, ADataDirectoryMovedWhileTheGameRunsIsNeverWrittenAtItsOldPath) {
   ASSERT_EQ(app->lockDataDir(), "");
   const std::string path = app->persistentDataPath() + "/PlayerData.brn";
   ASSERT_EQ(app->writeFileAtomic(path, bytes("before the move")), "");
-  app->setFileWriter(std::make_unique<HeldWriter>());
+  auto held = std::make_unique<HeldWriter>();
+  HeldWriter& writer = *held;
+  app->setFileWriter(std::move(held));
   std::vector<std::string> results;
   auto note = [&](const std::string& why) { results.push_back(why); };
-  app->writeFileAtomic(path, bytes("on its way"), note);
-  app->writeFileAtomic(path + "-other", bytes("on its way too"), note);
-  EXPECT_EQ(app->dataDirMoved(), "");
-
+  app->writeFileAtomic(path, bytes("under way"), note);
+  app->writeFileAtomic(path + "-other", bytes("not started"), note);
   const fs::path gone = dir.string() + ".gone";
   fs::remove_all(gone);
-  fs::rename(dir, gone);
-  fs::create_directory(dir);
+  writer.beforeRename = [&] {
+    EXPECT_EQ(app->dataDirMoved(), "");
+    fs::rename(dir, gone);
+    fs::create_directory(dir);
+  };
+  app->waitUntilWritten();
   const std::string reason = "the data directory " + dir.string() + " was moved or replaced while the game ran";
+  EXPECT_EQ(results, (std::vector<std::string>{"", reason}));
   EXPECT_EQ(app->dataDirMoved(), reason);
-  app->waitUntilWritten();  // the writes handed over before the move
-  EXPECT_EQ(results, (std::vector<std::string>{"", ""}));
+  EXPECT_TRUE(app->logLines().empty()) << "said by the frame loop's thread, at the next hand-over";
   app->writeFileAtomic(path, bytes("after the move"), note);
   app->writeFileAtomic(path, bytes("and again"), note);
   app->waitUntilWritten();
-  EXPECT_EQ(results, (std::vector<std::string>{"", "", reason, reason}));
+  EXPECT_EQ(results, (std::vector<std::string>{"", reason, reason, reason}));
   EXPECT_TRUE(fs::is_empty(dir)) << "the new directory is another copy's";
-  EXPECT_EQ(read(gone / "PlayerData.brn"), "on its way");
-  EXPECT_EQ(read(gone / "PlayerData.brn-other"), "on its way too");
+  EXPECT_EQ(read(gone / "PlayerData.brn"), "under way");
+  EXPECT_FALSE(fs::exists(gone / "PlayerData.brn-other"));
   EXPECT_EQ(app->logLines(), (std::vector<std::string>{reason + "; nothing more is saved, and the game ends"}));
   EXPECT_TRUE(app->quitRequested());
   app.reset();
