@@ -218,8 +218,10 @@ TEST(Executable, ADataDirectoryMovedWhileTheGameRunsEndsItAndTheNewOneStaysUntou
   TempDir dir;
   const fs::path data = dir.path() / "data", gone = dir.path() / "data.gone";
   bool moved = false;
-  // Enough spins to save many times; a run that went on saving ends anyway.
-  auto r = runGame({"--headless", "--data-dir", data.string(), "--machine", "classic", "--autoplay", "300",
+  // Far more spins than the run lasts once it is told to end (seconds of
+  // play: it must still be running when the directory moves); one that went
+  // on saving ends anyway, and fails below.
+  auto r = runGame({"--headless", "--data-dir", data.string(), "--machine", "classic", "--autoplay", "5000",
                     "--seed", "3", "--cash", "100000000"},
                    [&](const std::string& line) {
                      // The save's name is logged once the directory is locked and the game loads.
