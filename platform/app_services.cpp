@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -72,14 +72,17 @@ AppServices::AppServices(std::string dataDir)
   // directory whose files could not be named is not made.
   constexpr std::size_t kLongestFileName = 64;
   if (dataDir_.size() + 1 + kLongestFileName >= PATH_MAX) {
-    dataDirError_ = "cannot create the data directory " + dataDir_ + ": name too long (its files' names would pass the system's limit of " +
+    dataDirError_ = "cannot create the data directory " + dataDir_ +
+                    ": name too long (its files' names would pass the system's limit of " +
                     std::to_string(PATH_MAX) + " bytes)";
     return;
   }
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
   // Kept for the save's failure line: it names the real cause.
-  if (ec) dataDirError_ = "cannot create the data directory " + dataDir_ + ": " + whyNotADirectory(dataDir_, ec.value());
+  if (ec)
+    dataDirError_ =
+        "cannot create the data directory " + dataDir_ + ": " + whyNotADirectory(dataDir_, ec.value());
 }
 
 bool AppServices::fileExists(const std::string& path) const {
@@ -105,7 +108,9 @@ constexpr mode_t kNewFileMode = 0644;
 
 class SystemFileSystem final : public FileSystemCalls {
  public:
-  int createNew(const std::string& path) override { return ::open(path.c_str(), kCreateNewFlags, kNewFileMode); }
+  int createNew(const std::string& path) override {
+    return ::open(path.c_str(), kCreateNewFlags, kNewFileMode);
+  }
   ssize_t write(int fd, const void* data, std::size_t n) override { return ::write(fd, data, n); }
   int fsync(int fd) override { return ::fsync(fd); }
   int close(int fd) override { return ::close(fd); }
@@ -145,13 +150,13 @@ const char* const kTemporaryTag = ".tmp-";
 
 // What a file of this mode is, in words.
 const char* kindOf(mode_t mode) {
-  return S_ISREG(mode)                     ? "a plain file"
-         : S_ISLNK(mode)                   ? "a loop of symbolic links"  // a link left once links are followed
-         : S_ISDIR(mode)                   ? "a directory"
-         : S_ISFIFO(mode)                  ? "a FIFO"
-         : S_ISSOCK(mode)                  ? "a socket"
-         : S_ISCHR(mode) || S_ISBLK(mode)  ? "a device"
-                                           : "not a plain file";
+  return S_ISREG(mode)                    ? "a plain file"
+         : S_ISLNK(mode)                  ? "a loop of symbolic links"  // a link left once links are followed
+         : S_ISDIR(mode)                  ? "a directory"
+         : S_ISFIFO(mode)                 ? "a FIFO"
+         : S_ISSOCK(mode)                 ? "a socket"
+         : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                                          : "not a plain file";
 }
 
 // Why the thing at `target` (reached from `path` through links, or `path`
@@ -165,7 +170,8 @@ std::string notReplaceable(const std::string& path, const std::string& target) {
     return "cannot look at " + path + ": " + std::strerror(errno);
   }
   if (S_ISREG(st.st_mode)) return {};
-  return path + (target == path ? " is " : " leads to ") + kindOf(st.st_mode) + ", not a plain file; it is left as it is";
+  return path + (target == path ? " is " : " leads to ") + kindOf(st.st_mode) +
+         ", not a plain file; it is left as it is";
 }
 
 }  // namespace
@@ -179,11 +185,16 @@ std::string notReplaceable(const std::string& path, const std::string& target) {
 class LockedDirectoryCalls final : public FileSystemCalls {
  public:
   LockedDirectoryCalls(int dirFd, const std::string& dir, const struct stat& locked)
-      : fd_(dirFd), device_(locked.st_dev), inode_(locked.st_ino), dir_(dir), prefix_(dir == "/" ? dir : dir + "/") {}
+      : fd_(dirFd),
+        device_(locked.st_dev),
+        inode_(locked.st_ino),
+        dir_(dir),
+        prefix_(dir == "/" ? dir : dir + "/") {}
   int createNew(const std::string& path) override {
     const char* name = inside(path);
     if (!name) return sys().createNew(path);
-    if (!moved_.load(std::memory_order_relaxed) && !stillNamed()) moved_.store(true, std::memory_order_release);
+    if (!moved_.load(std::memory_order_relaxed) && !stillNamed())
+      moved_.store(true, std::memory_order_release);
     if (moved()) {
       errno = ESTALE;
       return -1;
@@ -216,7 +227,9 @@ class LockedDirectoryCalls final : public FileSystemCalls {
     struct stat now {};
     return ::stat(dir_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_;
   }
-  std::string movedReason() const { return "the data directory " + dir_ + " was moved or replaced while the game ran"; }
+  std::string movedReason() const {
+    return "the data directory " + dir_ + " was moved or replaced while the game ran";
+  }
 
  private:
   static FileSystemCalls& sys() { return systemFileSystem(); }
@@ -394,16 +407,21 @@ std::string AppServices::lockDataDir() {
   // files in it and opens them: a directory it may not use so would fail
   // at its first file, so it is refused here, in one line.
   std::vector<std::string> denied;
-  for (auto [mode, what] : {std::pair{R_OK, "list"}, std::pair{W_OK, "write into"}, std::pair{X_OK, "enter"}}) {
+  for (auto [mode, what] :
+       {std::pair{R_OK, "list"}, std::pair{W_OK, "write into"}, std::pair{X_OK, "enter"}}) {
     if (::access(dataDir_.c_str(), mode) == 0) continue;
-    if (errno == EROFS) return "cannot use the data directory " + dataDir_ + ": it is on a read-only file system";
-    if (errno != EACCES) return "cannot use the data directory " + dataDir_ + ": " + whyNotADirectory(dataDir_, errno);
+    if (errno == EROFS)
+      return "cannot use the data directory " + dataDir_ + ": it is on a read-only file system";
+    if (errno != EACCES)
+      return "cannot use the data directory " + dataDir_ + ": " + whyNotADirectory(dataDir_, errno);
     denied.push_back(what);
   }
   if (!denied.empty()) {
     std::string may = denied[0];
-    for (std::size_t i = 1; i < denied.size(); ++i) may += (i + 1 < denied.size() ? ", " : " or ") + denied[i];
-    return "cannot use the data directory " + dataDir_ + ": permission denied (the game may not " + may + " it)";
+    for (std::size_t i = 1; i < denied.size(); ++i)
+      may += (i + 1 < denied.size() ? ", " : " or ") + denied[i];
+    return "cannot use the data directory " + dataDir_ + ": permission denied (the game may not " + may +
+           " it)";
   }
   int fd = ::open(dataDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return "cannot open the data directory " + dataDir_ + ": " + whyNotADirectory(dataDir_, errno);
@@ -413,11 +431,13 @@ std::string AppServices::lockDataDir() {
   };
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
-    if (err == EWOULDBLOCK) return fail("the data directory " + dataDir_ + " is in use by another copy of the game");
+    if (err == EWOULDBLOCK)
+      return fail("the data directory " + dataDir_ + " is in use by another copy of the game");
     return fail("cannot lock the data directory " + dataDir_ + ": " + std::strerror(err));
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return fail("cannot look at the data directory " + dataDir_ + ": " + std::strerror(errno));
+  if (::fstat(fd, &st) != 0)
+    return fail("cannot look at the data directory " + dataDir_ + ": " + std::strerror(errno));
   lockedCalls_ = std::make_unique<LockedDirectoryCalls>(fd, dataDir_, st);
   lockFd_ = fd;
   return {};

@@ -152,7 +152,7 @@ TEST(Executable, ADataDirectoryTheGameCannotUseIsOneLineAtTheStart) {
     const char* what;
     std::string dataDir;
     std::string reason;
-    fs::perms mode = fs::perms::none;  // a directory of the ordinary user's with these permissions
+    std::optional<fs::perms> mode = {};  // a directory of an ordinary user's, with these permissions
   };
   const std::string p = base.string() + "/";
   // Every part short enough, the whole too long for the names of its files.
@@ -160,27 +160,41 @@ TEST(Executable, ADataDirectoryTheGameCannotUseIsOneLineAtTheStart) {
   while (deep.size() < 4090) deep += "/" + std::string(200, 'd');
   deep.resize(4090);
   const Case cases[] = {
-      {"a part longer than 255 bytes", p + longPart + "/data", "cannot create the data directory " + p + longPart + "/data: name too long"},
+      {"a part longer than 255 bytes", p + longPart + "/data",
+       "cannot create the data directory " + p + longPart + "/data: name too long"},
       {"a path too long for its files", deep, "cannot create the data directory " + deep + ": name too long"},
-      {"a loop of links", p + "loop-a", "cannot create the data directory " + p + "loop-a: a loop of symbolic links"},
+      {"a loop of links", p + "loop-a",
+       "cannot create the data directory " + p + "loop-a: a loop of symbolic links"},
       {"a loop of links above it", p + "loop-a/data", ": a loop of symbolic links"},
-      {"a plain file", p + "file", "cannot create the data directory " + p + "file: it is a plain file, not a directory"},
-      {"a plain file above it", p + "file/data", "data directory " + p + "file/data: " + p + "file is a plain file, not a directory"},
+      {"a plain file", p + "file",
+       "cannot create the data directory " + p + "file: it is a plain file, not a directory"},
+      {"a plain file above it", p + "file/data",
+       "data directory " + p + "file/data: " + p + "file is a plain file, not a directory"},
       {"a FIFO", p + "fifo", "cannot create the data directory " + p + "fifo: it is a FIFO, not a directory"},
-      {"a link to nothing", p + "dangling", "cannot create the data directory " + p + "dangling: it is a symbolic link to nothing"},
-      {"a device", "/dev/null", "cannot create the data directory /dev/null: it is a device, not a directory"},
-      {"no read permission", p + "unlisted", "cannot use the data directory " + p + "unlisted: permission denied (the game may not list it)", fs::perms::owner_write | fs::perms::owner_exec},
-      {"no write permission", p + "unwritable", "cannot use the data directory " + p + "unwritable: permission denied (the game may not write into it)", fs::perms::owner_read | fs::perms::owner_exec},
-      {"no execute permission", p + "closed", "cannot use the data directory " + p + "closed: permission denied (the game may not enter it)", fs::perms::owner_read | fs::perms::owner_write},
-      {"no permission at all", p + "locked", "permission denied (the game may not list, write into or enter it)", fs::perms::none},
+      {"a link to nothing", p + "dangling",
+       "cannot create the data directory " + p + "dangling: it is a symbolic link to nothing"},
+      {"a device", "/dev/null",
+       "cannot create the data directory /dev/null: it is a device, not a directory"},
+      {"no read permission", p + "unlisted",
+       "cannot use the data directory " + p + "unlisted: permission denied (the game may not list it)",
+       fs::perms::owner_write | fs::perms::owner_exec},
+      {"no write permission", p + "unwritable",
+       "cannot use the data directory " + p +
+           "unwritable: permission denied (the game may not write into it)",
+       fs::perms::owner_read | fs::perms::owner_exec},
+      {"no execute permission", p + "closed",
+       "cannot use the data directory " + p + "closed: permission denied (the game may not enter it)",
+       fs::perms::owner_read | fs::perms::owner_write},
+      {"no permission at all", p + "locked",
+       "permission denied (the game may not list, write into or enter it)", fs::perms::none},
   };
   for (const Case& c : cases) {
-    if (c.reason.find("permission denied") == std::string::npos) continue;
+    if (!c.mode) continue;
     fs::create_directory(c.dataDir);
     if (::geteuid() == 0) {
       ASSERT_EQ(::chown(c.dataDir.c_str(), 65534, 65534), 0);
     }
-    fs::permissions(c.dataDir, c.mode);
+    fs::permissions(c.dataDir, *c.mode);
   }
   // An ordinary user must reach the game and its data for the permission cases.
   const fs::path usable = base / "usable";
@@ -189,15 +203,15 @@ TEST(Executable, ADataDirectoryTheGameCannotUseIsOneLineAtTheStart) {
     ASSERT_EQ(::chown(usable.c_str(), 65534, 65534), 0);
   }
   const bool ordinaryUserRuns =
-      runGame({"--headless", "--frames", "1", "--data-dir", usable.string()}, {}, asAnOrdinaryUser).exitCode == 0;
+      runGame({"--headless", "--frames", "1", "--data-dir", usable.string()}, {}, asAnOrdinaryUser)
+          .exitCode == 0;
   fs::remove_all(usable);
   const std::string before = treeOf(base);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const bool permissions = c.reason.find("permission denied") != std::string::npos;
-    if (permissions && !ordinaryUserRuns) continue;  // the build is out of an ordinary user's reach
+    if (c.mode && !ordinaryUserRuns) continue;  // the build is out of an ordinary user's reach
     auto r = runGame({"--headless", "--frames", "5", "--data-dir", c.dataDir}, {},
-                     permissions ? asAnOrdinaryUser : std::function<void()>());
+                     c.mode ? asAnOrdinaryUser : std::function<void()>());
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_EQ(lines(r.err), 1) << r.err;
     EXPECT_EQ(r.err.rfind("reelside: ", 0), 0u) << r.err;
@@ -206,8 +220,9 @@ TEST(Executable, ADataDirectoryTheGameCannotUseIsOneLineAtTheStart) {
     EXPECT_EQ(treeOf(base), before) << "nothing is written anywhere";
   }
   for (const Case& c : cases)
-    if (c.reason.find("permission denied") != std::string::npos) fs::permissions(c.dataDir, fs::perms::owner_all);
-  if (!ordinaryUserRuns) std::printf("the permission cases were left out: an ordinary user cannot run this build\n");
+    if (c.mode) fs::permissions(c.dataDir, fs::perms::owner_all);
+  if (!ordinaryUserRuns)
+    std::printf("the permission cases were left out: an ordinary user cannot run this build\n");
 }
 
 // The running copy's data directory is renamed and a fresh one made at its
@@ -233,7 +248,8 @@ TEST(Executable, ADataDirectoryMovedWhileTheGameRunsEndsItAndTheNewOneStaysUntou
                    });
   ASSERT_TRUE(moved) << r.err;
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  const std::string reason = "the data directory " + data.string() + " was moved or replaced while the game ran";
+  const std::string reason =
+      "the data directory " + data.string() + " was moved or replaced while the game ran";
   EXPECT_NE(r.err.find(reason + "; nothing more is saved, and the game ends\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.rfind("reelside: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(reason, r.err.rfind("reelside: ")), std::string::npos) << r.err;

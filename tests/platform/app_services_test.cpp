@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -222,7 +222,8 @@ class HeldWriter final : public FileWriter {
   void append(const std::string&, AppendedText) override {}
   void deliverFinished() override {}
   void waitUntilWritten() override {
-    for (Held& h : held_) h.done(replaceFileAtomically(h.path, h.bytes, *h.calls, std::exchange(beforeRename, {})));
+    for (Held& h : held_)
+      h.done(replaceFileAtomically(h.path, h.bytes, *h.calls, std::exchange(beforeRename, {})));
     held_.clear();
   }
   std::size_t pending() const override { return held_.size(); }
@@ -262,7 +263,8 @@ TEST_F(AppServicesTest, ADataDirectoryMovedWhileTheGameRunsIsNeverWrittenAtItsOl
     fs::create_directory(dir);
   };
   app->waitUntilWritten();
-  const std::string reason = "the data directory " + dir.string() + " was moved or replaced while the game ran";
+  const std::string reason =
+      "the data directory " + dir.string() + " was moved or replaced while the game ran";
   EXPECT_EQ(results, (std::vector<std::string>{"", reason}));
   EXPECT_EQ(app->dataDirMoved(), reason);
   EXPECT_TRUE(app->logLines().empty()) << "said by the frame loop's thread, at the next hand-over";
@@ -273,7 +275,8 @@ TEST_F(AppServicesTest, ADataDirectoryMovedWhileTheGameRunsIsNeverWrittenAtItsOl
   EXPECT_TRUE(fs::is_empty(dir)) << "the new directory is another copy's";
   EXPECT_EQ(read(gone / "PlayerData.brn"), "under way");
   EXPECT_FALSE(fs::exists(gone / "PlayerData.brn-other"));
-  EXPECT_EQ(app->logLines(), (std::vector<std::string>{reason + "; nothing more is saved, and the game ends"}));
+  EXPECT_EQ(app->logLines(),
+            (std::vector<std::string>{reason + "; nothing more is saved, and the game ends"}));
   EXPECT_TRUE(app->quitRequested());
   app.reset();
   fs::remove_all(gone);
