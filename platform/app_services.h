@@ -37,6 +37,7 @@ class FileSystemCalls {
   virtual std::string refusal() const { return {}; }
 };
 
+// The machine's calls within a locked data directory (see lockDataDir).
 class LockedDirectoryCalls;
 
 // The machine's own calls.
@@ -152,7 +153,7 @@ class AppServices {
   // directory, the game may not read, write or enter it, or another copy of
   // the game holds it. From then on the machine's own writes reach the
   // directory through the locked descriptor, wherever it is moved, and
-  // writes handed over once persistentDataPath() no longer names it are
+  // those that start once persistentDataPath() no longer names it are
   // refused (see dataDirMoved).
   std::string lockDataDir();
   // Empty while the locked data directory is still the one its path names
