@@ -190,16 +190,17 @@ class LockedDirectoryCalls final : public FileSystemCalls {
         inode_(locked.st_ino),
         dir_(dir),
         prefix_(dir == "/" ? dir : dir + "/") {}
+  // Every write starts here, also one of a file a link in the directory
+  // leads out of it to: a link found at the old path may be another copy's.
   int createNew(const std::string& path) override {
-    const char* name = inside(path);
-    if (!name) return sys().createNew(path);
     if (!moved_.load(std::memory_order_relaxed) && !stillNamed())
       moved_.store(true, std::memory_order_release);
     if (moved()) {
       errno = ESTALE;
       return -1;
     }
-    return ::openat(fd_, name, kCreateNewFlags, kNewFileMode);
+    if (const char* name = inside(path)) return ::openat(fd_, name, kCreateNewFlags, kNewFileMode);
+    return sys().createNew(path);
   }
   ssize_t write(int fd, const void* data, std::size_t n) override { return sys().write(fd, data, n); }
   int fsync(int fd) override { return sys().fsync(fd); }

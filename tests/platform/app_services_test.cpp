@@ -242,8 +242,9 @@ class HeldWriter final : public FileWriter {
 // The running copy's directory renamed and a fresh one made at its path (where
 // a second copy may start): nothing of the first copy lands in the new one. A
 // write under way reaches the directory the game locked, through its
-// descriptor; every later one is refused with the reason, said once, and the
-// game is asked to end.
+// descriptor; every later one is refused with the reason (also one a link
+// at the old path would lead elsewhere), said once, and the game is asked
+// to end.
 TEST_F(AppServicesTest, ADataDirectoryMovedWhileTheGameRunsIsNeverWrittenAtItsOldPath) {
   ASSERT_EQ(app->lockDataDir(), "");
   const std::string path = app->persistentDataPath() + "/PlayerData.brn";
@@ -255,12 +256,15 @@ TEST_F(AppServicesTest, ADataDirectoryMovedWhileTheGameRunsIsNeverWrittenAtItsOl
   auto note = [&](const std::string& why) { results.push_back(why); };
   app->writeFileAtomic(path, bytes("under way"), note);
   app->writeFileAtomic(path + "-other", bytes("not started"), note);
-  const fs::path gone = dir.string() + ".gone";
+  const fs::path gone = dir.string() + ".gone", theirs = dir.string() + ".theirs";
   fs::remove_all(gone);
+  { std::ofstream(theirs) << "another copy's"; }
   writer.beforeRename = [&] {
     EXPECT_EQ(app->dataDirMoved(), "");
     fs::rename(dir, gone);
     fs::create_directory(dir);
+    // Where the write not started yet is headed, a link out to another copy's file.
+    fs::create_symlink(theirs, dir / "PlayerData.brn-other");
   };
   app->waitUntilWritten();
   const std::string reason =
@@ -272,7 +276,10 @@ TEST_F(AppServicesTest, ADataDirectoryMovedWhileTheGameRunsIsNeverWrittenAtItsOl
   app->writeFileAtomic(path, bytes("and again"), note);
   app->waitUntilWritten();
   EXPECT_EQ(results, (std::vector<std::string>{"", reason, reason, reason}));
-  EXPECT_TRUE(fs::is_empty(dir)) << "the new directory is another copy's";
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<fs::path>{"PlayerData.brn-other"}) << "the new directory is another copy's";
+  EXPECT_EQ(read(theirs), "another copy's");
   EXPECT_EQ(read(gone / "PlayerData.brn"), "under way");
   EXPECT_FALSE(fs::exists(gone / "PlayerData.brn-other"));
   EXPECT_EQ(app->logLines(),
@@ -280,6 +287,7 @@ TEST_F(AppServicesTest, ADataDirectoryMovedWhileTheGameRunsIsNeverWrittenAtItsOl
   EXPECT_TRUE(app->quitRequested());
   app.reset();
   fs::remove_all(gone);
+  fs::remove(theirs);
 }
 
 TEST_F(AppServicesTest, AWriteIntoAnUnwritableDirectoryKeepsTheOldFile) {
