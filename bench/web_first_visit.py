@@ -17,7 +17,8 @@ a fresh headless chromium profile each time:
   (the devtools protocol's network emulation) and reports when the game's
   first frame reached the canvas (the median);
 - runs Lighthouse 12 (`npx lighthouse@12.2.3`, mobile, its default) on the
-  page and reports its scores and first contentful paint.
+  page three times and reports its scores and timings (npx fetches it
+  from the npm registry into npm's cache the first time).
 
 CHROMIUM names the browser (default: chromium on PATH). A measurement, never
 a test: it prints figures and checks nothing.
@@ -121,7 +122,7 @@ class Chromium:
                 urls[p["requestId"]] = p["response"]["url"]
             elif e.get("method") == "Network.loadingFinished":
                 wire[p["requestId"]] = p["encodedDataLength"]
-        return first, {urls[r]: n for r, n in wire.items() if r in urls}
+        return first, {urls[r]: n for r, n in wire.items() if r in urls and not urls[r].startswith("data:")}
 
 
 def compressed_sizes(path):
@@ -193,11 +194,18 @@ def main():
               f"(median of {', '.join(f'{f / 1000:.1f}' for f in frames)})")
 
         if run_lighthouse:
-            scores, timing, failing = lighthouse(base, chromium)
-            print("lighthouse 12.2.3 mobile: " + ", ".join(f"{k} {v}" for k, v in scores.items()))
-            print("  " + ", ".join(f"{k} {v}" for k, v in timing.items()))
-            for f in failing:
-                print(f"  best practices, not passed: {f}")
+            # Three runs: Lighthouse's scores move from run to run.
+            performance = []
+            for _ in range(3):
+                scores, timing, failing = lighthouse(base, chromium)
+                performance.append(scores["performance"])
+                print("lighthouse 12.2.3 mobile: " + ", ".join(f"{k} {v}" for k, v in scores.items()))
+                print("  " + ", ".join(f"{k} {v}" for k, v in timing.items()))
+                for f in failing:
+                    print(f"  best practices, not passed: {f}")
+            got = sorted(p for p in performance if p is not None)
+            print(f"lighthouse performance: median {statistics.median(got) if got else 'none'} "
+                  f"of {performance} (none: it could not find a largest contentful paint)")
     finally:
         server.terminate()
         server.wait()
