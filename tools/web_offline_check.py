@@ -14,7 +14,10 @@ and offline in a real headless chromium:
   icon, its apple-touch-icon and its theme colour;
 - the cut fonts cover every string the game can show, and a string with a
   character they lack stops the build (a made-up one);
-- served by tools/web_serve.py: a first visit logs no error in the console
+- tools/web_serve.py sends a pre-compressed file where the browser takes
+  it, with Content-Encoding, hashed files immutable for a year and the rest
+  no-cache, and a 304 to a browser that has the file;
+- served by it: a first visit logs no error in the console
   (no missing favicon), shows the game and installs the service worker;
   with the server stopped, a reload plays (the first frame, and a spin
   tapped on the canvas); a new version served later replaces the old one
@@ -204,6 +207,44 @@ class Server:
             self.process = None
 
 
+def check_served(port, site, kept):
+    """What tools/web_serve.py sends: (asked, accepted encodings, the encoding and caching it must answer with)."""
+    import urllib.request
+    wasm = next(f for f in kept if f.endswith(".wasm"))
+    cases = [
+        (wasm, "gzip, deflate, br", "br", "immutable"),
+        (wasm, "gzip", "gzip", "immutable"),
+        (wasm, "", None, "immutable"),
+        ("index.html", "br", "br", "no-cache"),
+        ("", "gzip, br", "br", "no-cache"),
+        ("sw.js", "gzip", "gzip", "no-cache"),
+        ("icon-192.png", "gzip, br", None, "no-cache"),
+    ]
+    for name, accepted, encoding, caching in cases:
+        request = urllib.request.Request(f"http://127.0.0.1:{port}/{name}", headers={"Accept-Encoding": accepted})
+        with urllib.request.urlopen(request) as r:
+            body, got, cache = r.read(), r.headers.get("Content-Encoding"), r.headers.get("Cache-Control", "")
+        if got != encoding or caching not in cache:
+            raise Failure(f"/{name} asked with Accept-Encoding \"{accepted}\" came with Content-Encoding {got} and "
+                          f"Cache-Control \"{cache}\", not {encoding} and {caching}")
+        if encoding == "br":
+            body = subprocess.run(["brotli", "-d", "-c"], input=body, capture_output=True, check=True).stdout
+        elif encoding == "gzip":
+            body = gzip.decompress(body)
+        if body != open(os.path.join(site, name or "index.html"), "rb").read():
+            raise Failure(f"/{name} asked with Accept-Encoding \"{accepted}\" is not the file")
+    with urllib.request.urlopen(f"http://127.0.0.1:{port}/index.html") as r:
+        tag = r.headers.get("ETag")
+    request = urllib.request.Request(f"http://127.0.0.1:{port}/index.html", headers={"If-None-Match": tag})
+    try:
+        urllib.request.urlopen(request)
+        raise Failure("index.html asked again with its ETag was sent again, not answered 304")
+    except urllib.error.HTTPError as e:
+        if e.code != 304:
+            raise Failure(f"index.html asked again with its ETag: {e.code}, not 304")
+    return len(cases)
+
+
 def errors_in(events):
     lines = []
     for e in events:
@@ -245,6 +286,9 @@ def main():
     url = f"http://127.0.0.1:{port}/?screen=classic&seed=4"
     try:
         server.start()
+        answers = check_served(port, served, kept)
+        print(f"web offline: tools/web_serve.py sends the pre-compressed files and the caching policy "
+              f"({answers} requests, and a 304)")
         browser = Browser(chromium, profile)
         browser.page.call("Log.enable")
         browser.size(844, 390, scale=2, mobile=True)
