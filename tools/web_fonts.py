@@ -26,8 +26,12 @@ import logging
 import os
 import sys
 
-from fontTools import subset
-from fontTools.ttLib import TTFont
+try:
+    from fontTools import subset
+    from fontTools.ttLib import TTFont
+except ImportError:
+    raise SystemExit(f"font subset: {sys.executable} has no fontTools: install Debian's python3-fonttools "
+                     "(./setup.sh) and run this with /usr/bin/python3")
 
 EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
 # Joiners and selectors that only shape the emoji around them.

@@ -106,7 +106,10 @@ def compress(path, data, changed):
     write_if_changed(gz, gzip.compress(data, 9, mtime=0))
     # Brotli's best is slow on the .wasm: made again only when the file is newer.
     if changed or not os.path.exists(br) or os.path.getmtime(br) < os.path.getmtime(path):
-        out = subprocess.run(["brotli", "-c", "-q", "11", path], capture_output=True, check=True).stdout
+        try:
+            out = subprocess.run(["brotli", "-c", "-q", "11", path], capture_output=True, check=True).stdout
+        except FileNotFoundError:
+            raise SystemExit("web site: no brotli program: install Debian's brotli (./setup.sh)")
         write_if_changed(br, out)
     return [gz, br]
 
