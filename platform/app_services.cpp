@@ -354,6 +354,12 @@ void removeLeftoverTemporaries(const std::string& linkPath) {
 
 void AppServices::writeFileAtomic(const std::string& path, std::vector<unsigned char> bytes, WriteDone done,
                                   AppendedText after) {
+  std::vector<FileContents> files;
+  files.push_back({path, std::move(bytes)});
+  writeFilesAtomic(std::move(files), std::move(done), std::move(after));
+}
+
+void AppServices::writeFilesAtomic(std::vector<FileContents> files, WriteDone done, AppendedText after) {
   // Without a data directory a file's name would hang from the root; the
   // text that was to follow it still goes out.
   // A write found the data directory moved (one atomic load: the check
@@ -369,20 +375,11 @@ void AppServices::writeFileAtomic(const std::string& path, std::vector<unsigned 
       quit();
     }
     if (done) done(why);
-    if (!after.empty()) writer_->append(path, std::move(after));
-    return;
-  }
-  FileSystemCalls& calls = lockedCalls_ && calls_ == &systemFileSystem() ? *lockedCalls_ : *calls_;
-  writer_->write(path, std::move(bytes), calls, std::move(done), std::move(after));
-}
-
-void AppServices::writeFilesAtomic(std::vector<FileContents> files, WriteDone done, AppendedText after) {
-  if (dataDir_.empty()) {
-    if (done) done(dataDirError_);
     if (!after.empty()) writer_->append(files.empty() ? std::string() : files.front().path, std::move(after));
     return;
   }
-  writer_->writeFiles(std::move(files), *calls_, std::move(done), std::move(after));
+  FileSystemCalls& calls = lockedCalls_ && calls_ == &systemFileSystem() ? *lockedCalls_ : *calls_;
+  writer_->writeFiles(std::move(files), calls, std::move(done), std::move(after));
 }
 
 std::string AppServices::writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes) {
