@@ -68,6 +68,14 @@ uint32_t SdlAudioOutput::newVoice() {
 }
 
 void SdlAudioOutput::play(uint32_t voice, const AudioClipPtr& clip, float volume) {
+  start(voice, clip, volume, false);
+}
+
+void SdlAudioOutput::loop(uint32_t voice, const AudioClipPtr& clip, float volume) {
+  start(voice, clip, volume, true);
+}
+
+void SdlAudioOutput::start(uint32_t voice, const AudioClipPtr& clip, float volume, bool looping) {
   if (voice == UINT32_MAX) return;
   AudioClipPtr old;  // freed after the unlock, on this thread
   if (device_) SDL_LockAudioDevice(device_);
@@ -81,8 +89,25 @@ void SdlAudioOutput::play(uint32_t voice, const AudioClipPtr& clip, float volume
   old = std::move(v.clip);
   v.clip = clip;
   v.position = 0;
-  v.volume = volume > 0 ? volume : 0;  // NaN and negatives are silence
+  v.volume = v.gain = volume > 0 ? volume : 0;  // NaN and negatives are silence
   v.playing = clip && !clip->samples.empty() && clip->sampleRate > 0;
+  v.looping = looping;
+  if (device_) SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudioOutput::setVolume(uint32_t voice, float volume) {
+  if (device_) SDL_LockAudioDevice(device_);
+  if (voice < voices_.size()) voices_[voice].volume = volume > 0 ? volume : 0;
+  if (device_) SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudioOutput::stop(uint32_t voice) {
+  AudioClipPtr old;
+  if (device_) SDL_LockAudioDevice(device_);
+  if (voice < voices_.size()) {
+    old = std::move(voices_[voice].clip);
+    voices_[voice] = Voice{};
+  }
   if (device_) SDL_UnlockAudioDevice(device_);
 }
 
@@ -97,18 +122,25 @@ void SdlAudioOutput::mix(uint8_t* stream, int bytes) {
   for (Voice& v : voices_) {
     if (!v.playing) continue;
     const std::vector<float>& s = v.clip->samples;
-    double step = double(v.clip->sampleRate) / rate_;
+    const double step = double(v.clip->sampleRate) / rate_;
+    const float from = v.gain, glide = frames ? (v.volume - v.gain) / float(frames) : 0.0f;
     for (std::size_t i = 0; i < frames; ++i) {
       std::size_t at = std::size_t(v.position);
       if (at >= s.size()) {
-        v.playing = false;
-        break;
+        if (!v.looping) {
+          v.playing = false;
+          break;
+        }
+        v.position -= double(s.size());
+        at = std::size_t(v.position);
       }
       float frac = float(v.position - double(at));
-      float next = at + 1 < s.size() ? s[at + 1] : s[at];
-      mixBuffer_[i] += (s[at] + (next - s[at]) * frac) * v.volume;
+      // A loop's last sample leads into its first.
+      float next = at + 1 < s.size() ? s[at + 1] : v.looping ? s[0] : s[at];
+      mixBuffer_[i] += (s[at] + (next - s[at]) * frac) * (from + glide * float(i + 1));
       v.position += step;
     }
+    v.gain = v.volume;
   }
   if (floatSamples_) {
     float* out = reinterpret_cast<float*>(stream);

@@ -1,6 +1,7 @@
 // SdlAudioOutput: the AudioOutput that plays through an SDL audio device.
 // One voice per id; a play restarts the voice from the clip's beginning;
-// voices mix with their volumes and the sum is clipped. The device's callback
+// voices mix with their volumes and the sum is clipped. A volume changed while
+// a voice plays glides to the new value over one buffer, so it never clicks. The device's callback
 // runs on SDL's audio thread, so every change to the voices happens with the
 // device locked.
 #pragma once
@@ -30,6 +31,9 @@ class SdlAudioOutput : public AudioOutput {
 
   uint32_t newVoice() override;
   void play(uint32_t voice, const AudioClipPtr& clip, float volume) override;
+  void loop(uint32_t voice, const AudioClipPtr& clip, float volume) override;
+  void setVolume(uint32_t voice, float volume) override;
+  void stop(uint32_t voice) override;
 
   // The device's sample rate and channel count (0 while closed).
   int sampleRate() const { return rate_; }
@@ -39,9 +43,12 @@ class SdlAudioOutput : public AudioOutput {
   struct Voice {
     AudioClipPtr clip;    // released only on the game's thread
     double position = 0;  // in clip samples
-    float volume = 0;
+    float volume = 0;     // the volume asked for
+    float gain = 0;       // the volume mixed at the end of the last buffer: glides to `volume`
     bool playing = false;
+    bool looping = false;
   };
+  void start(uint32_t voice, const AudioClipPtr& clip, float volume, bool looping);
   static void callback(void* self, uint8_t* stream, int bytes);
   void mix(uint8_t* stream, int bytes);
 
