@@ -46,8 +46,10 @@ void MusicPlayer::frameTick() {
   const double dt = scene().loop().elapsedSeconds();
   const bool down = ducked && ducked();
   const float target = down ? kDuckedGain : 1.0f;
-  const double tau = down ? kDuckSeconds / 3 : kReturnSeconds / 3;
+  // A quarter of the time is the glide's time constant: it ends within the time
+  // (the last 2 %, a fraction of a decibel, in one step).
+  const double tau = (down ? kDuckSeconds : kReturnSeconds) / 4;
   duck_ = float(target + (duck_ - target) * std::exp(-dt / tau));
-  if (std::fabs(duck_ - target) < 0.002f) duck_ = target;
+  if (std::fabs(duck_ - target) < 0.02f) duck_ = target;
   send();
 }

@@ -144,7 +144,8 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
     // The menu's track, or the machine's last shown (the lottery, the shop
     // and the other screens keep the track they opened over).
     music->track = [nav = game.sceneScript, machines] {
-      const int32_t at = nav ? nav->last_menu_or_machine_index : 0;
+      int32_t at = nav ? nav->last_scene_number : 0;
+      if (nav && (at < 0 || at > int32_t(machines.size()))) at = nav->last_menu_or_machine_index;
       return musicFor(at >= 1 && at <= int32_t(machines.size()) ? machines[std::size_t(at - 1)]->machine_name
                                                                : std::string("menu"));
     };
