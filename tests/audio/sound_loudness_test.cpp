@@ -21,13 +21,15 @@
 
 namespace {
 
-// The targets of docs/sound.md's table: "| name | role | target | ...".
+// The targets of docs/sound.md's table of the mix: "| name | role | target | ...",
+// the table whose head is "| Sound | Role | Target, LUFS |".
 std::map<std::string, double> documentedTargets() {
   std::ifstream doc(testing_support::sourceDir() + "/docs/sound.md");
   std::map<std::string, double> targets;
   std::string line;
-  while (std::getline(doc, line)) {
-    if (line.rfind("| ", 0) != 0) continue;
+  while (std::getline(doc, line) && line.rfind("| Sound | Role | Target, LUFS |", 0) != 0) {
+  }
+  while (std::getline(doc, line) && line.rfind("|", 0) == 0) {
     std::vector<std::string> cells;
     std::stringstream row(line.substr(1));
     for (std::string cell; std::getline(row, cell, '|');) {
