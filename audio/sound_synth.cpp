@@ -173,12 +173,14 @@ void addRinging(Samples& s, double start, double freq, double amp, double attack
 // A piano-like note: slightly stretched harmonics (stiff strings), two detuned
 // strings per partial for the slow beating, a hammer position that thins some
 // partials, upper partials dying faster, a two-stage decay and a felt thump.
-// `brightness` in 0..1 lifts the upper partials.
-void pianoNote(Samples& s, double start, double freq, double velocity, double brightness, uint64_t seed) {
+// `brightness` in 0..1 lifts the upper partials; `partials`, if not 0, caps
+// their number (a soft piano under the music needs fewer).
+void pianoNote(Samples& s, double start, double freq, double velocity, double brightness, uint64_t seed,
+               int partials = 0) {
   const double inharmonicity = 0.00035;
   const double strike = 1.0 / 7.3;  // hammer position along the string
   const double tau0 = 1.1 * std::sqrt(261.63 / freq);
-  const int maxPartials = 10 + int(8 * brightness);
+  const int maxPartials = partials > 0 ? partials : 10 + int(8 * brightness);
   // Partials in step at the hammer's strike would stack into one sharp peak
   // (worst in a chord) and leave the cheer quiet once its peak is set; real
   // strings do not start in step.
@@ -481,22 +483,28 @@ void hatNote(Samples& s, double start, double velocity, uint64_t seed) {
 
 Samples renderTrack(const Track& t) {
   const std::size_t length = std::size_t(t.samplesPerBeat) * 4 * std::size_t(t.bars);
-  const std::size_t tail = samplesFor(3.0);
+  const std::size_t tail = samplesFor(2.0);  // more than a note lasts
   Samples s(length + tail);
   const double beatSeconds = double(t.samplesPerBeat) / kRate;
   uint64_t seed = 1000;
+  // A note is let go (its damper falls) after kNoteSeconds: the music stays
+  // clear, and each note costs a second and a half of samples, not the ten
+  // its partials would ring.
+  constexpr double kNoteSeconds = 1.5, kRelease = 0.25;
+  Samples note(samplesFor(kNoteSeconds)), release(samplesFor(kRelease));
+  for (std::size_t i = 0; i < release.size(); ++i) release[i] = float(ramp(double(i) / double(release.size())));
   for (const Note& n : t.notes) {
-    const double at = n.beat * beatSeconds;
+    std::fill(note.begin(), note.end(), 0.0f);
     switch (n.voice) {
-      case Voice::Piano: pianoNote(s, at, midi(n.pitch), n.velocity, 0.15, seed++); break;
-      case Voice::Mallet: malletNote(s, at, midi(n.pitch), n.velocity, seed++); break;
-      case Voice::Bass: bassNote(s, at, midi(n.pitch), n.velocity); break;
-      case Voice::Hat: hatNote(s, at, n.velocity, seed++); break;
+      case Voice::Piano: pianoNote(note, 0, midi(n.pitch), n.velocity, 0.15, seed++, 6); break;
+      case Voice::Mallet: malletNote(note, 0, midi(n.pitch), n.velocity, seed++); break;
+      case Voice::Bass: bassNote(note, 0, midi(n.pitch), n.velocity); break;
+      case Voice::Hat: hatNote(note, 0, n.velocity, seed++); break;
     }
+    const std::size_t from = samplesFor(n.beat * beatSeconds);
+    for (std::size_t i = 0; i < release.size(); ++i) note[note.size() - 1 - i] *= release[i];
+    for (std::size_t i = 0; i < note.size() && from + i < s.size(); ++i) s[from + i] += note[i];
   }
-  // The tail's last moments fade, so that what is folded back ends at silence.
-  const std::size_t fade = samplesFor(0.2);
-  for (std::size_t i = 0; i < fade; ++i) s[length + tail - 1 - i] *= float(ramp(double(i) / double(fade)));
   for (std::size_t i = 0; i < tail; ++i) s[i % length] += s[length + i];
   s.resize(length);
   // Sines carry no offset, but the fold may leave a trace of one.
