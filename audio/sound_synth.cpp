@@ -458,7 +458,6 @@ struct Note {
 };
 
 struct Track {
-  const char* name;
   int samplesPerBeat;  // a whole number, so the loop's length is exact
   int bars;            // of four beats
   std::vector<Note> notes;
@@ -524,7 +523,7 @@ struct Chord {
 // The menu: unhurried broken chords, C - Am - F - G, twice, the melody on the
 // mallets answering itself.
 Track menuTrack() {
-  Track t{"Music Menu", 32000, 8, {}, -24};  // 90 beats a minute
+  Track t{32000, 8, {}, -24};  // 90 beats a minute
   const Chord chords[] = {{48, {60, 64, 67, 72}}, {45, {57, 60, 64, 69}}, {41, {57, 60, 65, 69}}, {43, {59, 62, 67, 71}}};
   for (int bar = 0; bar < 8; ++bar) {
     const Chord& c = chords[bar % 4];
@@ -544,7 +543,7 @@ Track menuTrack() {
 // "classic": a bouncy two-step, C - F - G - C, bass on the beat, the piano's
 // chords off it, a shaker on the eighths.
 Track classicTrack() {
-  Track t{"Music classic", 24000, 4, {}, -24};  // 120 beats a minute
+  Track t{24000, 4, {}, -24};  // 120 beats a minute
   const Chord chords[] = {{48, {64, 67, 72}}, {41, {65, 69, 72}}, {43, {62, 67, 71}}, {48, {64, 67, 72}}};
   for (int bar = 0; bar < 4; ++bar) {
     const Chord& c = chords[bar];
@@ -565,7 +564,7 @@ Track classicTrack() {
 // "miami": laid back, Fmaj7 - Em7 - Dm7 - G, the bass syncopated, the
 // mallets on the off-beats.
 Track miamiTrack() {
-  Track t{"Music miami", 30000, 4, {}, -24};  // 96 beats a minute
+  Track t{30000, 4, {}, -24};  // 96 beats a minute
   const Chord chords[] = {{41, {57, 60, 64, 65}}, {40, {55, 59, 62, 64}}, {38, {53, 57, 60, 62}}, {43, {55, 59, 62, 65}}};
   for (int bar = 0; bar < 4; ++bar) {
     const Chord& c = chords[bar];
@@ -583,7 +582,7 @@ Track miamiTrack() {
 // "soccer": a brisk march, C - G - Am - F, the bass on every beat, a
 // stadium's chant on the mallets.
 Track soccerTrack() {
-  Track t{"Music soccer", 22500, 4, {}, -24};  // 128 beats a minute
+  Track t{22500, 4, {}, -24};  // 128 beats a minute
   const Chord chords[] = {{48, {64, 67, 72}}, {43, {62, 67, 71}}, {45, {64, 69, 72}}, {41, {65, 69, 72}}};
   for (int bar = 0; bar < 4; ++bar) {
     const Chord& c = chords[bar];
