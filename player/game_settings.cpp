@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/audio_manager.h"
+#include "audio/music_player.h"
 #include "platform/app_services.h"
 #include "platform/bounded_read.h"
 #include "platform/scene.h"
@@ -58,6 +59,7 @@ std::string settingsToJson(const SettingsValues& v) {
   nlohmann::ordered_json j;
   j["sound"] = v.sound;
   j["volume"] = v.volume;
+  j["musicVolume"] = v.musicVolume;
   j["fullscreen"] = v.fullscreen;
   j["skipAnimations"] = v.skipAnimations;
   j["quickSpin"] = v.quickSpin;
@@ -80,6 +82,11 @@ std::optional<SettingsValues> settingsFromJson(const std::string& text, const Se
       if (!it->is_number() || !within(*it, 0, 1))
         throw BadField{"volume: must be a number from 0 to 1"};
       v.volume = it->get<float>();
+    }
+    // A file from before the music has no volume for it: it keeps the default.
+    if (auto it = root.find("musicVolume"); it != root.end()) {
+      if (!it->is_number() || !within(*it, 0, 1)) throw BadField{"musicVolume: must be a number from 0 to 1"};
+      v.musicVolume = it->get<float>();
     }
     v.fullscreen = flag(root, "fullscreen", defaults.fullscreen);
     v.skipAnimations = flag(root, "skipAnimations", defaults.skipAnimations);
@@ -137,6 +144,7 @@ void GameSettings::Begin() {
 
 void GameSettings::apply() {
   if (audio) audio->setMaster(soundPlaying() ? values_.volume : 0.0f);
+  if (music) music->setVolume(muteThisRun ? 0.0f : values_.musicVolume);
   scene().app().setFullscreen(values_.fullscreen);
   scene().reducedMotion = values_.reducedMotion;
   if (applied) applied(values_);
@@ -154,6 +162,11 @@ void GameSettings::setSound(bool on) {
 
 void GameSettings::setVolume(float volume) {
   values_.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : values_.volume;
+  changed();
+}
+
+void GameSettings::setMusicVolume(float volume) {
+  values_.musicVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : values_.musicVolume;
   changed();
 }
 

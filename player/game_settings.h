@@ -1,5 +1,5 @@
 // GameSettings: the player's choices that are not part of the wallet: sound
-// on or off, the master volume, fullscreen, "skip animations on click",
+// on or off, the master volume, the music's volume, fullscreen, "skip animations on click",
 // "quick spin", reduced motion, the paylines' numbers, whether the first
 // visit's guide was seen and the window's last place. Kept in "settings.json" in the
 // persistent data directory (JSON, replaced atomically), apart from the save
@@ -15,6 +15,7 @@
 #include "platform/component.h"
 
 class AudioManager;
+class MusicPlayer;
 namespace platform {
 class AppServices;
 }
@@ -25,9 +26,14 @@ struct WindowPlace {
   bool operator==(const WindowPlace&) const = default;
 };
 
+// Music plays at half its volume at first: under the sounds of a spin.
+inline constexpr float kDefaultMusicVolume = 0.5f;
+
 struct SettingsValues {
   bool sound = true;
   float volume = 1.0f;  // master volume, 0 to 1; scales every sound's own volume
+  // The music's volume, 0 (off) to 1, apart from the sounds' switch and volume.
+  float musicVolume = kDefaultMusicVolume;
   bool fullscreen = false;
   bool skipAnimations = true;
   bool quickSpin = false;
@@ -51,6 +57,7 @@ class GameSettings : public platform::ComponentOf<GameSettings> {
 
   SettingsValues defaults;  // what a missing or damaged file gives (the game data's volume)
   AudioManager* audio = nullptr;
+  MusicPlayer* music = nullptr;
   // Plays no sound this run, whatever the file says; the file keeps its choice.
   bool muteThisRun = false;
   // Called with the choices each time they are applied (the machines' quick spin).
@@ -64,6 +71,7 @@ class GameSettings : public platform::ComponentOf<GameSettings> {
   // Each setter applies the choice at once and saves the file.
   void setSound(bool on);
   void setVolume(float volume);  // kept within 0 to 1
+  void setMusicVolume(float volume);  // kept within 0 to 1
   void setFullscreen(bool on);
   void setSkipAnimations(bool on);
   void setQuickSpin(bool on);

@@ -40,7 +40,11 @@ void OptionsPanel::frameTick() {
     if (toggles[c] && shown_[c] != on) toggles[c]->picture = toggleLook(on);
     shown_[c] = on;
   }
-  float v = settings->values().volume;
-  if (volumeBar) volumeBar->setSize(v);
-  if (volumeText) volumeText->setText(std::to_string(int(std::lround(v * 100))) + " %");
+  volume.show(settings->values().volume);
+  music.show(settings->values().musicVolume);
+}
+
+void OptionsPanel::VolumeRow::show(float v) const {
+  if (bar) bar->setSize(v);
+  if (text) text->setText(std::to_string(int(std::lround(v * 100))) + " %");
 }

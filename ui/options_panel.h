@@ -16,8 +16,14 @@ class OptionsPanel : public platform::ComponentOf<OptionsPanel> {
 
   GameSettings* settings = nullptr;
   std::array<platform::UIImage*, kChoices> toggles{};  // each shows "ON" or "OFF"
-  platform::UIScrollBar* volumeBar = nullptr;
-  platform::UIText* volumeText = nullptr;  // "80 %"
+  // A volume's bar and its value ("80 %").
+  struct VolumeRow {
+    GameSettings* settings = nullptr;
+    platform::UIScrollBar* bar = nullptr;
+    platform::UIText* text = nullptr;
+    void show(float v) const;
+  };
+  VolumeRow volume, music;  // the sounds' and the music's
 
   void frameTick() override;
   // Whether a choice is on in the settings.

@@ -20,6 +20,7 @@
 #include "app/game/screens/social_panel.h"
 #include "app/game/screens/wheel_screen.h"
 #include "audio/audio_manager.h"
+#include "audio/music_player.h"
 #include "audio/sound_synth.h"
 #include "bonus/lottery_machine.h"
 #include "bonus/lottery_machine_wheel.h"
@@ -129,6 +130,7 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
   auto& settings = obj.addComponent<GameSettings>();
   settings.defaults.volume = data.options.volume;
   settings.audio = game.audio;
+  settings.music = game.music;
   settings.muteThisRun = options.mute;
   game.settings = &settings;
 
@@ -138,6 +140,20 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
       if (m->object().activeInHierarchy()) return m;
     return nullptr;
   };
+  if (MusicPlayer* music = game.music) {
+    // The menu's track, or the machine's last shown (the lottery, the shop
+    // and the other screens keep the track they opened over).
+    music->track = [nav = game.sceneScript, machines] {
+      int32_t at = nav ? nav->last_scene_number : 0;
+      if (nav && (at < 0 || at > int32_t(machines.size()))) at = nav->last_menu_or_machine_index;
+      return musicFor(at >= 1 && at <= int32_t(machines.size()) ? machines[std::size_t(at - 1)]->machine_name
+                                                               : std::string("menu"));
+    };
+    music->ducked = [current] {
+      MachineScript* m = current();
+      return m && m->bigWinShowing();
+    };
+  }
   auto& keys = obj.addComponent<KeyboardShortcuts>();
   keys.currentMachine = current;
   keys.settings = &settings;
@@ -270,6 +286,8 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   audio.sounds =
       buildGameSounds(data.soundVolumes, options.playsSound ? SoundSamples::Synthesised : SoundSamples::NamesOnly);
   game.audio = &audio;
+  // The music's own player; its tracks are made only once the run can play them (makeTrack).
+  game.music = &audioObj.addComponent<MusicPlayer>();
 
   SceneObject& adsObj = scene.createObject("Adverts");
   auto& ads = adsObj.addComponent<VideoAd>();

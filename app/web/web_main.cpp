@@ -35,6 +35,7 @@
 #include "player/player_script.h"
 #include "player/save_system.h"
 #include "audio/audio_manager.h"
+#include "audio/music_player.h"
 #include "audio/sound_synth.h"
 
 EM_JS(void, page_failed, (const char* line), { Module['reelsideFailed'](UTF8ToString(line)); });
@@ -227,6 +228,9 @@ bool PageSession::gameFrame() {
   lastSeconds_ = now;
   scene_->loop().runFrame(elapsed);
   ++frames_;
+  // The music is made once the first frame is on the page (the menu's
+  // track as the second frame runs), as the window does.
+  if (frames_ == 1 && game_.music) game_.music->makeTrack = synthesiseMusic;
   if (app_->quitRequested()) {
     finish();
     return false;

@@ -1,6 +1,6 @@
 // GameSettings: the settings file's round trip, its defaults, a damaged file
-// kept aside, the choices applied to the sound and the window, and a muted
-// run that leaves the file alone.
+// kept aside, the choices applied to the sound, the music and the window, and
+// a muted run that leaves the file alone.
 #include "player/game_settings.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "audio/audio_manager.h"
+#include "audio/music_player.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameFixture;
@@ -33,6 +34,7 @@ TEST(Settings, RoundTripKeepsEveryChoice) {
   SettingsValues changed;
   changed.sound = false;
   changed.volume = 0.3f;
+  changed.musicVolume = 0.0f;
   changed.fullscreen = true;
   changed.skipAnimations = false;
   changed.quickSpin = true;
@@ -51,6 +53,7 @@ TEST(Settings, DefaultsAndMissingFieldsKeepTheDefaults) {
   SettingsValues d;
   EXPECT_TRUE(d.sound);
   EXPECT_EQ(d.volume, 1.0f);
+  EXPECT_EQ(d.musicVolume, 0.5f);  // on, under the sounds
   EXPECT_FALSE(d.fullscreen);
   EXPECT_TRUE(d.skipAnimations);
   EXPECT_FALSE(d.quickSpin);
@@ -69,6 +72,10 @@ TEST(Settings, DefaultsAndMissingFieldsKeepTheDefaults) {
   ASSERT_TRUE(v) << error;
   EXPECT_TRUE(v->reducedMotion);
   EXPECT_FALSE(v->lineNumbers);
+  // A file written before the music: it plays at the default volume.
+  v = settingsFromJson(R"({"sound": true, "volume": 0.4})", d, error);
+  ASSERT_TRUE(v) << error;
+  EXPECT_EQ(v->musicVolume, kDefaultMusicVolume);
 }
 
 TEST(Settings, ADamagedFileIsLoggedKeptAsideAndReplacedByTheDefaults) {
@@ -96,6 +103,8 @@ TEST(Settings, ADamagedFileIsLoggedKeptAsideAndReplacedByTheDefaults) {
        "window.h: must be a whole number of pixels"},
       {"volume past the signed range", R"({"volume": 18446744073709551615})", "volume: must be a number from 0 to 1"},
       {"volume below silence", R"({"volume": -1})", "volume: must be a number from 0 to 1"},
+      {"music too loud", R"({"musicVolume": 1.5})", "musicVolume: must be a number from 0 to 1"},
+      {"music not a number", R"({"musicVolume": "loud"})", "musicVolume: must be a number from 0 to 1"},
       {"far too large", std::string(100000, ' ') + "{}", "larger than"},
   };
   for (const Case& c : cases) {
@@ -122,10 +131,14 @@ TEST(Settings, ChoicesApplyAtOnceAndAreSavedBesideTheSave) {
   EXPECT_FALSE(std::filesystem::exists(file));  // nothing chosen yet
   EXPECT_EQ(f.game.audio->master(), 1.0f);
 
+  EXPECT_EQ(f.game.music->volume(), kDefaultMusicVolume);
   s.setVolume(0.5f);
   EXPECT_EQ(f.game.audio->master(), 0.5f);
-  s.setSound(false);
+  s.setMusicVolume(0.25f);
+  EXPECT_EQ(f.game.music->volume(), 0.25f);
+  s.setSound(false);  // the sounds go off, the music plays on
   EXPECT_EQ(f.game.audio->master(), 0.0f);
+  EXPECT_EQ(f.game.music->volume(), 0.25f);
   s.setFullscreen(true);
   EXPECT_TRUE(f.scene->app().fullscreen());
   s.setQuickSpin(true);
@@ -155,6 +168,7 @@ TEST(Settings, ChoicesApplyAtOnceAndAreSavedBesideTheSave) {
   GameScene g = buildGameScene(again, testing_support::shippedGameData());
   EXPECT_EQ(g.settings->values(), s.values());
   EXPECT_EQ(g.audio->master(), 0.0f);
+  EXPECT_EQ(g.music->volume(), 0.25f);
   EXPECT_EQ(g.machines[0]->firstStopSeconds, 0.5f);
   EXPECT_TRUE(again.reducedMotion);
   EXPECT_TRUE(g.lineNumbers.back()->activeSelf());
@@ -172,6 +186,7 @@ TEST(Settings, AMutedRunPlaysNothingAndLeavesTheFileAlone) {
   EXPECT_TRUE(g.settings->values().sound);
   EXPECT_FALSE(g.settings->soundPlaying());
   EXPECT_EQ(g.audio->master(), 0.0f);
+  EXPECT_EQ(g.music->volume(), 0.0f);
   for (int i = 0; i < 3; ++i) scene.loop().runSimulatedFrame();
   EXPECT_EQ(readFile(dir.path() / "settings.json"), before);
 }

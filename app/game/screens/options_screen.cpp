@@ -23,7 +23,28 @@ constexpr float kVolumeStep = 0.1f;
 constexpr float kRowPitch = 84;
 constexpr platform::Vec2 kToggleSize{200, 70}, kStepSize{70, 70};
 
-// The player's choices, one row each: sound, volume, fullscreen, skipping
+// A volume row: its caption, a minus, a bar that a click sets, a plus and the
+// value in percent under the bar. `name` starts its objects' names.
+void volumeRow(SceneObject& panel, const char* caption, const std::string& name, float y,
+               float SettingsValues::*value, void (GameSettings::*set)(float), OptionsPanel::VolumeRow& shown) {
+  GameSettings* settings = shown.settings;
+  label(panel, std::string("Caption ") + caption, kTopLeft, {380, y}, {640, 64}, caption, 40, rgb(0xffffff), true,
+        platform::TextAlign::Left);
+  button(panel, name + " Down", kTopRight, {-520, y}, kStepSize, badge("minus", "−", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
+         [=] { (settings->*set)(settings->values().*value - kVolumeStep); });
+  SceneObject& bar = rect(panel, name + " Bar", kTopRight, {-345, y}, {240, 30});
+  shown.bar = &bar.addComponent<platform::UIScrollBar>();
+  // A click on the bar sets the volume where it lands.
+  bar.addComponent<platform::UIButton>().onClick = [settings, set, &bar] {
+    platform::Rect r = bar.getComponent<platform::UIRect>()->scaledCanvasRect();
+    if (r.w > 0) (settings->*set)((bar.scene().input().pointer().x - r.x) / r.w);
+  };
+  button(panel, name + " Up", kTopRight, {-170, y}, kStepSize, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
+         [=] { (settings->*set)(settings->values().*value + kVolumeStep); });
+  shown.text = &label(panel, name + " Value", kTopRight, {-345, y - 38}, {240, 36}, "", 28, rgb(0xc9c3d9));
+}
+
+// The player's choices, one row each: sound, volume, music, fullscreen, skipping
 // animations on a click, quick spin, reduced motion, the paylines' numbers.
 void buildOptionsControls(SceneObject& screen, GameScene& game) {
   GameSettings* settings = game.settings;
@@ -32,6 +53,7 @@ void buildOptionsControls(SceneObject& screen, GameScene& game) {
   panel.addComponent<platform::UIImage>().picture = box("options panel", rgb(0x1c0d2e), 0.06f);
   auto& view = panel.addComponent<OptionsPanel>();
   view.settings = settings;
+  view.volume.settings = view.music.settings = settings;
 
   struct Row {
     const char* caption;
@@ -54,21 +76,10 @@ void buildOptionsControls(SceneObject& screen, GameScene& game) {
     view.toggles[r.choice] = b.object().getComponent<platform::UIImage>();
     y -= kRowPitch;
     if (r.choice == OptionsPanel::Sound) {
-      // The volume row sits under the sound switch.
-      label(panel, "Caption VOLUME", kTopLeft, {380, y}, {640, 64}, "VOLUME", 40, rgb(0xffffff), true,
-            platform::TextAlign::Left);
-      button(panel, "Volume Down", kTopRight, {-520, y}, kStepSize, badge("minus", "−", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
-             [settings] { settings->setVolume(settings->values().volume - kVolumeStep); });
-      SceneObject& bar = rect(panel, "Volume Bar", kTopRight, {-345, y}, {240, 30});
-      view.volumeBar = &bar.addComponent<platform::UIScrollBar>();
-      // A click on the bar sets the volume where it lands.
-      bar.addComponent<platform::UIButton>().onClick = [settings, &bar] {
-        platform::Rect r = bar.getComponent<platform::UIRect>()->scaledCanvasRect();
-        if (r.w > 0) settings->setVolume((bar.scene().input().pointer().x - r.x) / r.w);
-      };
-      button(panel, "Volume Up", kTopRight, {-170, y}, kStepSize, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
-             [settings] { settings->setVolume(settings->values().volume + kVolumeStep); });
-      view.volumeText = &label(panel, "Volume Value", kTopRight, {-345, y - 38}, {240, 36}, "", 28, rgb(0xc9c3d9));
+      // The volume rows sit under the sound switch: the sounds', then the music's.
+      volumeRow(panel, "VOLUME", "Volume", y, &SettingsValues::volume, &GameSettings::setVolume, view.volume);
+      y -= kRowPitch;
+      volumeRow(panel, "MUSIC", "Music", y, &SettingsValues::musicVolume, &GameSettings::setMusicVolume, view.music);
       y -= kRowPitch;
     }
   }

@@ -62,6 +62,17 @@ TEST(OptionsScreen, TheControlsChangeAndShowTheSettings) {
   f.frame();
   EXPECT_NEAR(s.values().volume, 0.25f, 0.01f);
 
+  // The music's row works the same way and leaves the sounds' volume alone.
+  buttonNamed(screen, "Music Down").press();
+  f.frame();
+  EXPECT_NEAR(s.values().musicVolume, kDefaultMusicVolume - 0.1f, 1e-5);
+  EXPECT_EQ(screen.find("Music Value")->getComponent<platform::UIText>()->text(), "40 %");
+  for (int i = 0; i < 5; ++i) buttonNamed(screen, "Music Down").press();
+  EXPECT_EQ(s.values().musicVolume, 0.0f);  // off
+  buttonNamed(screen, "Music Up").press();
+  EXPECT_NEAR(s.values().musicVolume, 0.1f, 1e-5);
+  EXPECT_NEAR(s.values().volume, 0.25f, 0.01f);
+
   buttonNamed(screen, "Options Back").press();
   EXPECT_FALSE(screen.activeSelf());
   EXPECT_TRUE(f.machine().object().activeInHierarchy());
