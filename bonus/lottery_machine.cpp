@@ -56,7 +56,7 @@ void LotteryMachine::UpdateButtonText() {
   bool none = playerscript->loteryTickets == 0;
   if (b.childCount() > 0)
     if (auto* t = b.child(0).getComponent<platform::UIText>())
-      t->setText(none ? "Buy more!" : "x" + platform::amountText(playerscript->loteryTickets));
+      t->setText(spinText ? spinText(playerscript->loteryTickets) : std::string());
   if (b.childCount() > 1)
     if (auto* img = b.child(1).getComponent<platform::UIImage>()) img->picture = none ? shop : ticket;
 }
