@@ -88,7 +88,7 @@ void LotteryMachine::StartSpinning() {
 int32_t LotteryMachine::GetWinner() {
   int32_t i = drawPrize(Nagroda, scene().random(), 0, chancePoints, chanceWinNumber);
   if (i < 0) return 0;
-  scene().app().log("Wygrano nagrode numer: " + std::to_string(i));
+  scene().app().note("Wygrano nagrode numer: " + std::to_string(i));
   return i;
 }
 
