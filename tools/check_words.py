@@ -53,7 +53,7 @@ SENTENCE = re.compile(r"^[A-Z][^\n]*\s\S.*([.!?;]|\n.*)$", re.S)
 # Command-line help and messages on the terminal are not the screen's.
 TERMINAL_FILES = {"app/main.cpp", "app/game/app_options.cpp"}
 # Lines that name objects or log, where capitals are no text of the screen.
-NOT_SHOWN = re.compile(r"#include|\blog\(|assert\(|createObject\(|addChild\(|find\(|fprintf\(|error\s*=")
+NOT_SHOWN = re.compile(r"#include|\b(?:log|note)\(|assert\(|createObject\(|addChild\(|find\(|fprintf\(|error\s*=")
 
 # A piece of a sentence glued to a number.
 GLUED = re.compile(r'("(?=[A-Z])(?:[^"\\\n]|\\.)*[A-Za-z]{2}(?:[^"\\\n]|\\.)*")\s*\+\s*(?:platform::)?(?:amountText|countText)')

@@ -39,7 +39,7 @@ void linesDiagrams(SceneObject& panel, const MachineScript& ms, platform::Color 
     int col = p % 5, rowOfDiagrams = p / 5;
     float x0 = 90 + float(col) * 160, y0 = -190 - float(rowOfDiagrams) * 125;
     SceneObject& d = rect(panel, "Payline " + std::to_string(p + 1), kTopLeft, {x0 + 60, y0 - 30}, {140, 100});
-    label(d, "Number", kTopLeft, {0, -10}, {30, 30}, std::to_string(p + 1), 22, rgb(0xc9c3d9), true);
+    label(d, "Number", kTopLeft, {0, -10}, {40, 30}, std::to_string(p + 1), 22, rgb(0xc9c3d9), true);
     for (int r = 0; r < MachineScript::kReels; ++r)
       for (int row = 0; row < MachineScript::kRows; ++row) {
         // Row 0 is the bottom row of the reels, drawn at the bottom here too.

@@ -86,6 +86,7 @@ Quest& buildSlot(SceneObject& window, int i, QuestManager& qm) {
   back.picture = box("quest slot", rgb(0x2a1c4a, 0.95f), 0.18f);
   back.raycastTarget = false;
   Quest& q = row.addComponent<Quest>();
+  q.wording = [](const std::string& english) -> const std::string& { return words::data(english); };
   q.questmanager = &qm;
 
   image(row, n + " Icon", kLeft, {80, 0}, {110, 110}, glyph("quest icon", "📜"));
@@ -121,7 +122,8 @@ SceneObject& notification(SceneObject& canvas, const std::string& name, float y,
   img.picture = box(name, rgb(fill, 0.95f), 0.45f);
   img.raycastTarget = false;
   image(pill, name + " Icon", kLeft, {62, 0}, {78, 78}, glyph(name + " icon", emoji));
-  label(pill, name + " Text", kCentre, {42, 0}, {350, 70}, caption, 40, rgb(0xffffff), true);
+  // A longer caption (another language's) is drawn smaller rather than past the pill.
+  label(pill, name + " Text", kCentre, {42, 0}, {350, 70}, caption, 40, rgb(0xffffff), true).shrinkToFit = true;
   pill.setActive(false);
   return pill;
 }

@@ -84,8 +84,10 @@ SocialScript& buildSocialPanel(SceneObject& screen, const GameData& data, GameSc
         onLayer(rect(entry, "Social Options " + id, kCentre, {0, -165}, {260, 160}), kSocialPopUpLayer);
     auto& back = options.addComponent<platform::UIImage>();
     back.picture = box("social options", rgb(0x2a1144, 0.97f), 0.2f);
+    // The friend's name is the game data's: a longer one shrinks the line.
     label(options, "Social Options Text " + id, kTop, {0, -35}, {240, 40}, words::text("social.cheer", {{"name", e.name}}), 28,
-          rgb(0xffffff), true);
+          rgb(0xffffff), true)
+        .shrinkToFit = true;
     button(options, "Social Send " + id, kBottom, {0, 45}, {180, 70},
            badge("send", words::text("button.send"), rgb(0x1fb954), rgb(0xffffff), 0.45f),
            [&social] { social.OnMessageClick(); });
