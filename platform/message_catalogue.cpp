@@ -281,7 +281,7 @@ std::optional<MessageCatalogue> MessageCatalogue::parse(std::string_view text, c
     } else if (m.context.empty()) {
       error = file + ":" + std::to_string(entry.start) + ": a message without msgctxt (its key)";
       return false;
-    } else if (cat.byId_.count(std::pair{m.context, m.id})) {
+    } else if (cat.byId_[m.context].count(m.id)) {
       error = file + ":" + std::to_string(entry.start) + ": the message \"" + oneLineOf(m.id) + "\" of msgctxt \"" +
               m.context + "\" stands twice";
       return false;
@@ -291,7 +291,7 @@ std::optional<MessageCatalogue> MessageCatalogue::parse(std::string_view text, c
       for (std::size_t k = 0; k < m.forms.size(); ++k)
         if (m.forms[k].empty()) m.forms[k] = k == 0 || m.idPlural.empty() ? m.id : m.idPlural;
       cat.byContext_.emplace(m.context, cat.messages_.size());  // the first of a context is its text
-      cat.byId_.emplace(std::pair{m.context, m.id}, cat.messages_.size());
+      cat.byId_[m.context].emplace(m.id, cat.messages_.size());
       cat.messages_.push_back(std::move(m));
     }
     entry = {};
@@ -430,8 +430,10 @@ std::string MessageCatalogue::plural(std::string_view context, uint64_t n, std::
 }
 
 const std::string& MessageCatalogue::translate(std::string_view context, const std::string& english) const {
-  auto it = byId_.find(std::pair{std::string(context), english});
-  return it == byId_.end() ? english : messages_[it->second].forms[0];
+  auto ids = byId_.find(context);
+  if (ids == byId_.end()) return english;
+  auto it = ids->second.find(english);
+  return it == ids->second.end() ? english : messages_[it->second].forms[0];
 }
 
 namespace {

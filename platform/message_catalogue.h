@@ -73,7 +73,8 @@ class MessageCatalogue {
   std::shared_ptr<const Rule> rule_;
   std::vector<Message> messages_;
   std::map<std::string, std::size_t, std::less<>> byContext_;
-  std::map<std::pair<std::string, std::string>, std::size_t, std::less<>> byId_;
+  // context -> msgid -> message: found without a copy of either.
+  std::map<std::string, std::map<std::string, std::size_t, std::less<>>, std::less<>> byId_;
 };
 
 // The languages the system asks for, best first, as two-letter codes:

@@ -57,6 +57,8 @@ NOT_SHOWN = re.compile(r"#include|\b(?:log|note)\(|assert\(|createObject\(|addCh
 
 # A piece of a sentence glued to a number.
 GLUED = re.compile(r'("(?=[A-Z])(?:[^"\\\n]|\\.)*[A-Za-z]{2}(?:[^"\\\n]|\\.)*")\s*\+\s*(?:platform::)?(?:amountText|countText)')
+# A named text ("kHighestStake") holding words.
+CONSTANT = re.compile(r'\bconst\s+char\s*\*\s*(?:const\s+)?k[A-Z]\w*\s*=\s*("(?=[A-Z])[^"\n]*\s[^"\n]*")')
 STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"')
 # The catalogue's own calls take keys.
 CATALOGUE_CALL = re.compile(r"\bwords::(text|plural|data)\(\s*\"((?:[^\"\\]|\\.)*)\"")
@@ -149,6 +151,8 @@ def shown_texts(path, src):
                 a, b = args[index]
                 for s in STRING.finditer(code, a, b):
                     flag(s.start(), s.group(0))
+    for m in CONSTANT.finditer(code):
+        flag(m.start(1), m.group(1))
     for m in GLUED.finditer(code):
         flag(m.start(1), m.group(1))
     for m in SHOWN_FIELD.finditer(code):

@@ -24,9 +24,9 @@ inline void MachineFeedback::writeRefusal() {
 
 void MachineFeedback::writeStakeEnds() {
   if (platform::UIButton* up = machine->stakeUp)
-    up->setUnavailable(up->interactable && !machine->stakeCanGoUp() ? kHighestStake : "");
+    up->setUnavailable(up->interactable && !machine->stakeCanGoUp() ? words::text(kHighestStake) : std::string_view());
   if (platform::UIButton* down = machine->stakeDown)
-    down->setUnavailable(down->interactable && !machine->stakeCanGoDown() ? kLowestStake : "");
+    down->setUnavailable(down->interactable && !machine->stakeCanGoDown() ? words::text(kLowestStake) : std::string_view());
 }
 
 void MachineFeedback::frameTick() {

@@ -44,10 +44,9 @@ bool OptionsPanel::isOn(Choice c) const {
   }
 }
 
-std::string OptionsPanel::languageShown() const {
-  const std::string& chosen = settings ? settings->values().language : std::string();
-  for (const std::string& code : words::languages())
-    if (code == chosen) return chosen;
+const std::string& OptionsPanel::languageShown() const {
+  // Looked at every frame: no copies.
+  if (settings && words::speaks(settings->values().language)) return settings->values().language;
   return words::language();
 }
 
@@ -62,7 +61,7 @@ void OptionsPanel::nextLanguage() {
 
 void OptionsPanel::frameTick() {
   if (!settings) return;
-  if (const std::string code = languageShown(); code != languageShown_) {
+  if (const std::string& code = languageShown(); code != languageShown_) {
     languageShown_ = code;
     if (languageToggle) languageToggle->picture = languageLook(code);
     // Told in the language chosen, which the player reads.

@@ -26,7 +26,7 @@ class OptionsPanel : public platform::ComponentOf<OptionsPanel> {
   platform::UIText* languageNote = nullptr;
 
   // The language the switch shows: the one chosen, else the one spoken.
-  std::string languageShown() const;
+  const std::string& languageShown() const;
   // Chooses the next shipped language after the one shown.
   void nextLanguage();
 

@@ -52,6 +52,8 @@ std::vector<std::string> languages() {
   return out;
 }
 
+bool speaks(std::string_view code) { return all().find(code) != all().end(); }
+
 bool setLanguage(std::string_view code) {
   auto it = all().find(code);
   if (it == all().end()) return false;

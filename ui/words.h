@@ -30,6 +30,8 @@ const std::vector<ShippedCatalogue>& shippedCatalogues();
 
 // The codes of the shipped languages ("en", "pl"), English first.
 std::vector<std::string> languages();
+// Whether `code` is one of them.
+bool speaks(std::string_view code);
 // Speaks `code` from now on; false, and nothing changes, when no catalogue
 // has it. A shipped catalogue that does not read aborts with its file and line.
 bool setLanguage(std::string_view code);
