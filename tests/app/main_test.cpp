@@ -238,9 +238,9 @@ TEST(Executable, ADataDirectoryMovedWhileTheGameRunsEndsItAndTheNewOneStaysUntou
   // on saving ends anyway, and fails below.
   auto r = runGame({"--headless", "--data-dir", data.string(), "--machine", "classic", "--autoplay", "5000",
                     "--seed", "3", "--cash", "100000000"},
-                   [&](const std::string& line) {
-                     // The save's name is logged once the directory is locked and the game loads.
-                     if (moved || line.find("PlayerData.brn") == std::string::npos) return 0;
+                   [&](const std::string&) {
+                     // The first save is written once the directory is locked and the game runs.
+                     if (moved || !fs::exists(data / "PlayerData.brn")) return 0;
                      moved = true;
                      fs::rename(data, gone);
                      fs::create_directory(data);
