@@ -41,7 +41,7 @@ SHOWN_FIELD = re.compile(r"(?:\.|->|\b)(caption|ready|waiting|text|title)\s*=\s*
 # Literals that are not words.
 ALLOWED = {"", "+", "-", "x", "X", "?", "−", "/", " / ", " -\n", "+ ", "- ", " %", ":", "%g", "%lld:%02lld:%02lld",
            "%lld:%02lld", "00:00", "\\n", "\n"}
-NOT_A_WORD = re.compile(r"^[0-9 .,:/%+\-x×−]*$")
+NOT_A_WORD = re.compile(r"^[0-9 .,:/%+\-x×−]*$|^0123456789ABCDEF$")
 # A key of the catalogue ("menu.title") or a placeholder's name ("level").
 KEY = re.compile(r"^[a-z][a-z0-9_]*(\.[a-z0-9_]+)*$")
 # A literal in capitals: two capitals in a row and no lower-case letter.
