@@ -156,6 +156,9 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   // SoundsAfterFirstFrame); the scene starts with their names.
   const bool soundsLater = !options.headless && !options.mute;
   sceneOptions.playsSound = false;
+  // Every text is the language's from the first frame on: the options'
+  // choice, else the first shipped one that --language or the system asks for.
+  speakRunLanguage(*app, options);
   GameScene game = buildGameScene(scene, data, sceneOptions);
   MachineScript* machine = game.current();
   if (replay) {

@@ -66,6 +66,7 @@ std::string settingsToJson(const SettingsValues& v) {
   j["reducedMotion"] = v.reducedMotion;
   j["lineNumbers"] = v.lineNumbers;
   j["guideSeen"] = v.guideSeen;
+  if (!v.language.empty()) j["language"] = v.language;  // a file that follows the system stays as it was
   if (v.window) j["window"] = {{"x", v.window->x}, {"y", v.window->y}, {"w", v.window->w}, {"h", v.window->h}};
   return j.dump(2) + "\n";
 }
@@ -94,6 +95,13 @@ std::optional<SettingsValues> settingsFromJson(const std::string& text, const Se
     v.reducedMotion = flag(root, "reducedMotion", defaults.reducedMotion);
     v.lineNumbers = flag(root, "lineNumbers", defaults.lineNumbers);
     v.guideSeen = flag(root, "guideSeen", defaults.guideSeen);
+    if (auto it = root.find("language"); it != root.end()) {
+      // A code of two or three small letters; one the game does not speak is kept and not spoken.
+      const bool code = it->is_string() && it->get<std::string>().size() >= 2 && it->get<std::string>().size() <= 3 &&
+                        it->get<std::string>().find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+      if (!code) throw BadField{"language: must be a language code such as \"en\" or \"pl\""};
+      v.language = it->get<std::string>();
+    }
     if (auto it = root.find("window"); it != root.end()) {
       if (!it->is_object()) throw BadField{"window: must be an object"};
       WindowPlace p{whole(*it, "x", "window"), whole(*it, "y", "window"), whole(*it, "w", "window"),
@@ -120,6 +128,16 @@ SettingsValues GameSettings::Load(platform::AppServices& app, const SettingsValu
   // Only once the damaged file is safe aside is a fresh one written in its place.
   if (app.setAsideDamaged("settings", path, why, "using the defaults")) Save(app, defaults);
   return defaults;
+}
+
+std::string GameSettings::ChosenLanguage(platform::AppServices& app) {
+  const std::string path = app.persistentDataPath() + kFileName;
+  if (!app.fileExists(path)) return {};
+  const platform::BoundedRead file = platform::readAtMost(path, kMaxFileBytes);
+  std::string why;
+  if (!file.read()) return {};
+  auto v = settingsFromJson(file.text, SettingsValues{}, why);
+  return v ? v->language : std::string();
 }
 
 bool GameSettings::Save(platform::AppServices& app, const SettingsValues& values, std::string* lastFailure) {
@@ -198,6 +216,12 @@ void GameSettings::setLineNumbers(bool on) {
 void GameSettings::setGuideSeen(bool seen) {
   values_.guideSeen = seen;
   Save(scene().app(), values_);  // nothing to apply
+}
+
+void GameSettings::setLanguage(const std::string& code) {
+  if (values_.language == code) return;
+  values_.language = code;
+  Save(scene().app(), values_, &saveFailure_);  // spoken from the next start
 }
 
 void GameSettings::setWindow(const WindowPlace& place) {

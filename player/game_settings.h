@@ -1,7 +1,7 @@
 // GameSettings: the player's choices that are not part of the wallet: sound
 // on or off, the master volume, the music's volume, fullscreen, "skip animations on click",
 // "quick spin", reduced motion, the paylines' numbers, whether the first
-// visit's guide was seen and the window's last place. Kept in "settings.json" in the
+// visit's guide was seen, the language and the window's last place. Kept in "settings.json" in the
 // persistent data directory (JSON, replaced atomically), apart from the save
 // file, which stays as it is. A damaged settings file is logged, moved aside
 // ("settings.json.damaged-<n>") and replaced by the defaults.
@@ -40,6 +40,9 @@ struct SettingsValues {
   bool reducedMotion = false;  // decorations hold still (the scene's reducedMotion)
   bool lineNumbers = false;    // each payline shows its number at its ends
   bool guideSeen = false;      // the first visit's guide was finished or skipped
+  // The language the player chose ("en", "pl"); empty follows the system.
+  // Read at the start: a change speaks from the next start on.
+  std::string language;
   std::optional<WindowPlace> window;  // none until the window has been closed once
   bool operator==(const SettingsValues&) const = default;
 };
@@ -78,6 +81,7 @@ class GameSettings : public platform::ComponentOf<GameSettings> {
   void setReducedMotion(bool on);
   void setLineNumbers(bool on);
   void setGuideSeen(bool seen);
+  void setLanguage(const std::string& code);
   void setWindow(const WindowPlace& place);
   // Whether sound plays now (the choice, unless muted for this run).
   bool soundPlaying() const { return values_.sound && !muteThisRun; }
@@ -85,6 +89,10 @@ class GameSettings : public platform::ComponentOf<GameSettings> {
   // Reads settings.json of `app`: the defaults if there is none; a damaged
   // file is logged, moved aside and replaced by a file of the defaults.
   static SettingsValues Load(platform::AppServices& app, const SettingsValues& defaults);
+  // The language chosen in settings.json of `app`, read before the scene is
+  // built (the texts are the language's from the start); empty when there is
+  // no choice or no readable file (Load deals with a damaged one).
+  static std::string ChosenLanguage(platform::AppServices& app);
   // Hands settings.json to the app's file writer. A failure is one log line
   // (none while the failure in `lastFailure` repeats; it must live until the
   // write ends); returns false when it failed by the time this returns.

@@ -632,7 +632,7 @@ void GameRecord::apply(const RecordValues& v) {
       w.reward_for_new_level = v.levelReward;
       w.levelRewardWaiting = true;
       w.newLevelToShow = true;
-      if (w.new_level_text) w.new_level_text->setText("LEVEL " + platform::amountText(w.level));
+      if (w.new_level_text && w.levelTitle) w.new_level_text->setText(w.levelTitle(w.level));
       if (w.new_level_reward) w.new_level_reward->setAmount(v.levelReward);
     }
     if (w.cash_text) w.cash_text->setAmount(w.cash);

@@ -149,6 +149,7 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
   sceneOptions.keepRecord = !replay_;
   sceneOptions.log = &gameLog_;
   sceneOptions.playsSound = false;
+  speakRunLanguage(*app_, options_);  // the page passes the browser's languages as --language
   game_ = buildGameScene(*scene_, data_, sceneOptions);
   MachineScript* machine = game_.current();
   if (replay_)

@@ -41,6 +41,7 @@ TEST(Settings, RoundTripKeepsEveryChoice) {
   changed.reducedMotion = true;
   changed.lineNumbers = true;
   changed.window = WindowPlace{-40, 60, 1600, 900};
+  changed.language = "pl";
   for (const SettingsValues& v : {SettingsValues{}, changed}) {
     std::string error;
     auto back = settingsFromJson(settingsToJson(v), SettingsValues{}, error);
@@ -72,6 +73,10 @@ TEST(Settings, DefaultsAndMissingFieldsKeepTheDefaults) {
   ASSERT_TRUE(v) << error;
   EXPECT_TRUE(v->reducedMotion);
   EXPECT_FALSE(v->lineNumbers);
+  // ... and before the language: it follows the system, and a file that
+  // does so is written as before, without the field.
+  EXPECT_EQ(v->language, "");
+  EXPECT_EQ(settingsToJson(SettingsValues{}).find("language"), std::string::npos);
   // A file written before the music: it plays at the default volume.
   v = settingsFromJson(R"({"sound": true, "volume": 0.4})", d, error);
   ASSERT_TRUE(v) << error;
@@ -91,6 +96,8 @@ TEST(Settings, ADamagedFileIsLoggedKeptAsideAndReplacedByTheDefaults) {
       {"reduced motion not a flag", R"({"reducedMotion": 1})", "reducedMotion: must be true or false"},
       {"line numbers not a flag", R"({"lineNumbers": "on"})", "lineNumbers: must be true or false"},
       {"volume too loud", R"({"volume": 3})", "volume: must be a number from 0 to 1"},
+      {"language not a code", R"({"language": "Polish"})", "language: must be a language code such as \"en\" or \"pl\""},
+      {"language not text", R"({"language": 1})", "language: must be a language code such as \"en\" or \"pl\""},
       {"window with no size", R"({"window": {"x": 0, "y": 0, "w": 0, "h": 0}})", "window: needs a width"},
       {"window part missing", R"({"window": {"x": 0, "y": 0, "w": 800}})", "window.h: is missing"},
       // One range rule for every number, whichever way it is written: a

@@ -30,10 +30,10 @@ TEST(OptionsScreen, TheControlsChangeAndShowTheSettings) {
     const char* toggle;
     bool (*read)(const SettingsValues&);
   };
-  const Case cases[] = {{"Toggle SOUND", [](const SettingsValues& v) { return v.sound; }},
-                        {"Toggle FULLSCREEN", [](const SettingsValues& v) { return v.fullscreen; }},
-                        {"Toggle SKIP ANIMATIONS ON CLICK", [](const SettingsValues& v) { return v.skipAnimations; }},
-                        {"Toggle QUICK SPIN", [](const SettingsValues& v) { return v.quickSpin; }}};
+  const Case cases[] = {{"Toggle Sound", [](const SettingsValues& v) { return v.sound; }},
+                        {"Toggle Fullscreen", [](const SettingsValues& v) { return v.fullscreen; }},
+                        {"Toggle Skip Animations On Click", [](const SettingsValues& v) { return v.skipAnimations; }},
+                        {"Toggle Quick Spin", [](const SettingsValues& v) { return v.quickSpin; }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toggle);
     platform::UIButton& b = buttonNamed(screen, c.toggle);
