@@ -115,10 +115,13 @@ std::string recordText(const RecordValues& v) {
   field(out, "tickets", v.tickets);
   field(out, "level", v.level);
   {
-    // The fill's exact bits, in hexadecimal floating point.
-    char buf[48];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v.bar, std::chars_format::hex);
+    // The fill's exact bits, as eight hexadecimal digits.
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v.bar, sizeof bits);
+    char buf[16];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, bits, 16);
     out += "bar ";
+    out.append(std::size_t(8 - (p - buf)), '0');
     out.append(buf, p);
     out += '\n';
   }
@@ -298,10 +301,12 @@ std::optional<RecordValues> recordFromText(const std::string& text, std::string&
     v.level = r.single<uint32_t>("level", 1, UINT32_MAX);
     {
       std::vector<std::string_view> w = r.expect("bar");
+      uint32_t bits = 0;
+      if (w.size() != 1 || w[0].size() != 8) r.fail("bar: must be a fill's eight hexadecimal digits");
+      auto [p, ec] = std::from_chars(w[0].data(), w[0].data() + 8, bits, 16);
       float bar = 0;
-      if (w.size() != 1) r.fail("bar: must be one number");
-      auto [p, ec] = std::from_chars(w[0].data(), w[0].data() + w[0].size(), bar, std::chars_format::hex);
-      if (ec != std::errc() || p != w[0].data() + w[0].size() || !(bar >= 0.0f && bar <= 1.0f))
+      std::memcpy(&bar, &bits, sizeof bar);
+      if (ec != std::errc() || p != w[0].data() + 8 || !(bar >= 0.0f && bar <= 1.0f))
         r.fail("bar: must be a fill from 0 to 1");
       v.bar = bar;
     }
@@ -789,13 +794,34 @@ RecordValues GameRecord::current() const {
 
 bool GameRecord::changedSinceWrite() const {
   if (forceWrite_) return true;
-  RecordValues now = current();
-  now.log.reset();
-  return !(now == written_);
+  // Field by field, building nothing: the wallet asks at every save.
+  const RecordValues& w = written_;
+  if (player) {
+    const PlayerScript& p = *player;
+    if (p.cash != w.cash || p.diamonds != w.diamonds || p.loteryTickets != w.tickets ||
+        std::max<uint32_t>(p.level, 1) != w.level || p.expBarSize != w.bar || std::max(p.boxes, 0) != w.chests ||
+        (p.levelRewardWaiting ? p.reward_for_new_level : 0) != w.levelReward)
+      return true;
+  }
+  if ((gift ? gift->lastCollected() : std::nullopt) != w.giftCollected) return true;
+  if (currentScreen() != w.screen) return true;
+  for (MachineScript* m : machines) {
+    auto it = w.machines.find(m->machine_name);
+    if (it == w.machines.end()) return true;
+    const MachineRecord& r = it->second;
+    if (r.carried != (m == spinning_ ? beforeSpin_ : m->carriedState()) || r.level != m->getPoziomMaszyny() ||
+        r.stake != m->getStake())
+      return true;
+  }
+  const std::optional<SpinRecord>& spin = spin_ ? spin_ : leftover_;
+  return spin != w.spin;
 }
 
 void GameRecord::write(platform::AppendedText after, std::function<void(bool saved)> finished) {
   platform::AppServices& app = scene().app();
+  // A save asked for with nothing new (a count that ends where its change
+  // was written already) and no lines to follow writes nothing.
+  if (after.empty() && !changedSinceWrite()) return;
   RecordValues v = current();
   v.sequence = written_.sequence + 1;
   forceWrite_ = false;
@@ -818,6 +844,8 @@ void GameRecord::write(platform::AppendedText after, std::function<void(bool sav
       std::move(files),
       [this, finished = std::move(finished)](const std::string& why) {
         reportWrite(why);
+        // What did not reach the disk is written again with the next save.
+        if (!why.empty()) forceWrite_ = true;
         if (finished) finished(why.empty());
       },
       std::move(after));
