@@ -137,6 +137,7 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   std::array<std::array<const std::string*, kRows>, kReels> result{};  // null: empty cell; a Grid
   std::vector<platform::SceneObject*> backlight;  // 15 cell highlights, index reel*3+row
   platform::SceneObject* bonus = nullptr;          // its first five children: the bonus meter
+  platform::Color cloverDim{0.55f, 0.55f, 0.6f, 0.85f};  // an unlit clover of the meter
   platform::UIText* last_win_text = nullptr;
   platform::UIButton *backToMenu = nullptr, *goToLootBoxes = nullptr, *goToLottery = nullptr,
                      *goToRevardAd = nullptr, *openQuestWindow = nullptr, *goToStore = nullptr,
@@ -238,6 +239,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // The largest stake below the current one, on this machine level's
   // ladder, that `cash` covers; 0 when there is none.
   uint64_t StakeCovering(uint64_t cash) const;
+  // The lowest rung of this machine level's ladder (0 without a ladder).
+  uint64_t lowestStake() const;
   // Puts the stake on StakeCovering(cash), if there is one ("Click" plays).
   bool LowerStakeToCover(uint64_t cash);
 

@@ -135,7 +135,7 @@ platform::WorldText& buildFreeSpinMeter(SceneObject& screen, MachineScript& ms, 
   SceneObject& bonusObj = meter.addChild("Bonus Meter");
   for (int k = 0; k < 5; ++k)
     sprite(bonusObj, "Bonus " + std::to_string(k), {kMeterX, -3.2f + float(k), 0}, {0.85f, 0.8f}, bonusPicture, 2,
-           {0.55f, 0.55f, 0.6f, 0.85f});
+           ms.cloverDim);
   ms.bonus = &bonusObj;
   return worldText(meter, "Free Spins Title", {kMeterX, 1.75f, 0}, words::text("free_spins.meter"), 0.3f, rgb(0xffffff), 2);
 }
@@ -240,7 +240,7 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
     navCaption(b, std::string(n.name) + " Caption", words::text(n.caption));
   }
   if (game.adverts) ms.goToRevardAd->onClick = [ads = game.adverts] { ads->RewardedAd(); };
-  buildVideoCooldown(*ms.goToRevardAd, game.adverts);
+  buildVideoCooldown(*ms.goToRevardAd, game.adverts, game.rewards);
   if (SceneScript* nav = game.sceneScript) {
     const ScreenNumbers s = game.screens;
     ms.backToMenu->onClick = [nav] { nav->OpenScene(0); };

@@ -336,3 +336,35 @@ TEST(WinEvaluation, FreeSpinKeysDependOnTheMachine) {
   EXPECT_EQ(miami.machine().getFreeSpins(), 5);
   EXPECT_EQ(miami.sent("Free play!") + miami.sent("Free kick!"), 0);
 }
+
+// The meter's lit clovers are its count: all five through a round of free
+// spins, none once the round is over and nothing new is collected, and a
+// restored count lights as many.
+TEST(FreeSpinMeter, LitCloversAreTheCount) {
+  Evaluation e;
+  MachineScript& m = e.machine();
+  auto lit = [&m] {
+    int n = 0;
+    for (std::size_t k = 0; k < m.bonus->childCount(); ++k)
+      if (m.bonus->child(k).getComponent<platform::SpriteRenderer>()->color.a == 1.0f) ++n;
+    return n;
+  };
+  ASSERT_EQ(lit(), 0);
+  m.bonus_count = 3;
+  e.set(0, 0, "lucky");
+  e.set(1, 0, "lucky");
+  e.evaluate();
+  ASSERT_EQ(m.getFreeSpins(), 5);
+  EXPECT_EQ(lit(), 5);
+  m.setFreeSpinsForTest(0);
+  e.fill("cherry");
+  e.evaluate();
+  EXPECT_EQ(lit(), 0);
+  e.set(2, 1, "lucky");
+  e.evaluate();
+  EXPECT_EQ(lit(), 1);
+  m.restoreCarried({.freeSpins = 0, .bonusCount = 4});
+  EXPECT_EQ(lit(), 4);
+  m.restoreCarried({.freeSpins = 3, .bonusCount = 0});
+  EXPECT_EQ(lit(), 5);
+}
