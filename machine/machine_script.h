@@ -276,6 +276,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   const platform::Color& getTint(int i) const { return tint[i]; }
   float getAlpha() const { return alpha; }
   uint64_t getWinToShow() const { return winToShow; }
+  // What the last evaluated spin paid.
+  uint64_t lastPaid() const { return lastPaid_; }
   float getExpWin() const { return exp_win; }
   // The symbol name in a cell, "" for an empty cell.
   const std::string& cell(int reel, int row) const;
@@ -354,6 +356,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   static void FindLineWins(const Grid& grid, const int32_t (&lines)[kLines][kReels], std::vector<Win>& out);
 
  private:
+  uint64_t lastPaid_ = 0;
+  std::vector<int> factorsToShow_;  // the multipliers of the big win waiting to be shown
   void lockButtons(bool spin, bool navigation, bool stakes, bool interactable);
   void play(const char* name);
   void sendQuestKey(const char* key);

@@ -1,5 +1,9 @@
 #include "app/game/machine_screen.h"
 
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "app/game/game_scene.h"
@@ -179,10 +183,55 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
              autoSpin.Start(n);
            });
   }
+  // Beside the spin counts, the stop conditions: each press steps one on.
+  SceneObject& stops = rect(chooser, "Autoplay Stops", kLeft, {-275, 0}, {520, 290});
+  stops.addComponent<platform::UIImage>().picture = box("autoplay stops", rgb(0x1a1026, 0.95f), 0.1f);
+  struct StopLabels {
+    platform::UIText *free = nullptr, *win = nullptr, *cash = nullptr;
+  };
+  auto labels = std::make_shared<StopLabels>();
+  auto refreshStops = [&autoSpin, labels] {
+    labels->free->setText(words::text(autoSpin.stopOnFreeSpins ? "auto.stop_free_spins" : "auto.through_free_spins"));
+    labels->win->setText(autoSpin.winLimit() > 0 ? words::text("auto.win_above", {{"amount", words::amount(autoSpin.winLimit())}})
+                                                 : words::text("auto.win_any"));
+    labels->cash->setText(autoSpin.cashLimit() > 0
+                              ? words::text("auto.cash_below", {{"amount", words::amount(autoSpin.cashLimit())}})
+                              : words::text("auto.cash_any"));
+  };
+  // The numbers of stakes each press steps through, back to off.
+  auto nextOf = [](int now, std::initializer_list<int> steps) {
+    for (auto it = steps.begin(); it != steps.end(); ++it)
+      if (*it == now) return std::next(it) == steps.end() ? *steps.begin() : *std::next(it);
+    return *steps.begin();
+  };
+  struct StopRow {
+    const char* name;
+    platform::UIText** text;
+    std::function<void()> step;
+  };
+  const StopRow stopRows[] = {
+      {"Autoplay Stop Free Spins", &labels->free, [&autoSpin] { autoSpin.stopOnFreeSpins = !autoSpin.stopOnFreeSpins; }},
+      {"Autoplay Stop Win", &labels->win,
+       [&autoSpin, nextOf] { autoSpin.winAboveStakes = nextOf(autoSpin.winAboveStakes, {0, 5, 10, 25}); }},
+      {"Autoplay Stop Cash", &labels->cash,
+       [&autoSpin, nextOf] { autoSpin.cashBelowStakes = nextOf(autoSpin.cashBelowStakes, {0, 10, 50, 100}); }},
+  };
+  for (std::size_t k = 0; k < std::size(stopRows); ++k) {
+    const StopRow& r = stopRows[k];
+    auto& b = button(stops, r.name, kTop, {0, -50 - 95 * float(k)}, {500, 84}, box(std::string("autoplay stop ") + r.name, rgb(0x3d2f5c), 0.3f),
+                     [step = r.step, refreshStops] {
+                       step();
+                       refreshStops();
+                     });
+    *r.text = &label(b.object(), std::string(r.name) + " Label", kCentre, {0, 0}, {480, 60}, "", 30, rgb(0xffffff), true);
+    (*r.text)->shrinkToFit = true;
+  }
+  refreshStops();
   chooser.setActive(false);
   auto& autoButton = button(canvas, "Autoplay", kBottom, {790, 66}, {190, 104},
-                            badge("autoplay", "", rgb(0x2a5db0), rgb(0xffffff), 0.45f), [&autoSpin, c = &chooser] {
+                            badge("autoplay", "", rgb(0x2a5db0), rgb(0xffffff), 0.45f), [&autoSpin, c = &chooser, refreshStops] {
                               if (autoSpin.takeClickStop()) return;  // that click stopped a run
+                              refreshStops();  // the stake may have moved since
                               c->setActive(!c->activeSelf());
                             });
   autoSpin.label = &label(autoButton.object(), "Autoplay Label", kCentre, {0, 0}, {170, 60}, words::text("machine.auto"), 38,
