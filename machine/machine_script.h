@@ -137,6 +137,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   std::array<std::array<const std::string*, kRows>, kReels> result{};  // null: empty cell; a Grid
   std::vector<platform::SceneObject*> backlight;  // 15 cell highlights, index reel*3+row
   platform::SceneObject* bonus = nullptr;          // its first five children: the bonus meter
+  platform::UIText* big_win_factors = nullptr;  // the multipliers under the big-win count, hidden without any
+  // Its text for the multipliers applied ("×2 ×3 = ×6"); the scene words it.
+  std::function<std::string(std::span<const int> factors)> factorsText;
   platform::Color cloverDim{0.55f, 0.55f, 0.6f, 0.85f};  // an unlit clover of the meter
   platform::UIText* last_win_text = nullptr;
   platform::UIButton *backToMenu = nullptr, *goToLootBoxes = nullptr, *goToLottery = nullptr,
@@ -276,6 +279,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   const platform::Color& getTint(int i) const { return tint[i]; }
   float getAlpha() const { return alpha; }
   uint64_t getWinToShow() const { return winToShow; }
+  // The multipliers applied to the big win waiting to be shown (or shown now).
+  std::span<const int> factorsToShow() const { return factorsToShow_; }
   // What the last evaluated spin paid.
   uint64_t lastPaid() const { return lastPaid_; }
   float getExpWin() const { return exp_win; }

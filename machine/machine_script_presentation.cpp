@@ -69,6 +69,11 @@ void MachineScript::ShowBigWin() {
   if (spin_button) spin_button->interactable = false;
   newBigWinToShow = false;
   if (big_win_popup) object().startSequence(big_win_popup->UIPopUp());
+  if (big_win_factors) {
+    const bool any = !factorsToShow_.empty() && factorsText;
+    if (any) big_win_factors->setText(factorsText(factorsToShow_));
+    big_win_factors->object().setActive(any);
+  }
   object().startSequence(BigWinAnimation(winToShow, stakeToShow));
 }
 

@@ -346,6 +346,20 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   ms.big_win_text = &label(panel, "Big Win Caption", kCentre, {0, -30}, {600, 50}, words::text("machine.you_win"), 40, rgb(0xe8dcff), true);
   ms.big_win_counter.push_back(&label(panel, "Big Win Count", kCentre, {0, -140}, {860, 140}, "0", 120, rgb(0xffd23f), true));
   ms.big_win_counter.back()->shrinkToFit = true;  // a win of many digits shrinks to the panel
+  // Under the count, the multipliers that made the win: "×2 ×3 = ×6".
+  ms.big_win_factors = &label(panel, "Big Win Multipliers", kCentre, {0, -240}, {860, 50}, "", 40, rgb(0xe8dcff), true);
+  ms.big_win_factors->shrinkToFit = true;
+  ms.big_win_factors->object().setActive(false);
+  ms.factorsText = [](std::span<const int> factors) {
+    std::string each;
+    int total = 1;
+    for (int f : factors) {
+      if (!each.empty()) each += ' ';
+      each += words::text("big_win.factor", {{"factor", words::count(f)}});
+      total *= f;
+    }
+    return words::text("big_win.multipliers", {{"factors", each}, {"total", words::count(total)}});
+  };
   ms.big_win_popup = &panel.addComponent<PopUp_Script>();
   ms.big_win_window = &window;
   window.setActive(false);

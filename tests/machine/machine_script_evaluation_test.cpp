@@ -368,3 +368,31 @@ TEST(FreeSpinMeter, LitCloversAreTheCount) {
   m.restoreCarried({.freeSpins = 3, .bonusCount = 0});
   EXPECT_EQ(lit(), 5);
 }
+
+// The big-win panel shows the multipliers that made the win under its count,
+// and no line for a big win without any.
+TEST(WinEvaluation, TheBigWinPanelShowsTheMultipliersApplied) {
+  Evaluation e("miami");
+  MachineScript& m = e.machine();
+  m.setStakeForTest(1000);
+  e.set(0, 0, "miami_x2");
+  e.set(2, 2, "miami_x3");
+  e.set(3, 1, "miami_x5");
+  e.evaluate();
+  e.fill("cherry");
+  e.setLine(1, {"kostka", "kostka", "kostka", "palm", "shell"});
+  e.evaluate();
+  ASSERT_TRUE(m.newBigWinToShow);
+  EXPECT_EQ(std::vector<int>(m.factorsToShow().begin(), m.factorsToShow().end()), (std::vector<int>{2, 3, 5}));
+  ASSERT_TRUE(e.runUntil([&] { return m.big_win_window->activeSelf(); }, 10));
+  ASSERT_TRUE(m.big_win_factors->object().activeSelf());
+  EXPECT_EQ(m.big_win_factors->text(), "×2 ×3 ×5 = ×30");
+  ASSERT_TRUE(e.runUntil([&] { return !m.big_win_window->activeSelf(); }, 60 * 30));
+  // Ten stakes with nothing multiplied: the count alone.
+  e.fill("cherry");
+  e.setLine(1, {"kostka", "kostka", "kostka", "kostka", "kostka"});
+  e.evaluate();
+  ASSERT_TRUE(m.newBigWinToShow);
+  ASSERT_TRUE(e.runUntil([&] { return m.big_win_window->activeSelf(); }, 10));
+  EXPECT_FALSE(m.big_win_factors->object().activeSelf());
+}
