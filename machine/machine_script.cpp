@@ -296,6 +296,7 @@ void MachineScript::BeginSpin() {
   // save will hold it.
   if (keeper_) keeper_->spinTaken(*this, free ? 0 : stake, free);
   if (observer_) observer_->spinAccepted(stake, free, cashBefore);
+  if (!free) tellQuests({.kind = PlayEvent::Kind::PaidSpin, .machine = machine_name});
   for (auto& reel : result) reel.fill(nullptr);
   for (SceneObject* o : visual_lines)
     if (o) o->setActive(false);
@@ -335,13 +336,13 @@ platform::Random& MachineScript::reelRandom() {
   return *reelRandom_;
 }
 
-int32_t MachineScript::OtherRollers(int32_t, float, int32_t) {
+int32_t MachineScript::OtherRollers() {
   return reelRandom().range(0, int32_t(sprite_element.size()));
 }
 
 void MachineScript::StopReel(int32_t r, SlotScript& lead, SlotScript& companion) {
   lead.MoveSlot();
-  int32_t index = OtherRollers(r, luck, 0);
+  int32_t index = OtherRollers();
   lead.StopSlot(index, r);
   if (observer_) observer_->reelStopped(r, index);
   roller_spinning[r] = false;
@@ -377,7 +378,9 @@ CarriedState MachineScript::carriedState() const {
   CarriedState s;
   s.freeSpins = freeSpins;
   s.bonusCount = bonus_count;
-  for (std::size_t m = 0; m < multi.size(); ++m) s.pendingMultiplier[m] = multi[m] && wincounter[m] >= 1;
+  std::size_t n = 0;
+  for (std::size_t m = 0; m < multi.size(); ++m)
+    if (multi[m] && wincounter[m] >= 1) s.pendingFactors[n++] = roles.factor(int(m));
   return s;
 }
 
@@ -386,8 +389,10 @@ void MachineScript::restoreCarried(const CarriedState& state) {
   bonus_count = std::clamp(state.bonusCount, 0, slotmaths::kBonusSymbolsForFreeSpins - 1);
   for (std::size_t m = 0; m < multi.size(); ++m) {
     // A multiplier waiting at the end of a spin was collected and counted once.
-    multi[m] = state.pendingMultiplier[m];
-    winmultiplicator[m] = multi[m] ? slotmaths::kMultiplierFactor[m] : 1;
+    const int32_t f = roles.factor(int(m));
+    multi[m] = m < roles.multipliers.size() &&
+               std::find(state.pendingFactors.begin(), state.pendingFactors.end(), f) != state.pendingFactors.end();
+    winmultiplicator[m] = multi[m] ? roles.factor(int(m)) : 1;
     wincounter[m] = multi[m] ? 1 : 0;
     if (miamiMults[m]) miamiMults[m]->color = {1, 1, 1, multi[m] ? 1.0f : 0.39215687f};
   }

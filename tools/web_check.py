@@ -31,7 +31,7 @@ from check_screenshot import read_png  # noqa: E402
 REFUSALS = [
     ("seed=abc", "--seed"),
     ("colour=red", "unknown address parameter \"colour\""),
-    ("machine=vegas", "vegas"),
+    ("machine=no-such-machine", "no-such-machine"),
     ("replay=../index.html", "not a plain path beside the page"),
     ("replay=/etc/passwd", "not a plain path beside the page"),
     ("replay=http://example.com/x.jsonl", "not a plain path beside the page"),

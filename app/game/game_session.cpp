@@ -1,5 +1,6 @@
 #include "app/game/game_session.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -73,14 +74,18 @@ MachineSession machineFrom(const json& m, const std::string& where) {
   s.carried.bonusCount = int32_t(whole(m, "bonusMeter", where, 0, slotmaths::kBonusSymbolsForFreeSpins - 1));
   const json& mults = field(m, "multipliers", where);
   if (!mults.is_array()) throw BadField{where + "multipliers: must be a list of factors"};
+  if (mults.size() > s.carried.pendingFactors.size())
+    throw BadField{where + "multipliers: a machine has at most " + std::to_string(s.carried.pendingFactors.size())};
+  std::size_t n = 0;
   for (const json& f : mults) {
-    int k = -1;
-    for (int i = 0; i < slotmaths::kMultipliers; ++i)
-      if (f.is_number_integer() && f.get<int64_t>() == slotmaths::kMultiplierFactor[i]) k = i;
-    if (k < 0) throw BadField{where + "multipliers: each must be 2, 3 or 5"};
-    if (s.carried.pendingMultiplier[std::size_t(k)])
+    if (!f.is_number_integer() || f.get<int64_t>() < slotmaths::kMinMultiplierFactor || f.get<int64_t>() > slotmaths::kMaxMultiplierFactor)
+      throw BadField{where + "multipliers: each must be a factor from " + std::to_string(slotmaths::kMinMultiplierFactor) + " to " +
+                     std::to_string(slotmaths::kMaxMultiplierFactor)};
+    const int32_t factor = int32_t(f.get<int64_t>());
+    if (std::find(s.carried.pendingFactors.begin(), s.carried.pendingFactors.end(), factor) !=
+        s.carried.pendingFactors.end())
       throw BadField{where + "multipliers: a factor stands twice"};
-    s.carried.pendingMultiplier[std::size_t(k)] = true;
+    s.carried.pendingFactors[n++] = factor;
   }
   s.level = int32_t(whole(m, "level", where, 1, 3));
   s.stake = amount(m, "stake", where);
@@ -95,8 +100,8 @@ std::string sessionToJson(const SessionValues& v) {
   nlohmann::ordered_json machines = nlohmann::ordered_json::object();
   for (const auto& [machineName, m] : v.machines) {
     nlohmann::ordered_json mults = nlohmann::ordered_json::array();
-    for (int i = 0; i < slotmaths::kMultipliers; ++i)
-      if (m.carried.pendingMultiplier[std::size_t(i)]) mults.push_back(slotmaths::kMultiplierFactor[i]);
+    for (int32_t f : m.carried.pendingFactors)
+      if (f != 0) mults.push_back(f);
     machines[machineName] = {{"freeSpins", m.carried.freeSpins},
                              {"bonusMeter", m.carried.bonusCount},
                              {"multipliers", mults},
@@ -242,7 +247,7 @@ std::string GameSession::currentScreen() const {
   const int32_t n = navigation->last_scene_number;
   if (n == 0) return "menu";
   if (n >= 1 && std::size_t(n) <= machines.size()) return machines[std::size_t(n) - 1]->machine_name;
-  return kScreenNames[0];
+  return kMenuScreen;
 }
 
 void GameSession::takeMachines() {

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app_services.h"
+#include "support/game_json.h"
 #include "support/run_game.h"
 #include "support/spin_log_cash.h"
 #include "support/temp_dir.h"
@@ -184,9 +185,10 @@ TEST(Executable, OtherGameDataIsCheckedLikeTheShippedFile) {
          j["machines"].erase(0);
          j["menu"]["requiredLv"].erase("classic");
          j["menu"]["unlockLevels"].erase(1);
+         testing_support::dropQuestsOfMissingMachines(j);
          return j.dump();
        },
-       {"--machine", "classic"}, 2, "the game data has no machine \"classic\""},
+       {"--machine", "classic"}, 2, "unknown machine 'classic' (the game data has miami|soccer)"},
       {"far too large", [](std::string s) { return s + std::string(8 << 20, ' '); }, {}, 1,
        "more than a game data file can be"},
       {"good", [](std::string s) { return s; }, {}, 0, ""},

@@ -15,7 +15,7 @@ TEST(LevelWindow, OpenedAtLevelFiveWithRequiredOneFiveTen) {
   GameFixture f(data, "menu");
   f.frames(2);
   f.player().level = 5;
-  platform::SceneObject& window = *f.game.sceneScript->OknoPoziomuMaszyny;
+  platform::SceneObject& window = *f.game.sceneScript->level_windows[0];
   window.setActive(true);
   auto& okno = *window.getComponent<OknoPoziomowMaszyny>();
   ASSERT_EQ(okno.GoToMachine.size(), 3u);

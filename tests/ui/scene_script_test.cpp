@@ -38,7 +38,7 @@ TEST(SceneScript, OpeningAMachineFromTheMenuSwitchesWithinTheCall) {
   GameFixture f("menu");
   f.frames(2);
   SceneScript& nav = *f.game.sceneScript;
-  nav.OknoPoziomuMaszyny1->setActive(true);
+  nav.level_windows[1]->setActive(true);
   nav.ManadzerIkon->setActive(false);
   f.player().cash = 4321;  // the label still says 5000 until the wallet is refreshed
   int blobs = f.countPlayed("Blob");
@@ -50,7 +50,7 @@ TEST(SceneScript, OpeningAMachineFromTheMenuSwitchesWithinTheCall) {
   EXPECT_EQ(nav.last_menu_or_machine_index, 0);
   EXPECT_EQ(f.player().cash_text->text(), "4321");
   EXPECT_EQ(f.countPlayed("Blob"), blobs + 1);
-  EXPECT_FALSE(nav.OknoPoziomuMaszyny1->activeSelf());
+  EXPECT_FALSE(nav.level_windows[1]->activeSelf());
   EXPECT_TRUE(nav.ManadzerIkon->activeSelf());
   EXPECT_EQ(f.game.current(), f.game.machine("miami"));
   EXPECT_TRUE(f.game.machine("miami")->backToMenu->interactable);
@@ -130,12 +130,12 @@ TEST(SceneScript, OpeningTheShownScreen) {
     GameFixture f(c.start);
     f.frames(2);
     SceneScript& nav = *f.game.sceneScript;
-    nav.OknoPoziomuMaszyny->setActive(true);
+    nav.level_windows[0]->setActive(true);
     int blobs = f.countPlayed("Blob");
     nav.OpenScene(c.screen);
     // Going back requests "Blob" too, in the same frame.
     EXPECT_EQ(f.countPlayed("Blob"), blobs + (c.goesBack ? 2 : 1));
-    EXPECT_FALSE(nav.OknoPoziomuMaszyny->activeSelf());
+    EXPECT_FALSE(nav.level_windows[0]->activeSelf());
     EXPECT_TRUE(nav.ManadzerIkon->activeSelf());
     f.runUntil([&] { return !f.player().turnOff && shown(f, c.goesBack ? 0 : c.screen); }, 600);
     f.frames(2);
@@ -168,7 +168,7 @@ TEST(SceneScript, ALevelButtonOpensTheMachineAndThenSetsItsLevel) {
   SceneScript& nav = *f.game.sceneScript;
   ASSERT_TRUE(f.game.scene->find("Icon miami")->getComponent<platform::UIButton>()->press());
   f.frames(1);
-  EXPECT_TRUE(nav.OknoPoziomuMaszyny1->activeInHierarchy());
+  EXPECT_TRUE(nav.level_windows[1]->activeInHierarchy());
   EXPECT_FALSE(nav.ManadzerIkon->activeSelf());
   std::size_t logged = f.scene->app().logLines().size();
   ASSERT_TRUE(f.game.scene->find("Level Button miami 2")->getComponent<platform::UIButton>()->press());

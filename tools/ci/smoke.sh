@@ -37,4 +37,4 @@ refused "line 2" "$game" --headless --replay "$work/bad-replay.jsonl"
 
 echo "== smoke: the machines' maths, and a bad machine refused with exit code 2"
 "$build/reelside-maths" exact miami
-refused vegas "$build/reelside-maths" exact vegas
+refused no-such-machine "$build/reelside-maths" exact no-such-machine

@@ -60,7 +60,7 @@ TEST(SessionFile, WritesBackWhatItReads) {
   SessionValues v;
   v.screen = "miami";
   MachineSession m;
-  m.carried = {3, 2, {true, false, true}};
+  m.carried = {3, 2, {2, 5}};
   m.level = 2;
   m.stake = 1000000;
   v.machines["miami"] = m;
@@ -92,8 +92,8 @@ TEST(SessionFile, RefusesDamageWithALineNamingTheField) {
        "machines.classic.freeSpins"},
       {R"({"machines": {"classic": {"freeSpins": 0, "bonusMeter": 5, "multipliers": [], "level": 1, "stake": 100}}})",
        "machines.classic.bonusMeter"},
-      {R"({"machines": {"classic": {"freeSpins": 0, "bonusMeter": 0, "multipliers": [4], "level": 1, "stake": 1}}})",
-       "machines.classic.multipliers"},
+      {R"({"machines": {"classic": {"freeSpins": 0, "bonusMeter": 0, "multipliers": [1], "level": 1, "stake": 1}}})",
+       "machines.classic.multipliers: each must be a factor from 2 to 100"},
       {R"({"machines": {"classic": {"freeSpins": 0, "bonusMeter": 0, "multipliers": [2, 2], "level": 1, "stake": 1}}})",
        "machines.classic.multipliers"},
       {R"({"machines": {"classic": {"freeSpins": 0, "bonusMeter": 0, "multipliers": [], "level": 4, "stake": 100}}})",
@@ -132,7 +132,7 @@ class SessionRestart : public ::testing::Test {
 TEST_F(SessionRestart, FreeSpinsMeterMultipliersAndStakeWaitOnTheirMachine) {
   MachineScript& miami = *first.game.machine("miami");
   MachineScript& classic = *first.game.machine("classic");
-  miami.restoreCarried({3, 0, {true, false, true}});
+  miami.restoreCarried({3, 0, {2, 5}});
   classic.restoreCarried({0, 4, {}});
   ASSERT_TRUE(miami.restoreStake(1, 2000));
   finishBeforeQuit(first.game);
@@ -142,7 +142,7 @@ TEST_F(SessionRestart, FreeSpinsMeterMultipliersAndStakeWaitOnTheirMachine) {
   MachineScript& m = *next.game.machine("miami");
   EXPECT_EQ(m.getFreeSpins(), 3);
   EXPECT_EQ(m.getStake(), 2000u);
-  EXPECT_EQ(m.carriedState(), (CarriedState{3, 0, {true, false, true}}));
+  EXPECT_EQ(m.carriedState(), (CarriedState{3, 0, {2, 5}}));
   EXPECT_EQ(m.getWinmultiplicator(), (std::array<int32_t, 3>{2, 1, 5}));
   EXPECT_EQ(next.game.machine("classic")->carriedState(), (CarriedState{0, 4, {}}));
   EXPECT_EQ(next.game.machine("soccer")->carriedState(), CarriedState{});

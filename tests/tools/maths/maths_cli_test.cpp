@@ -39,7 +39,7 @@ TEST(MathsCli, BadInputIsNamedWithExitCodeTwo) {
   const Case cases[] = {
       {{}, "usage"},
       {{"jackpot"}, "unknown command \"jackpot\""},
-      {{"exact", "vegas"}, "unknown machine \"vegas\""},
+      {{"exact", "no-such-machine"}, "unknown machine \"no-such-machine\""},
       {{"exact"}, "name one machine"},
       {{"exact", "classic", "--data", broken}, "game data"},
       {{"exact", "classic", "--stake", "0"}, "--stake"},
