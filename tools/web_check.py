@@ -25,6 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
+import game_data_names  # noqa: E402
 from check_screenshot import read_png  # noqa: E402
 
 # Addresses the page must refuse, with a part of the one line it shows.
@@ -39,8 +40,9 @@ REFUSALS = [
     ("replay=game.json", "replay game.json: line 1"),
 ]
 
-SCREENS = ["menu", "classic", "miami", "soccer", "lottery", "options", "wheel", "chests", "shop"]
-PHONE_SCREEN = "classic"
+# The page's screens are those of the game data it serves: the shipped file's.
+SCREENS = game_data_names.screens(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "game.json"))
+PHONE_SCREEN = SCREENS[1]  # the first machine
 
 
 class Failure(Exception):

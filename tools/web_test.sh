@@ -44,7 +44,7 @@ mkdir -p "$out/desktop"
 runs=(
   "replay|replay=replays/miami_five_spins.jsonl|--replay tests/app/replays/miami_five_spins.jsonl"
 )
-for m in classic miami soccer; do
+for m in $(python3 tools/game_data_names.py machines); do
   runs+=("$m-300|machine=$m&seed=17&autoplay=300&cash=100000000|--machine $m --seed 17 --autoplay 300 --cash 100000000")
 done
 played=()

@@ -139,7 +139,8 @@ ExactFigures exactOf(const ReelSet& rs, int threads) {
 
 // An identity of the data a simulation was played on, so merges of other data are refused.
 std::string dataFingerprint(const slotmaths::MachineRules& s) {
-  std::string text = slotmaths::spinLogHeader(0, s, std::nullopt);
+  std::string text = slotmaths::spinLogHeader(0, s, std::nullopt) + s.roles.bonus;
+  for (const auto& m : s.roles.multipliers) text += " " + m.symbol + "x" + std::to_string(m.factor);
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
   char buf[17];

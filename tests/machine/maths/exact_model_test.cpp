@@ -107,7 +107,7 @@ const std::vector<std::pair<std::string, ExactFigures>>& shipped() {
 }
 
 TEST(ShippedMachines, ReturnWithinNinetyAndNinetyEightPercent) {
-  ASSERT_EQ(shipped().size(), 3u);
+  ASSERT_EQ(shipped().size(), testing_support::shippedGameData().machines.size());
   for (const auto& [name, f] : shipped()) {
     SCOPED_TRACE(name);
     EXPECT_GE(f.returnRate, 0.90);
@@ -120,7 +120,7 @@ TEST(ShippedMachines, ReturnWithinNinetyAndNinetyEightPercent) {
 TEST(ShippedMachines, PayRoundFiguresThatRiseWithTheRun) {
   constexpr float kRound[] = {0.2f, 0.5f, 1, 2, 3, 5, 10, 20, 25, 50, 100};
   const GameData d = testing_support::shippedGameData();
-  ASSERT_EQ(d.machines.size(), 3u);
+  ASSERT_FALSE(d.machines.empty());
   for (const MachineData& m : d.machines) {
     SCOPED_TRACE(m.machine_name);
     for (float f : {m.trojka, m.czworka, m.piatka})
@@ -135,7 +135,7 @@ TEST(ShippedMachines, PayRoundFiguresThatRiseWithTheRun) {
 TEST(ShippedMachines, ClassicSteadySoccerBetweenMiamiSwinging) {
   std::map<std::string, ExactFigures> by;
   for (const auto& [name, f] : shipped()) by[name] = f;
-  ASSERT_EQ(by.size(), 3u);
+  ASSERT_TRUE(by.count("classic") && by.count("soccer") && by.count("miami"));
   EXPECT_LT(by["classic"].sdStakes, by["soccer"].sdStakes);
   EXPECT_LT(by["soccer"].sdStakes, by["miami"].sdStakes);
   EXPECT_GT(by["classic"].hitRate, by["soccer"].hitRate);
