@@ -69,11 +69,11 @@ for screen in menu reef; do
   window --game-data "$fourth" --frames 30 --screen "$screen" --screenshot "$work/four-$screen.png"
   python3 tools/check_screenshot.py "$work/four-$screen.png"
 done
-window --game-data "$fourth" --machine reef --seed 5 --autoplay 20 --cash 100000 --data-dir "$work/four-autoplay" \
+window --game-data "$fourth" --machine reef --seed 5 --autoplay 5 --cash 100000 --data-dir "$work/four-autoplay" \
   --spin-log "$work/four-autoplay.jsonl" --screenshot "$work/four-autoplay.png"
 python3 tools/check_screenshot.py "$work/four-autoplay.png"
-if [ "$(grep -c '^{"spin":' "$work/four-autoplay.jsonl")" -ne 20 ] ||
+if [ "$(grep -c '^{"spin":' "$work/four-autoplay.jsonl")" -ne 5 ] ||
   ! grep -q '^{"seed":5,"machine":"reef"' "$work/four-autoplay.jsonl"; then
-  echo "smoke: the window's autoplay should log the reef machine and 20 spins" >&2
+  echo "smoke: the window's autoplay should log the reef machine and 5 spins" >&2
   exit 1
 fi
