@@ -392,9 +392,9 @@ void MachineScript::restoreCarried(const CarriedState& state) {
     const int32_t f = roles.factor(int(m));
     multi[m] = m < roles.multipliers.size() &&
                std::find(state.pendingFactors.begin(), state.pendingFactors.end(), f) != state.pendingFactors.end();
-    winmultiplicator[m] = multi[m] ? roles.factor(int(m)) : 1;
+    winmultiplicator[m] = multi[m] ? f : 1;
     wincounter[m] = multi[m] ? 1 : 0;
-    if (miamiMults[m]) miamiMults[m]->color = {1, 1, 1, multi[m] ? 1.0f : 0.39215687f};
+    if (multiplierBadges[m]) multiplierBadges[m]->color = {1, 1, 1, multi[m] ? 1.0f : 0.39215687f};
   }
   // During free spins the meter stays full, its symbols lit.
   FreeSpinsBarUpdate(freeSpins == 0 ? bonus_count : slotmaths::kBonusSymbolsForFreeSpins);

@@ -1,5 +1,6 @@
-// MachineScript: the controller of one slot machine of the game data. It owns the machine's reels (children 1 to 10 of its object:
-// child 2r+1 the lead strip of reel r, child 2r+2 its companion), the payline
+// MachineScript: the controller of one slot machine of the game data. It
+// owns the machine's reels (children 1 to 10 of its object: child 2r+1 the
+// lead strip of reel r, child 2r+2 its companion), the payline
 // table, the result grid, the stake and machine level, the free-spin and
 // multiplier bookkeeping and the win presentation, and reaches the wallet,
 // the sound player, the quest slots and the adverts. The social panel beside
@@ -160,7 +161,7 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
 
  public:
   std::array<bool, 3> multi{};
-  std::array<platform::UIImage*, 3> miamiMults{};
+  std::array<platform::UIImage*, 3> multiplierBadges{};
   platform::UIImage* badgeMult = nullptr;
 
  private:

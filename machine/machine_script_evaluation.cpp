@@ -1,8 +1,8 @@
 // The win evaluation, run on the fixed tick of the last reel's stop: the bonus
 // scan (multiplier symbols, bonus symbols, free spins), the twenty paylines
 // paid as multiples of the stake, pending multipliers, the payout, the
-// big-win flag, the advert counter, the events the quests count and the start of the line
-// highlights.
+// big-win flag, the advert counter, the events the quests count and the
+// start of the line highlights.
 #include <string>
 
 #include "audio/audio_manager.h"
@@ -45,9 +45,9 @@ void MachineScript::tellQuests(PlayEvent event) {
 }
 
 void MachineScript::collectMultiplier(int m) {
-  if (badgeMult && miamiMults[m]) badgeMult->picture = miamiMults[m]->picture;
+  if (badgeMult && multiplierBadges[m]) badgeMult->picture = multiplierBadges[m]->picture;
   object().startSequence(ShowBonusBadge());
-  if (miamiMults[m]) miamiMults[m]->color = {1, 1, 1, 1};
+  if (multiplierBadges[m]) multiplierBadges[m]->color = {1, 1, 1, 1};
   play("Bar Up");
   tellQuests({.kind = PlayEvent::Kind::MultiplierCollected, .machine = machine_name, .factor = roles.factor(m)});
 }
@@ -100,7 +100,7 @@ void MachineScript::EvaluateAndPay() {
   const int appliedCount = slotmaths::applyMultipliers(carried(), win, factors);
   const std::span<const int> applied(factors, std::size_t(appliedCount));
   for (int m = 0; m < 3; ++m)
-    if (wasPending[m] && !multi[m] && miamiMults[m]) miamiMults[m]->color = {1, 1, 1, 0.39215687f};
+    if (wasPending[m] && !multi[m] && multiplierBadges[m]) multiplierBadges[m]->color = {1, 1, 1, 0.39215687f};
 
   // D. Payout.
   uint64_t paid = win;

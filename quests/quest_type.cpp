@@ -1,6 +1,9 @@
 // The quest kinds and which events each one counts.
 #include "quests/quest_type.h"
 
+#include <iterator>
+#include <utility>
+
 namespace {
 
 constexpr std::pair<QuestKind, const char*> kKindNames[] = {
@@ -24,6 +27,14 @@ bool questKindOf(std::string_view name, QuestKind& kind) {
       return true;
     }
   return false;
+}
+
+std::string questKindNames() {
+  std::string out;
+  const std::size_t n = std::size(kKindNames);
+  for (std::size_t i = 0; i < n; ++i)
+    out += (i == 0 ? "" : i + 1 == n ? " or " : ", ") + std::string("\"") + kKindNames[i].second + "\"";
+  return out;
 }
 
 bool QuestType::counts(const PlayEvent& e, int32_t streak) const {

@@ -43,6 +43,8 @@ enum class QuestKind {
 // The kind's name in the game data, and the kind of a name (false: none).
 const char* questKindName(QuestKind kind);
 bool questKindOf(std::string_view name, QuestKind& kind);
+// Every kind's name, quoted, for a message: "\"spins\", ... or \"wins_in_a_row\"".
+std::string questKindNames();
 
 struct QuestType {
   std::string key;          // the quest key, also the title: "Lemon tree!"

@@ -282,8 +282,9 @@ void parseBonusGames(const json& root, GameData& d) {
 
 // ---- a machine's stake ladder and symbol roles ----
 
-// A stake past this would overflow the wallet's sums at the top pays.
-constexpr uint64_t kMaxStake = 1000000000000000ull;
+// Stakes up to a million million: at the largest pay (100000 stakes) each of
+// the twenty lines still pays within the 64-bit numbers the wallet counts in.
+constexpr uint64_t kMaxStake = 1000000000000ull;
 
 slotmaths::StakeLadder stakeLadder(const json& list, const std::string& field) {
   if (!list.is_array() || list.size() != std::size_t(slotmaths::kMachineLevels))
@@ -340,8 +341,7 @@ slotmaths::SymbolRoles symbolRoles(const json& m, const std::string& f, const Ga
 void questKindFields(QuestType& q, const json& v, const std::string& f, const GameData& d) {
   const std::string kind = text(v, "kind", f);
   if (!questKindOf(kind, q.kind))
-    fail(f + ".kind", "must be \"spins\", \"line_win\", \"big_win\", \"epic_win\", \"free_spins\", "
-                      "\"multiplier\" or \"wins_in_a_row\" (is \"" + kind + "\")");
+    fail(f + ".kind", "must be " + questKindNames() + " (is \"" + kind + "\")");
   if (v.contains("machine")) {
     q.machine = text(v, "machine", f);
     if (!d.machine(q.machine)) fail(f + ".machine", "\"" + q.machine + "\" is not a machine of the game");

@@ -247,9 +247,9 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
 
   // The machine's multipliers, dim until collected, below the social
   // panel's bubbles.
-  for (std::size_t k = 0; k < m.roles.multipliers.size() && k < ms.miamiMults.size(); ++k) {
+  for (std::size_t k = 0; k < m.roles.multipliers.size() && k < ms.multiplierBadges.size(); ++k) {
     const std::string& name = m.roles.multipliers[k].symbol;
-    ms.miamiMults[k] = &image(canvas, "Multiplier " + name, {0, 0}, {1660, 675 - 150 * float(k)}, {150, 120},
+    ms.multiplierBadges[k] = &image(canvas, "Multiplier " + name, {0, 0}, {1660, 675 - 150 * float(k)}, {150, 120},
                               data.symbols.at(name), {1, 1, 1, 0.39215687f});
   }
 
