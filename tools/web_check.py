@@ -5,7 +5,8 @@ saw, for tools/web_test.sh to compare with the desktop build.
   web_check.py CHROMIUM SITE_URL BROKEN_SITE_URL OUT_DIR PLAYED...
 
 Each PLAYED is NAME=QUERY (an address query of a played run, as
-"replay=replays/x.jsonl" or "machine=miami&seed=3&autoplay=300&cash=C"): its
+"replay=replays/x.jsonl" or "machine=miami&seed=3&autoplay=300&cash=C", or
+the whole address of a run on another copy of the page): its
 spin log goes to OUT_DIR/NAME.spins.jsonl and its save to OUT_DIR/NAME.brn.
 Then, in the same browser: bad addresses, and the page at BROKEN_SITE_URL
 (whose game data is damaged), each refused with one line; each screen's screenshot (OUT_DIR/screen-*.png, one
@@ -146,7 +147,7 @@ def main():
     try:
         browser.size(1280, 720)
         for name, query in played:
-            browser.open(f"{site}/index.html?{query}")
+            browser.open(query if query.startswith("http://") else f"{site}/index.html?{query}")
             log, save = browser.results(name)
             write(os.path.join(out, f"{name}.spins.jsonl"), log)
             write(os.path.join(out, f"{name}.brn"), save)
