@@ -162,6 +162,18 @@ TEST_F(SessionRestart, FreeSpinsMeterMultipliersAndStakeWaitOnTheirMachine) {
   EXPECT_EQ(FreeSpinsBadge::caption(1), std::string("1 FREE SPIN"));
 }
 
+// A waiting multiplier is kept by its factor: one the machine has waits on
+// its own multiplier, one it lacks (a session of other game data) is dropped.
+TEST_F(SessionRestart, AWaitingMultiplierIsKeptByItsFactor) {
+  MachineScript& miami = *first.game.machine("miami");
+  miami.restoreCarried({0, 0, {5, 4}});
+  EXPECT_EQ(miami.carriedState(), (CarriedState{0, 0, {5}}));
+  EXPECT_EQ(miami.getWinmultiplicator(), (std::array<int32_t, 3>{1, 1, 5}));
+  MachineScript& classic = *first.game.machine("classic");
+  classic.restoreCarried({0, 0, {2}});
+  EXPECT_EQ(classic.carriedState(), CarriedState{});
+}
+
 TEST_F(SessionRestart, TheFreeSpinsPlayOnAtTheNextStart) {
   first.game.machine("miami")->restoreCarried({2, 0, {}});
   const uint64_t cash = first.player().cash;
