@@ -16,6 +16,7 @@ PACKAGES=(
   ccache
   dpkg-dev file lintian time
   emscripten node-acorn chromium
+  python3-fonttools brotli
 )
 
 missing=()

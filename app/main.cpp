@@ -113,12 +113,12 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   auto app = std::make_shared<platform::AppServices>(dataDir);
   // Saves are written off the frame loop, so a slow disk never stalls a frame.
   app->setFileWriter(platform::makeBackgroundFileWriter());
-  // Two copies on one data directory would overwrite each other's saves.
-  if (app->dataDirError().empty()) {
-    if (std::string why = app->lockDataDir(); !why.empty()) {
-      std::fprintf(stderr, "reelside: %s\n", why.c_str());
-      return 2;
-    }
+  // Two copies on one data directory would overwrite each other's saves. A
+  // directory that cannot be made, opened or used ends the start here, in one
+  // line, before anything reads or writes in it.
+  if (std::string why = app->lockDataDir(); !why.empty()) {
+    std::fprintf(stderr, "reelside: %s\n", why.c_str());
+    return 2;
   }
   uint64_t seed = replay && replay->seed ? *replay->seed
                   : options.seed         ? *options.seed
@@ -299,6 +299,12 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   // must not pass for a good one.
   if (game.player->lastSaveFailed()) {
     std::fprintf(stderr, "reelside: the game could not be saved: %s\n", game.player->saveFailure.c_str());
+    return 1;
+  }
+  // Moved after the last save was handed over: what the run wrote is in the
+  // directory it locked, wherever that is now, and not where it was asked to be.
+  if (std::string why = scene.app().dataDirMoved(); !why.empty()) {
+    std::fprintf(stderr, "reelside: %s\n", why.c_str());
     return 1;
   }
   if (bonus) std::printf("%s\n", bonus->summary().c_str());

@@ -32,7 +32,13 @@ class FileSystemCalls {
   virtual int unlink(const std::string& path) = 0;
   // Opens a directory so that its entries can be flushed with fsync.
   virtual int openDirectory(const std::string& path) = 0;
+  // Why the last createNew failed, when these calls refused it themselves
+  // rather than the system: the write's reason then says this, not errno's.
+  virtual std::string refusal() const { return {}; }
 };
+
+// The machine's calls within a locked data directory (see lockDataDir).
+class LockedDirectoryCalls;
 
 // The machine's own calls.
 FileSystemCalls& systemFileSystem();
@@ -78,6 +84,13 @@ std::string replaceFileAtomically(const std::string& path, const std::vector<uns
 // nothing is there. Files the game streams (its logs) are checked with it;
 // replaceFileAtomically checks the same.
 std::string whyNotAPlainFile(const std::string& path);
+
+// Why `path` cannot serve as a directory, in plain words, given the error
+// (errno) that creating or opening it gave: "name too long", "a loop of
+// symbolic links", "permission denied", and for a name taken by something
+// else what stands there ("it is a FIFO, not a directory") or at the first
+// of its parents that is no directory.
+std::string whyNotADirectory(const std::string& path, int err);
 
 // Removes the temporaries that replaces of `path` left when the game was
 // killed in the middle of one. Only safe while no other copy writes `path`
@@ -135,9 +148,22 @@ class AppServices {
   // Why the data directory could not be created; empty when it exists.
   const std::string& dataDirError() const { return dataDirError_; }
   // Takes the data directory's advisory lock for as long as these services
-  // live. Empty on success, else the reason (another copy of the game holds it).
+  // live. Empty on success, else the reason, in one line naming the
+  // directory: it could not be created (dataDirError), it is not a
+  // directory, the game may not read, write or enter it, or another copy of
+  // the game holds it. From then on the machine's own writes reach the
+  // directory through the locked descriptor, wherever it is moved, and
+  // those that start once persistentDataPath() no longer names it are
+  // refused (see dataDirMoved).
   std::string lockDataDir();
-  // Renames a file; an empty string on success, else the reason.
+  // Empty while the locked data directory is still the one its path names
+  // (or nothing is locked), else "the data directory <path> was moved or
+  // replaced while the game ran". Each write checks it as it starts; once a
+  // write is refused for it, so is every later one, and the first hand-over
+  // after it logs the reason once and asks the app to quit.
+  std::string dataDirMoved() const;
+  // Renames a file; an empty string on success, else the reason (refused,
+  // as writes are, once the data directory was moved: see dataDirMoved).
   std::string renameFile(const std::string& from, const std::string& to) const;
   // Renames a damaged or foreign file to the first free "<path>.<tag>-<n>",
   // never over an earlier one. Returns the new name, or "" and the reason in `why`.
@@ -185,6 +211,9 @@ class AppServices {
   // The failure logged last for each file written without a callback.
   std::map<std::string, std::string> writeFailures_;
   int lockFd_ = -1;
+  bool movedReported_ = false;
+  // The machine's calls within the locked directory (set by lockDataDir).
+  std::unique_ptr<LockedDirectoryCalls> lockedCalls_;
   std::vector<std::string> logLines_;
   bool echo_ = true;
   bool quitRequested_ = false;

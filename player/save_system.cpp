@@ -70,8 +70,11 @@ bool reportSave(platform::AppServices& app, const std::string& path, std::string
   }
   std::error_code ec;
   bool kept = fs::is_regular_file(path, ec);
+  // Moved away, the directory keeps the earlier save wherever it went.
   app.log("Could not save the game (" + why + "); " +
-          (kept ? "the previous save file is kept" : "there is no earlier save file"));
+          (!app.dataDirMoved().empty() ? "the earlier save stays in the moved directory"
+           : kept                      ? "the previous save file is kept"
+                                       : "there is no earlier save file"));
   return false;
 }
 

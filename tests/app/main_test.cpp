@@ -13,8 +13,10 @@
 #include <optional>
 #include <sstream>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -105,6 +107,155 @@ TEST(Executable, ASecondCopyOnADataDirectoryInUseIsRefused) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(lines(r.err), 1) << r.err;
   EXPECT_NE(r.err.find("in use by another copy of the game"), std::string::npos) << r.err;
+}
+
+namespace {
+
+// Every name under `dir` with its kind, size and permissions: what a run
+// that must write nothing leaves as it was.
+std::string treeOf(const fs::path& dir) {
+  std::string out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    struct stat st {};
+    ::lstat(it->path().c_str(), &st);
+    out += it->path().string() + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + "\n";
+  }
+  return out;
+}
+
+// Runs in a test's child: gives up root for an ordinary user, so that a
+// directory's permissions apply to the game.
+void asAnOrdinaryUser() {
+  if (::geteuid() != 0) return;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+}
+
+}  // namespace
+
+// A data directory the game cannot use ends the start in one line and exit 2,
+// before anything is read or written: it used to end in "terminate called
+// after throwing an instance of 'std::filesystem::filesystem_error'" (exit 134)
+// for a name too long, a loop of links or a directory it may not enter, and
+// for a file or a FIFO in its place to run a whole game that saved nothing.
+TEST(Executable, ADataDirectoryTheGameCannotUseIsOneLineAtTheStart) {
+  TempDir dir;
+  const fs::path base = dir.path();
+  fs::permissions(base, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  const std::string longPart(300, 'n');
+  fs::create_symlink("loop-b", base / "loop-a");
+  fs::create_symlink("loop-a", base / "loop-b");
+  { std::ofstream(base / "file") << "a player's file"; }
+  ASSERT_EQ(::mkfifo((base / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("nowhere", base / "dangling");
+  struct Case {
+    const char* what;
+    std::string dataDir;
+    std::string reason;
+    std::optional<fs::perms> mode = {};  // a directory of an ordinary user's, with these permissions
+  };
+  const std::string p = base.string() + "/";
+  // Every part short enough, the whole too long for the names of its files.
+  std::string deep = p + "deep";
+  while (deep.size() < 4090) deep += "/" + std::string(200, 'd');
+  deep.resize(4090);
+  const Case cases[] = {
+      {"a part longer than 255 bytes", p + longPart + "/data",
+       "cannot create the data directory " + p + longPart + "/data: name too long"},
+      {"a path too long for its files", deep, "cannot create the data directory " + deep + ": name too long"},
+      {"a loop of links", p + "loop-a",
+       "cannot create the data directory " + p + "loop-a: a loop of symbolic links"},
+      {"a loop of links above it", p + "loop-a/data", ": a loop of symbolic links"},
+      {"a plain file", p + "file",
+       "cannot create the data directory " + p + "file: it is a plain file, not a directory"},
+      {"a plain file above it", p + "file/data",
+       "data directory " + p + "file/data: " + p + "file is a plain file, not a directory"},
+      {"a FIFO", p + "fifo", "cannot create the data directory " + p + "fifo: it is a FIFO, not a directory"},
+      {"a link to nothing", p + "dangling",
+       "cannot create the data directory " + p + "dangling: it is a symbolic link to nothing"},
+      {"a device", "/dev/null",
+       "cannot create the data directory /dev/null: it is a device, not a directory"},
+      {"no read permission", p + "unlisted",
+       "cannot use the data directory " + p + "unlisted: permission denied (the game may not list it)",
+       fs::perms::owner_write | fs::perms::owner_exec},
+      {"no write permission", p + "unwritable",
+       "cannot use the data directory " + p +
+           "unwritable: permission denied (the game may not write into it)",
+       fs::perms::owner_read | fs::perms::owner_exec},
+      {"no execute permission", p + "closed",
+       "cannot use the data directory " + p + "closed: permission denied (the game may not enter it)",
+       fs::perms::owner_read | fs::perms::owner_write},
+      {"no permission at all", p + "locked",
+       "permission denied (the game may not list, write into or enter it)", fs::perms::none},
+  };
+  for (const Case& c : cases) {
+    if (!c.mode) continue;
+    fs::create_directory(c.dataDir);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(c.dataDir.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(c.dataDir, *c.mode);
+  }
+  // An ordinary user must reach the game and its data for the permission cases.
+  const fs::path usable = base / "usable";
+  fs::create_directory(usable);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(usable.c_str(), 65534, 65534), 0);
+  }
+  const bool ordinaryUserRuns =
+      runGame({"--headless", "--frames", "1", "--data-dir", usable.string()}, {}, asAnOrdinaryUser)
+          .exitCode == 0;
+  fs::remove_all(usable);
+  const std::string before = treeOf(base);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.mode && !ordinaryUserRuns) continue;  // the build is out of an ordinary user's reach
+    auto r = runGame({"--headless", "--frames", "5", "--data-dir", c.dataDir}, {},
+                     c.mode ? asAnOrdinaryUser : std::function<void()>());
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("reelside: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(treeOf(base), before) << "nothing is written anywhere";
+  }
+  for (const Case& c : cases)
+    if (c.mode) fs::permissions(c.dataDir, fs::perms::owner_all);
+  if (!ordinaryUserRuns)
+    std::printf("the permission cases were left out: an ordinary user cannot run this build\n");
+}
+
+// The running copy's data directory is renamed and a fresh one made at its
+// path, where a second copy may start: the first copy never writes into the
+// new one. Its next write is refused; it ends with exit 1 and says why. It
+// used to go on saving into the new directory, over the second copy's game.
+TEST(Executable, ADataDirectoryMovedWhileTheGameRunsEndsItAndTheNewOneStaysUntouched) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data", gone = dir.path() / "data.gone";
+  bool moved = false;
+  // Far more spins than the run lasts once it is told to end (seconds of
+  // play: it must still be running when the directory moves); one that went
+  // on saving ends anyway, and fails below.
+  auto r = runGame({"--headless", "--data-dir", data.string(), "--machine", "classic", "--autoplay", "5000",
+                    "--seed", "3", "--cash", "100000000"},
+                   [&](const std::string& line) {
+                     // The save's name is logged once the directory is locked and the game loads.
+                     if (moved || line.find("PlayerData.brn") == std::string::npos) return 0;
+                     moved = true;
+                     fs::rename(data, gone);
+                     fs::create_directory(data);
+                     return 0;
+                   });
+  ASSERT_TRUE(moved) << r.err;
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  const std::string reason =
+      "the data directory " + data.string() + " was moved or replaced while the game ran";
+  EXPECT_NE(r.err.find(reason + "; nothing more is saved, and the game ends\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.rfind("reelside: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(reason, r.err.rfind("reelside: ")), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "") << "the run did not pass for a good one";
+  EXPECT_TRUE(fs::is_empty(data)) << treeOf(data);
 }
 
 // A spin log that cannot be written fails the run: a file larger than the

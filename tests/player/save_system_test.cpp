@@ -451,7 +451,8 @@ TEST_F(SaveFile, DataDirectoryThatCannotBeMadeIsNamedOnce) {
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(SaveSystem::SavePlayer(blocked, PlayerSaveData(player), &last));
   ASSERT_EQ(blocked.logLines().size(), 1u);
   EXPECT_NE(blocked.logLines()[0].find("cannot create the data directory"), std::string::npos) << blocked.logLines()[0];
-  EXPECT_NE(blocked.logLines()[0].find("Not a directory"), std::string::npos) << blocked.logLines()[0];
+  EXPECT_NE(blocked.logLines()[0].find("blocker is a plain file, not a directory"), std::string::npos)
+      << blocked.logLines()[0];
 }
 
 }  // namespace
