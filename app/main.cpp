@@ -15,7 +15,7 @@
 #include "app/game/export_sounds.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
-#include "app/game/game_session.h"
+#include "app/game/game_record.h"
 #include "app/game/replay_file.h"
 #include "app/game/spin_log_writer.h"
 #include "audio/audio_manager.h"
@@ -134,7 +134,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   // A player's start opens the screen shown last, the menu the first time.
   const std::string lastScreen =
       options.screen.empty() && options.machine.empty() && !options.autoplay && !replay && options.bonus.empty()
-          ? GameSession::lastScreen(*app, data)
+          ? GameRecord::lastScreen(*app, data)
           : "";
   sceneOptions.startScreen = !options.screen.empty()    ? options.screen
                              : !options.machine.empty() ? options.machine
@@ -142,7 +142,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
                              : !lastScreen.empty()      ? lastScreen
                                                         : "menu";
   sceneOptions.mute = options.mute;
-  sceneOptions.keepSession = !replay;
+  sceneOptions.keepRecord = !replay;
   sceneOptions.offerGuide = offersGuide(options);
   GameLog gameLog;
   sceneOptions.log = &gameLog;

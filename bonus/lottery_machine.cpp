@@ -130,10 +130,13 @@ void LotteryMachine::frameTick() {
 }
 
 void LotteryMachine::pay(const Nagrody& n) {
-  if (n.Rodzaj == RodzajNagrody::Kredyty) startSequence(playerscript->BalanceUpdate(uint64_t(uint32_t(n.Ilosc))));
+  // The ticket spent and the prize go to the disk in one write.
+  PlayerScript::SaveHold hold(playerscript);
+  if (n.Rodzaj == RodzajNagrody::Kredyty) playerscript->Pay(object(), uint64_t(uint32_t(n.Ilosc)));
   if (n.Rodzaj == RodzajNagrody::Diamenty) playerscript->DiamondsWon(n.Ilosc);
   if (n.Rodzaj == RodzajNagrody::Skrzynki) {
     playerscript->boxes += n.Ilosc;
+    playerscript->Save();
     if (goToLootBoxes)
       if (auto* counter = goToLootBoxes->object().getComponent<LootBoxes>(); counter && counter->NumberOfBoxesDisplayer)
         counter->NumberOfBoxesDisplayer->setText(platform::countText(playerscript->boxes));

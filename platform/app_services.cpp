@@ -42,6 +42,11 @@ bool File::close() {
   return ok;
 }
 
+double AppServices::systemSteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 int64_t AppServices::systemWallSeconds() {
   using namespace std::chrono;
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
@@ -284,8 +289,7 @@ std::string whyNotADirectory(const std::string& path, int err) {
 }
 
 std::string replaceFileAtomically(const std::string& linkPath, const std::vector<unsigned char>& bytes,
-                                  FileSystemCalls& calls, const std::function<void()>& beforeRename,
-                                  const std::function<void()>& afterRename) {
+                                  FileSystemCalls& calls) {
   const std::string path = finalTarget(linkPath);
   // Renaming over a device node or a FIFO would destroy it (as root, a
   // system file): only a plain file is ever replaced.
@@ -324,9 +328,7 @@ std::string replaceFileAtomically(const std::string& linkPath, const std::vector
   }
   if (calls.fsync(fd) != 0) return fail("cannot flush the temporary file for " + path, true);
   if (calls.close(fd) != 0) return fail("cannot close the temporary file for " + path, false);
-  if (beforeRename) beforeRename();
   if (calls.rename(tmp, path) != 0) return fail("cannot replace " + path, false);
-  if (afterRename) afterRename();
   // Make the rename itself durable. The new file is in place whatever
   // happens now; a failure here only means a power cut could still undo it.
   int dfd = calls.openDirectory(directoryOf(path));
@@ -352,6 +354,12 @@ void removeLeftoverTemporaries(const std::string& linkPath) {
 
 void AppServices::writeFileAtomic(const std::string& path, std::vector<unsigned char> bytes, WriteDone done,
                                   AppendedText after) {
+  std::vector<FileContents> files;
+  files.push_back({path, std::move(bytes)});
+  writeFilesAtomic(std::move(files), std::move(done), std::move(after));
+}
+
+void AppServices::writeFilesAtomic(std::vector<FileContents> files, WriteDone done, AppendedText after) {
   // Without a data directory a file's name would hang from the root; the
   // text that was to follow it still goes out.
   // A write found the data directory moved (one atomic load: the check
@@ -367,11 +375,11 @@ void AppServices::writeFileAtomic(const std::string& path, std::vector<unsigned 
       quit();
     }
     if (done) done(why);
-    if (!after.empty()) writer_->append(path, std::move(after));
+    if (!after.empty()) writer_->append(files.empty() ? std::string() : files.front().path, std::move(after));
     return;
   }
   FileSystemCalls& calls = lockedCalls_ && calls_ == &systemFileSystem() ? *lockedCalls_ : *calls_;
-  writer_->write(path, std::move(bytes), calls, std::move(done), std::move(after));
+  writer_->writeFiles(std::move(files), calls, std::move(done), std::move(after));
 }
 
 std::string AppServices::writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes) {

@@ -70,13 +70,9 @@ class File {
 // there is nothing: a directory, device, FIFO or socket, a link to one of
 // them, a link to nothing or a loop of links is left untouched and named in
 // the reason. Returns an empty string on success, else the reason; a failed
-// replace leaves no temporary behind. `beforeRename`, when given, runs once
-// the temporary is whole and flushed, directly before the rename;
-// `afterRename` directly after a rename that worked.
+// replace leaves no temporary behind.
 std::string replaceFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes,
-                                  FileSystemCalls& calls = systemFileSystem(),
-                                  const std::function<void()>& beforeRename = {},
-                                  const std::function<void()>& afterRename = {});
+                                  FileSystemCalls& calls = systemFileSystem());
 
 // Why `path` must not be written as a plain file: it is (or a symbolic link
 // at it leads to) a directory, device, FIFO or socket, nothing at all, or a
@@ -124,6 +120,9 @@ class AppServices {
   // appended once the file is in place (or the write failed).
   void writeFileAtomic(const std::string& path, std::vector<unsigned char> bytes, WriteDone done,
                        AppendedText after = {});
+  // Several files as one write (FileWriter::writeFiles): replaced in order,
+  // `after` appended once the first is in place.
+  void writeFilesAtomic(std::vector<FileContents> files, WriteDone done, AppendedText after = {});
   // Hands `text` over to be appended once the write of `behind` handed over
   // last is on the disk (FileWriter::append).
   void appendBehind(const std::string& behind, AppendedText text) { writer_->append(behind, std::move(text)); }
@@ -194,6 +193,13 @@ class AppServices {
   // repeatable. Null restores the machine's clock.
   void setWallClock(std::function<int64_t()> clock) { wallClock_ = std::move(clock); }
   static int64_t systemWallSeconds();
+  // A clock that only goes forward, in seconds from an arbitrary start: the
+  // machine's steady clock unless one of its own was set (a run on the
+  // simulated clock sets the frame loop's). Timers that must not move with
+  // the wall clock (the gift's wait within a run) read it.
+  double steadySeconds() const { return steadyClock_ ? steadyClock_() : systemSteadySeconds(); }
+  void setSteadyClock(std::function<double()> clock) { steadyClock_ = std::move(clock); }
+  static double systemSteadySeconds();
 
   // Ends the app after the current frame.
   void quit() { quitRequested_ = true; }
@@ -219,6 +225,7 @@ class AppServices {
   bool quitRequested_ = false;
   bool fullscreen_ = false;
   std::function<int64_t()> wallClock_;
+  std::function<double()> steadyClock_;
   // Last: destroyed first, once every write it holds is on the disk.
   std::unique_ptr<FileWriter> writer_ = makeInlineFileWriter();
 };

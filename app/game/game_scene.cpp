@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/game/bonus_log.h"
-#include "app/game/game_session.h"
+#include "app/game/game_record.h"
 #include "app/game/machine_screen.h"
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chests_screen.h"
@@ -95,7 +95,7 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   ps.level_text->shrinkToFit = true;
   SceneObject& bar = rect(hud, "Experience Bar", kTopLeft, {1180, -50}, {320, 34});
   ps.exp_bar = &bar.addComponent<platform::UIScrollBar>();
-  ps.exp_bar->setSize(data.wallet.expBarSize);
+  ps.setBarFill(data.wallet.expBarSize);
 
   // Over the whole top bar, shown while a big-win window dims the screen below.
   game.topBarDim = &image(hud, "Top Bar Dim", kTop, {0, -50}, {1920, 100}, box("dim", rgb(0x000000, 0.62f), 0)).object();
@@ -349,13 +349,14 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   buildReasonBubble(scene, data);
 
   // Last, so that it reads its file once the wallet has read the save.
-  if (options.keepSession) {
-    auto& session = scene.createObject("Session").addComponent<GameSession>();
-    session.machines = game.machines;
-    session.player = game.player;
-    session.navigation = game.sceneScript;
-    session.log = game.log;
-    game.session = &session;
+  if (options.keepRecord) {
+    auto& record = scene.createObject("Record").addComponent<GameRecord>();
+    record.machines = game.machines;
+    record.player = game.player;
+    record.navigation = game.sceneScript;
+    record.gift = game.gift;
+    record.log = game.log;
+    game.record = &record;
   }
 
   int32_t start = game.screenNumber(options.startScreen);

@@ -21,7 +21,7 @@
 #include "app/game/autoplay.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
-#include "app/game/game_session.h"
+#include "app/game/game_record.h"
 #include "app/game/replay_file.h"
 #include "app/game/spin_log_writer.h"
 #include "machine/machine_script.h"
@@ -143,9 +143,9 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
   // The first visit's guide greets a player's own game; a page opened on a
   // named screen (a link to it, a screenshot) goes straight there.
   sceneOptions.offerGuide = offersGuide(options_) && options_.screen.empty();
-  // As on the desktop: a replay plays what was recorded, whatever a session
-  // file holds; every other game keeps its machines' session.
-  sceneOptions.keepSession = !replay_;
+  // As on the desktop: a replay plays what was recorded, whatever the game's
+  // record holds; every other game keeps the record.
+  sceneOptions.keepRecord = !replay_;
   sceneOptions.log = &gameLog_;
   sceneOptions.playsSound = false;
   game_ = buildGameScene(*scene_, data_, sceneOptions);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <sstream>
 
 #include <grp.h>
@@ -20,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game/game_record.h"
 #include "platform/app_services.h"
 #include "support/game_json.h"
 #include "support/run_game.h"
@@ -383,13 +385,12 @@ TEST(Executable, AReplayedGiftPaysOnceAndTheSameOnEveryRun) {
     logs[run] = play(data, "spins.jsonl");
     EXPECT_EQ(giftLines(logs[run]), 1) << logs[run];
     EXPECT_NE(logs[run].find("{\"gift\":{\"paid\":1000,\"level\":1}"), std::string::npos) << logs[run];
-    const std::string kept = readText(data / "gift.json");
-    EXPECT_NE(kept.find("\"lastCollected\": 1767225600"), std::string::npos) << kept;
+    EXPECT_FALSE(fs::exists(data / "progress.rec")) << "a replay keeps no record";
   }
   EXPECT_EQ(logs[0], logs[1]);
-  // Again on the first run's directory: the gift waits.
-  const std::string again = play(dir.path() / "run0", "again.jsonl");
-  EXPECT_EQ(giftLines(again), 0) << again;
+  // Again on the first run's directory: a replay keeps no gift, so it pays
+  // its gift again, once.
+  EXPECT_EQ(giftLines(play(dir.path() / "run0", "again.jsonl")), 1);
 }
 
 namespace {
@@ -479,23 +480,24 @@ TEST(Executable, TheEndOfFramesInTheMiddleOfASpinFinishesIt) {
     EXPECT_GE(spins, 1);
     EXPECT_EQ(savedCash(dir.path()), logged);
     EXPECT_EQ(cashOf(r.out), logged);
-    const std::string session = [&] {
-      std::ifstream in(dir.path() / "session.json");
-      return std::string{std::istreambuf_iterator<char>(in), {}};
-    }();
-    EXPECT_EQ(session.find("spinUnderWay"), std::string::npos) << session;
+    EXPECT_EQ(readText(dir.path() / "progress.rec").find("\nspin "), std::string::npos)
+        << readText(dir.path() / "progress.rec");
   }
 }
 
-// A replay plays what was recorded, whatever the session file holds now, and
-// leaves the file to the player's next game.
-TEST(Executable, AReplayNeitherReadsNorWritesTheSessionFile) {
+// A replay plays what was recorded, whatever the game's record holds now,
+// and leaves the record to the player's next game.
+TEST(Executable, AReplayNeitherReadsNorWritesTheRecord) {
   TempDir dir;
-  const std::string session =
-      R"({"screen": "miami", "machines": {"miami": {"freeSpins": 3, "bonusMeter": 2, "multipliers": [5], )"
-      R"("level": 1, "stake": 1000}}})"
-      "\n";
-  { std::ofstream(dir.path() / "session.json") << session; }
+  RecordValues held;
+  held.cash = 5000;
+  held.screen = "miami";
+  held.machines["miami"].carried.freeSpins = 3;
+  held.machines["miami"].carried.bonusCount = 2;
+  held.machines["miami"].carried.pendingFactors[0] = 5;
+  held.machines["miami"].stake = 1000;
+  const std::string session = recordText(held);
+  { std::ofstream(dir.path() / "progress.rec") << session; }
   auto play = [&](const fs::path& data) {
     const fs::path log = data / "L";
     auto r = runGame({"--headless", "--data-dir", data.string(), "--replay",
@@ -509,37 +511,54 @@ TEST(Executable, AReplayNeitherReadsNorWritesTheSessionFile) {
   const std::string withFile = play(dir.path()), without = play(fresh.path());
   EXPECT_FALSE(withFile.empty());
   EXPECT_EQ(withFile, without);
-  std::ifstream in(dir.path() / "session.json");
+  std::ifstream in(dir.path() / "progress.rec");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), session);
-  EXPECT_FALSE(fs::exists(fresh.path() / "session.json"));
+  EXPECT_FALSE(fs::exists(fresh.path() / "progress.rec"));
 }
 
 std::vector<uint64_t> walletCashIn(const fs::path& file, uint64_t cash = 0) {
   return testing_support::walletCashIn(readText(file), cash);
 }
 
-// A run killed at any moment leaves a spin log that ends on the cash its save
-// holds: each line reaches the log with the save that holds what it tells
-// (a stake in flight is the player's in the save, and a line written while a
-// spin runs names it), once that save is whole and flushed, directly before
-// its rename. A kill in that one span leaves the log one save ahead, with
-// the save's whole temporary beside the old save; it is never behind. A
-// start on the same data settles a spin the session file leaves under way,
-// and the two logs together end on the cash that start saves. The log was
-// once flushed line by line while the save lagged it by up to eight spins.
-TEST(Executable, AfterAKillTheSpinLogEndsOnTheSavedCash) {
-  const std::vector<std::string> flags = {"--headless", "--machine", "classic", "--seed", "19"};
-  int kills = 0, equal = 0, beforeRename = 0, settled = 0;
-  for (int target : {20, 60, 110, 170, 250, 340, 450, 600}) {
-    SCOPED_TRACE("killed at about " + std::to_string(target) + " log lines");
-    TempDir dir;
+// The game's record in `dir`, if it is readable.
+std::optional<RecordValues> recordIn(const fs::path& dir) {
+  std::string error;
+  return recordFromText(readText(dir / "progress.rec"), error);
+}
+
+// Kills a headless autoplay at random moments, on tmpfs and on the disk, and
+// starts the game again on what the kill left. Everything is held against
+// the spin log: the killed run's log (with what the start adds to it from
+// the record) and the start's own log together tell every settled spin and
+// reward once, each line starting from the cash the line before it left,
+// and they end on the cash of the record and the save. So no spin is played
+// twice or given back once drawn, no level reward or free spin is lost, and
+// the killed run's log never tells of anything its record does not hold.
+struct KillCase {
+  const char* machine;
+  const char* disk;  // "shm": the tests' tmpfs; "disk": a real disk
+  int part;          // which of the case's sets of seeds
+};
+
+class KillTest : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KillTest, AKilledRunNeverLosesNorRepeatsWhatItSettled) {
+  const KillCase c = GetParam();
+  // Tests keep their folders on tmpfs; "disk" plays on a real disk.
+  const fs::path root = std::string(c.disk) == "shm" ? fs::temp_directory_path() : fs::path("/var/tmp");
+  std::mt19937 rng(std::hash<std::string>{}(std::string(c.machine) + c.disk + std::to_string(c.part)));
+  int kills = 0, drawnLeft = 0, logMended = 0, completed = 0;
+  const int runs = 30;
+  for (int run = c.part * runs; run < (c.part + 1) * runs; ++run) {
+    const int target = 5 + int(rng() % 120);
+    const int extraMicros = int(rng() % 3000);
+    SCOPED_TRACE(std::string(c.machine) + " on " + c.disk + ", killed after about " + std::to_string(target) +
+                 " lines + " + std::to_string(extraMicros) + " us");
+    TempDir dir(root);
     const fs::path log = dir.path() / "log", data = dir.path() / "data";
-    std::vector<std::string> a = flags;
-    for (const char* f : {"--cash", "100000000", "--claim-quests", "--autoplay", "100000000", "--spin-log"})
-      a.push_back(f);
-    a.push_back(log.string());
-    a.push_back("--data-dir");
-    a.push_back(data.string());
+    const std::vector<std::string> a = {"--headless", "--machine", c.machine, "--seed", std::to_string(100 + run),
+                                        "--cash", "100000000", "--claim-quests", "--autoplay", "100000000",
+                                        "--spin-log", log.string(), "--data-dir", data.string()};
     pid_t pid = ::fork();
     if (pid == 0) {
       int null = ::open("/dev/null", O_WRONLY);
@@ -548,66 +567,116 @@ TEST(Executable, AfterAKillTheSpinLogEndsOnTheSavedCash) {
       std::vector<char*> argv;
       std::string exe = testing_support::gameExecutable();
       argv.push_back(exe.data());
-      for (std::string& s : a) argv.push_back(s.data());
+      std::vector<std::string> args = a;
+      for (std::string& s : args) argv.push_back(s.data());
       argv.push_back(nullptr);
       ::execv(exe.c_str(), argv.data());
       ::_exit(127);
     }
-    // Watches the log grow and kills the game once it holds the target.
     int status = 0;
     bool ended = false;
     for (std::uintmax_t size = 0;;) {
       std::error_code ec;
       if (std::uintmax_t now = fs::file_size(log, ec); !ec && now != size) {
         size = now;
-        std::ifstream in(log, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), {}};
+        std::string text = readText(log);
         if (std::count(text.begin(), text.end(), '\n') >= target) break;
       }
       if ((ended = ::waitpid(pid, &status, WNOHANG) == pid)) break;
-      ::usleep(500);
+      ::usleep(200);
     }
     if (!ended) {
+      ::usleep(useconds_t(extraMicros));
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
     }
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed";
     ++kills;
+    const std::optional<RecordValues> left = recordIn(data);
+    if (!left) continue;  // killed before the first record reached the disk
 
-    const std::vector<uint64_t> named = walletCashIn(log);
-    std::optional<uint64_t> saved = savedCash(data);
-    if (!saved) continue;  // killed before the first save reached the disk: it reflects nothing
-    const std::string session = readText(data / "session.json");
-    const bool spinLeft = session.find("spinUnderWay") != std::string::npos;
-    // The save the log is ahead by, killed just before its rename.
-    bool renaming = false;
-    for (const auto& e : fs::directory_iterator(data))
-      if (e.path().filename().string().rfind("PlayerData.brn.tmp-", 0) == 0)
-        renaming |= testing_support::savedCashIn(e.path().string()) == named.back();
-    const std::string text = readText(log);
-    EXPECT_TRUE(*saved == named.back() || renaming)
-        << "the save holds " << *saved << ", the log ends on " << named.back() << ":\n"
-        << text.substr(text.size() - std::min<std::size_t>(text.size(), 1500)) << session;
-    equal += *saved == named.back();
-    beforeRename += *saved != named.back() && renaming;
+    // The log never runs ahead of the record: it ends on the record's cash
+    // (on the cash before a spin drawn and not settled), or is short by
+    // exactly the lines the record's last write tells.
+    std::string killedLog = readText(log);
+    if (left->log && killedLog.size() == left->log->sizeBefore) killedLog += left->log->text;
+    const uint64_t expectedEnd = left->spin ? left->spin->cashBefore : left->cash;
+    if (walletCashIn(killedLog).size() > 1) {  // the run's first line is out
+      EXPECT_EQ(walletCashIn(killedLog).back(), expectedEnd) << "the killed run's log and its record disagree";
+    }
+    drawnLeft += left->spin.has_value();
+    logMended += left->log && readText(log).size() == left->log->sizeBefore;
 
+    // The start: finishes a spin left drawn (free spins waiting play on
+    // for a second), then pays what the way out pays and ends.
     const fs::path again = dir.path() / "log again";
-    std::vector<std::string> b = flags;
-    for (const char* f : {"--autoplay", "0", "--spin-log"}) b.push_back(f);
-    b.push_back(again.string());
-    b.push_back("--data-dir");
-    b.push_back(data.string());
-    auto r = runGame(b);
+    auto r = runGame({"--headless", "--machine", c.machine, "--seed", "1", "--frames", "60", "--spin-log",
+                      again.string(), "--data-dir", data.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string settling = readText(again);
-    const bool cutShort = settling.find("\"spin_cut_short\"") != std::string::npos;
-    settled += cutShort;
-    EXPECT_EQ(cutShort, spinLeft) << settling;
-    EXPECT_EQ(savedCash(data), walletCashIn(again, *saved).back()) << settling;
-    EXPECT_EQ(savedCash(data), saved) << settling;
+    const std::string mended = readText(log);
+    EXPECT_EQ(mended, killedLog) << "the start adds to the killed run's log exactly what the record held";
+    const std::string restart = readText(again);
+    if (left->spin) {
+      ++completed;
+      EXPECT_NE(restart.find("\"completed_at_start\":true"), std::string::npos) << restart;
+    }
+
+    // One chain of cash through both logs: each spin starts where the line
+    // before it left the cash (a spin given back or paid twice breaks it),
+    // and the chain ends on the record's cash. A run's first line only
+    // starts the chain.
+    std::istringstream all(mended + restart);
+    uint64_t cashNow = 0;
+    bool known = false;
+    for (std::string line; std::getline(all, line);) {
+      auto j = nlohmann::json::parse(line);
+      if (j.contains("seed") && j.contains("machine")) {
+        if (!known) cashNow = j["cash"].get<uint64_t>();
+        known = true;
+      } else if (j.contains("spin") && j.contains("cash_before")) {
+        if (known) {
+          EXPECT_EQ(j["cash_before"].get<uint64_t>(), cashNow) << line;
+        }
+        cashNow = j["cash_after"].get<uint64_t>();
+        known = true;
+      } else if (const std::vector<uint64_t> step = testing_support::walletCashIn(line + "\n", cashNow);
+                 step.size() > 1) {
+        cashNow = step.back();
+        known = true;
+      }
+    }
+    const std::optional<RecordValues> after = recordIn(data);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->cash, cashNow) << "the logs end on the record's cash\n" << restart;
+    EXPECT_EQ(savedCash(data), std::optional<uint64_t>(after->cash));
+    EXPECT_FALSE(after->spin) << "no spin is left drawn after the start";
+    EXPECT_EQ(after->levelReward, 0u) << "the way out pays a waiting level reward";
+    // The free spins the last spin left wait on the machine.
+    int freeLeft = -1;
+    for (const std::string* text : {&mended, &restart}) {
+      std::istringstream lines(*text);
+      for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j.contains("spin") && j.contains("freeSpins")) freeLeft = j["freeSpins"].get<int>();
+      }
+    }
+    if (freeLeft >= 0) {
+      EXPECT_EQ(after->machines.at(c.machine).carried.freeSpins, freeLeft);
+    }
   }
-  std::printf(
-      "spin log after a kill: %d kills, %d saves equal to their log's last cash, %d killed between a save's lines and "
-      "its rename, %d spins cut short settled\n",
-      kills, equal, beforeRename, settled);
+  std::printf("kills of %s on %s (%d): %d kills, %d left a spin drawn (finished at the next start), %d logs mended\n",
+              c.machine, c.disk, c.part, kills, drawnLeft, logMended);
+  (void)completed;
 }
+
+INSTANTIATE_TEST_SUITE_P(Kills, KillTest,
+                         ::testing::Values(KillCase{"classic", "shm", 0}, KillCase{"classic", "shm", 1},
+                                           KillCase{"miami", "shm", 0}, KillCase{"miami", "shm", 1},
+                                           KillCase{"soccer", "shm", 0}, KillCase{"soccer", "shm", 1},
+                                           KillCase{"classic", "disk", 0}, KillCase{"classic", "disk", 1},
+                                           KillCase{"miami", "disk", 0}, KillCase{"miami", "disk", 1},
+                                           KillCase{"soccer", "disk", 0}, KillCase{"soccer", "disk", 1}),
+                         [](const auto& info) {
+                           return std::string(info.param.machine) + "_" + info.param.disk + "_" +
+                                  std::to_string(info.param.part);
+                         });

@@ -215,15 +215,33 @@ TEST_F(AppServicesTest, TheDataDirectoryLockKeepsOutASecondCopy) {
 // runs in the first of them, between its temporary and its rename.
 class HeldWriter final : public FileWriter {
  public:
-  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done,
-             AppendedText) override {
-    held_.push_back({std::move(path), std::move(bytes), &calls, std::move(done)});
+  void writeFiles(std::vector<FileContents> files, FileSystemCalls& calls, WriteDone done, AppendedText) override {
+    for (FileContents& f : files) held_.push_back({std::move(f.path), std::move(f.bytes), &calls, std::exchange(done, {})});
   }
   void append(const std::string&, AppendedText) override {}
   void deliverFinished() override {}
   void waitUntilWritten() override {
-    for (Held& h : held_)
-      h.done(replaceFileAtomically(h.path, h.bytes, *h.calls, std::exchange(beforeRename, {})));
+    for (Held& h : held_) {
+      // The calls of the write, with the test's step just before the rename.
+      struct Hooked final : FileSystemCalls {
+        FileSystemCalls& inner;
+        std::function<void()> hook;
+        Hooked(FileSystemCalls& c, std::function<void()> h) : inner(c), hook(std::move(h)) {}
+        int createNew(const std::string& p) override { return inner.createNew(p); }
+        ssize_t write(int fd, const void* d, std::size_t n) override { return inner.write(fd, d, n); }
+        int fsync(int fd) override { return inner.fsync(fd); }
+        int close(int fd) override { return inner.close(fd); }
+        int rename(const std::string& a, const std::string& b) override {
+          if (hook) std::exchange(hook, {})();
+          return inner.rename(a, b);
+        }
+        int unlink(const std::string& p) override { return inner.unlink(p); }
+        int openDirectory(const std::string& p) override { return inner.openDirectory(p); }
+        std::string refusal() const override { return inner.refusal(); }
+      } hooked(*h.calls, std::exchange(beforeRename, {}));
+      const std::string error = replaceFileAtomically(h.path, h.bytes, hooked);
+      if (h.done) h.done(error);
+    }
     held_.clear();
   }
   std::size_t pending() const override { return held_.size(); }

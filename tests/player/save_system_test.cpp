@@ -55,7 +55,7 @@ class SaveFile : public PlayerFixture {
     player.diamonds = v.diamonds;
     player.loteryTickets = v.tickets;
     player.level = v.level;
-    player.exp_bar->setSize(v.bar);
+    player.setBarFill(v.bar);
     player.boxes = v.boxes;
   }
   void expect(const Values& v) {
