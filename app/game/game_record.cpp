@@ -1,9 +1,14 @@
 #include "app/game/game_record.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
@@ -47,6 +52,45 @@ using nlohmann::json;
 // last line holds a 64-bit FNV-1a hash of every byte before it.
 
 namespace {
+
+// A float's exact bits as hexadecimal floating point without the "0x"
+// ("1.333334p-2"), and back. The browser build's standard library has no
+// floating-point to_chars; there printf's "%a" and strtof say the same.
+std::string hexFloat(float f) {
+#if defined(__cpp_lib_to_chars)
+  char buf[48];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::hex);
+  return std::string(buf, p);
+#else
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%a", double(f));
+  const char* s = buf;
+  std::string out;
+  if (*s == '-') out += *s++;
+  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s += 2;
+  return out + s;
+#endif
+}
+
+bool readHexFloat(std::string_view text, float& out) {
+#if defined(__cpp_lib_to_chars)
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::hex);
+  return ec == std::errc() && p == text.data() + text.size();
+#else
+  // As from_chars reads it: a minus sign at most, no plus and no "0x".
+  if (text.empty() || text[0] == '+' || text.size() > 40) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'p' && c != 'P' && c != '-' && c != '+') return false;
+  const bool negative = text[0] == '-';
+  const std::string s = (negative ? "-0x" : "0x") + std::string(text.substr(negative ? 1 : 0));
+  char* end = nullptr;
+  errno = 0;
+  const float f = std::strtof(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || errno == ERANGE) return false;
+  out = f;
+  return true;
+#endif
+}
 
 constexpr const char* kHeader = "reelside-record 1";
 
@@ -117,10 +161,8 @@ std::string recordText(const RecordValues& v) {
   field(out, "level", v.level);
   {
     // The fill's exact bits, in hexadecimal floating point.
-    char buf[48];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v.bar, std::chars_format::hex);
     out += "bar ";
-    out.append(buf, p);
+    out += hexFloat(v.bar);
     out += '\n';
   }
   out += "chests ";
@@ -301,8 +343,7 @@ std::optional<RecordValues> recordFromText(const std::string& text, std::string&
       std::vector<std::string_view> w = r.expect("bar");
       float bar = 0;
       if (w.size() != 1) r.fail("bar: must be one number");
-      auto [p, ec] = std::from_chars(w[0].data(), w[0].data() + w[0].size(), bar, std::chars_format::hex);
-      if (ec != std::errc() || p != w[0].data() + w[0].size() || !(bar >= 0.0f && bar <= 1.0f))
+      if (!readHexFloat(w[0], bar) || !(bar >= 0.0f && bar <= 1.0f))
         r.fail("bar: must be a fill from 0 to 1");
       v.bar = bar;
     }
