@@ -10,6 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libcli11-dev
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth sox python3
+  gettext
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   gnuplot-nox

@@ -19,6 +19,7 @@
 #include "app/game/replay_file.h"
 #include "app/game/spin_log_writer.h"
 #include "audio/audio_manager.h"
+#include "audio/music_player.h"
 #include "audio/sound_synth.h"
 #include "bonus/loot_boxes.h"
 #include "machine/machine_script.h"
@@ -49,13 +50,17 @@ int spinLogFailed(const std::string& file, int err) {
 // there and then (AudioManager::makeClip).
 class SoundsAfterFirstFrame : public platform::FrameHooks {
  public:
-  SoundsAfterFirstFrame(platform::FrameHooks& inner, AudioManager& audio) : inner_(inner), audio_(audio) {}
+  SoundsAfterFirstFrame(platform::FrameHooks& inner, AudioManager& audio, MusicPlayer* music)
+      : inner_(inner), audio_(audio), music_(music) {}
   void readInput(platform::Input& input) override {
     inner_.readInput(input);
     if (!firstFrameDone_) {
       firstFrameDone_ = true;
       return;
     }
+    // The music's first track is made in the frame after the first, each
+    // other one when first played.
+    if (music_ && !music_->makeTrack) music_->makeTrack = synthesiseMusic;
     if (next_ < audio_.sounds.size()) audio_.prepare(next_++);
   }
   void draw(platform::Scene& scene) override { inner_.draw(scene); }
@@ -63,6 +68,7 @@ class SoundsAfterFirstFrame : public platform::FrameHooks {
  private:
   platform::FrameHooks& inner_;
   AudioManager& audio_;
+  MusicPlayer* music_;
   bool firstFrameDone_ = false;
   std::size_t next_ = 0;
 };
@@ -150,6 +156,9 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   // SoundsAfterFirstFrame); the scene starts with their names.
   const bool soundsLater = !options.headless && !options.mute;
   sceneOptions.playsSound = false;
+  // Every text is the language's from the first frame on: the options'
+  // choice, else the first shipped one that --language or the system asks for.
+  speakRunLanguage(*app, options);
   GameScene game = buildGameScene(scene, data, sceneOptions);
   MachineScript* machine = game.current();
   if (replay) {
@@ -265,7 +274,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     std::optional<SoundsAfterFirstFrame> sounds;
     if (soundsLater && game.audio) {
       game.audio->makeClip = synthesiseSound;
-      sounds.emplace(hooks ? *hooks : static_cast<platform::FrameHooks&>(backend), *game.audio);
+      sounds.emplace(hooks ? *hooks : static_cast<platform::FrameHooks&>(backend), *game.audio, game.music);
       run.hooks = &*sounds;
     }
     result = platform::runWindowed(scene, backend, run);

@@ -56,7 +56,7 @@ void LotteryMachine::UpdateButtonText() {
   bool none = playerscript->loteryTickets == 0;
   if (b.childCount() > 0)
     if (auto* t = b.child(0).getComponent<platform::UIText>())
-      t->setText(none ? "Buy more!" : "x" + platform::amountText(playerscript->loteryTickets));
+      t->setText(spinText ? spinText(playerscript->loteryTickets) : std::string());
   if (b.childCount() > 1)
     if (auto* img = b.child(1).getComponent<platform::UIImage>()) img->picture = none ? shop : ticket;
 }
@@ -88,7 +88,7 @@ void LotteryMachine::StartSpinning() {
 int32_t LotteryMachine::GetWinner() {
   int32_t i = drawPrize(Nagroda, scene().random(), 0, chancePoints, chanceWinNumber);
   if (i < 0) return 0;
-  scene().app().log("Wygrano nagrode numer: " + std::to_string(i));
+  scene().app().note("Wygrano nagrode numer: " + std::to_string(i));
   return i;
 }
 

@@ -64,7 +64,7 @@ void LotteryMachineWheel::fixedTick() {
     speed = kIdleSpeed;
     changeInteractableOfButtons(true);
     // Idle with no ticket, the spin button says what it needs.
-    if (SpinButton) SpinButton->setUnavailable(playerscript && playerscript->loteryTickets == 0 ? "Get a ticket" : "");
+    if (SpinButton) SpinButton->setUnavailable(playerscript && playerscript->loteryTickets == 0 ? std::string_view(noTicket) : std::string_view());
     return;
   }
   changeInteractableOfButtons(false);

@@ -53,5 +53,5 @@ bool Product::canPay() const {
 }
 
 void Product::frameTick() {
-  if (buyButton) buyButton->setUnavailable(canPay() ? "" : forCash ? "Not enough cash" : "Not enough diamonds");
+  if (buyButton) buyButton->setUnavailable(canPay() ? std::string_view() : std::string_view(notEnough));
 }

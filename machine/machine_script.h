@@ -301,6 +301,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   bool SkipOnClick();
   // Whether the winning lines are being shown one after another.
   bool showingLines() const { return linesShowing_; }
+  // Whether the big-win window is up: its count running, or held on the
+  // amount paid while the cheers ring out (the music goes under it).
+  bool bigWinShowing() const { return countRunning_ || (big_win_window && big_win_window->activeInHierarchy()); }
 
   // Test and automation hooks: set state that the game reaches only by play.
   void setFreeSpinsForTest(int32_t n) { freeSpins = n; }

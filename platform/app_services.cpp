@@ -491,6 +491,11 @@ bool AppServices::setAsideDamaged(const std::string& what, const std::string& pa
 }
 
 void AppServices::log(const std::string& text) {
+  note(text);
+  if (echo_) std::cerr << logLines_.back() << '\n';
+}
+
+void AppServices::note(const std::string& text) {
   // Lines often quote what a file holds (a member name of a damaged save):
   // control codes are written escaped, so every entry stays one plain line.
   std::string line;
@@ -507,7 +512,6 @@ void AppServices::log(const std::string& text) {
   }
   logLines_.push_back(line);
   if (logLines_.size() > 4096) logLines_.erase(logLines_.begin(), logLines_.begin() + 2048);
-  if (echo_) std::cerr << line << '\n';
 }
 
 }  // namespace platform

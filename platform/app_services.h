@@ -180,8 +180,12 @@ class AppServices {
   bool fullscreen() const { return fullscreen_; }
 
   // Debug log: one line each (control codes in `text` are written escaped,
-  // "\n" as "\\n"); kept in memory and echoed to stderr unless quiet.
+  // "\n" as "\\n"), kept in memory. `log` tells a person of something
+  // wrong (a damaged file, a failed save) and is echoed to stderr unless
+  // quiet; `note` is for the log alone (the save path, the screen shown), so
+  // that a normal start and play leave the terminal quiet.
   void log(const std::string& text);
+  void note(const std::string& text);
   const std::vector<std::string>& logLines() const { return logLines_; }
   void setLogEcho(bool echo) { echo_ = echo; }
 

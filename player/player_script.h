@@ -80,6 +80,8 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   platform::UIScrollBar* exp_bar = nullptr;
   platform::SceneObject* new_level_window = nullptr;  // has a claim button bound to ClaimLevelReward
   platform::UIText* new_level_text = nullptr;
+  // The new level window's title for a level ("LEVEL 5").
+  std::function<std::string(uint32_t level)> levelTitle;
   platform::UIText* new_level_reward = nullptr;
   ChestCounter* lootBoxes = nullptr;  // the chest counter that GetLootBoxes hands chests to
   RotatePulseUI* coin_pulse = nullptr;

@@ -128,7 +128,7 @@ void PlayerScript::NewLevelWindow(uint32_t level) {
   // player is paid once, for the highest level reached.
   reward_for_new_level = uint64_t(level) * kRewardPerLevel;
   levelRewardWaiting = true;
-  if (new_level_text) new_level_text->setText("LEVEL " + platform::amountText(level));
+  if (new_level_text && levelTitle) new_level_text->setText(levelTitle(level));
   if (new_level_reward) new_level_reward->setAmount(reward_for_new_level);
   newLevelToShow = true;
 }

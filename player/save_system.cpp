@@ -130,7 +130,7 @@ std::optional<PlayerSaveData> SaveSystem::LoadPlayer(platform::AppServices& app,
   // A save still on its way would race with the clean-up and the move aside.
   app.waitUntilWritten();
   std::string path = SavePath(app);
-  app.log(path);
+  app.note(path);
   if (std::error_code ec; (void)fs::symlink_status(path, ec), ec == std::errc::filename_too_long) {
     app.log("Save file " + path + " cannot be used: name too long; the game starts from its starting values");
     return std::nullopt;
@@ -141,7 +141,7 @@ std::optional<PlayerSaveData> SaveSystem::LoadPlayer(platform::AppServices& app,
     return std::nullopt;
   }
   if (!app.fileExists(path)) {
-    app.log("Nie znaleziono pliku do wczytania!");
+    app.note("Nie znaleziono pliku do wczytania!");
     return std::nullopt;
   }
 

@@ -12,7 +12,7 @@ Then, in the same browser: bad addresses, and the page at BROKEN_SITE_URL
 (whose game data is damaged), each refused with one line; each screen's screenshot (OUT_DIR/screen-*.png, one
 on a phone-shaped page) checked to show a picture and to differ from the
 others; five spins tapped on the canvas with pointer events
-(OUT_DIR/taps.spins.jsonl, OUT_DIR/taps.brn); the browser closed and started
+(OUT_DIR/taps.spins.jsonl, OUT_DIR/taps.brn), with the music looping; the browser closed and started
 again on the same profile, and the stored save read back
 (OUT_DIR/reloaded.brn). Figures (first frame, idle cost) go to
 OUT_DIR/figures.txt. Any failure is one line on stderr and exit status 1.
@@ -217,6 +217,11 @@ def main():
         if not clips:
             raise Failure("five tapped spins handed no sound to Web Audio")
         figures.append(f"sound: {clips} clips handed to Web Audio in five tapped spins, its context {audio}")
+        # The machine's music loops on, once the taps have started the sound.
+        loops = browser.js("ReelsideWeb.voices.filter(function (v) { return v && v.source.loop; }).length")
+        if audio == "running" and loops != 1:
+            raise Failure(f"{loops} loops play after five tapped spins, not the machine's music")
+        figures.append(f"music: {loops} loop playing")
         write(os.path.join(out, "taps.spins.jsonl"), log)
         write(os.path.join(out, "taps.brn"), save)
         browser.close()

@@ -17,5 +17,9 @@ std::string exportSounds(const std::string& dir) {
     const std::string path = (std::filesystem::path(dir) / (s.name + ".wav")).string();
     if (std::string err = platform::writeWav(path, *s.clip); !err.empty()) return err;
   }
+  for (const std::string& name : gameMusicNames()) {
+    const std::string path = (std::filesystem::path(dir) / (name + ".wav")).string();
+    if (std::string err = platform::writeWav(path, *synthesiseMusic(name)); !err.empty()) return err;
+  }
   return "";
 }

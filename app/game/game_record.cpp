@@ -1,14 +1,9 @@
 #include "app/game/game_record.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
@@ -52,45 +47,6 @@ using nlohmann::json;
 // last line holds a 64-bit FNV-1a hash of every byte before it.
 
 namespace {
-
-// A float's exact bits as hexadecimal floating point without the "0x"
-// ("1.333334p-2"), and back. The browser build's standard library has no
-// floating-point to_chars; there printf's "%a" and strtof say the same.
-std::string hexFloat(float f) {
-#if defined(__cpp_lib_to_chars)
-  char buf[48];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::hex);
-  return std::string(buf, p);
-#else
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%a", double(f));
-  const char* s = buf;
-  std::string out;
-  if (*s == '-') out += *s++;
-  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s += 2;
-  return out + s;
-#endif
-}
-
-bool readHexFloat(std::string_view text, float& out) {
-#if defined(__cpp_lib_to_chars)
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::hex);
-  return ec == std::errc() && p == text.data() + text.size();
-#else
-  // As from_chars reads it: a minus sign at most, no plus and no "0x".
-  if (text.empty() || text[0] == '+' || text.size() > 40) return false;
-  for (char c : text)
-    if (!std::isxdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'p' && c != 'P' && c != '-' && c != '+') return false;
-  const bool negative = text[0] == '-';
-  const std::string s = (negative ? "-0x" : "0x") + std::string(text.substr(negative ? 1 : 0));
-  char* end = nullptr;
-  errno = 0;
-  const float f = std::strtof(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || errno == ERANGE) return false;
-  out = f;
-  return true;
-#endif
-}
 
 constexpr const char* kHeader = "reelside-record 1";
 
@@ -160,9 +116,14 @@ std::string recordText(const RecordValues& v) {
   field(out, "tickets", v.tickets);
   field(out, "level", v.level);
   {
-    // The fill's exact bits, in hexadecimal floating point.
+    // The fill's exact bits, as eight hexadecimal digits.
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v.bar, sizeof bits);
+    char buf[16];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, bits, 16);
     out += "bar ";
-    out += hexFloat(v.bar);
+    out.append(std::size_t(8 - (p - buf)), '0');
+    out.append(buf, p);
     out += '\n';
   }
   out += "chests ";
@@ -341,9 +302,12 @@ std::optional<RecordValues> recordFromText(const std::string& text, std::string&
     v.level = r.single<uint32_t>("level", 1, UINT32_MAX);
     {
       std::vector<std::string_view> w = r.expect("bar");
+      uint32_t bits = 0;
+      if (w.size() != 1 || w[0].size() != 8) r.fail("bar: must be a fill's eight hexadecimal digits");
+      auto [p, ec] = std::from_chars(w[0].data(), w[0].data() + 8, bits, 16);
       float bar = 0;
-      if (w.size() != 1) r.fail("bar: must be one number");
-      if (!readHexFloat(w[0], bar) || !(bar >= 0.0f && bar <= 1.0f))
+      std::memcpy(&bar, &bits, sizeof bar);
+      if (ec != std::errc() || p != w[0].data() + 8 || !(bar >= 0.0f && bar <= 1.0f))
         r.fail("bar: must be a fill from 0 to 1");
       v.bar = bar;
     }
@@ -680,7 +644,7 @@ void GameRecord::apply(const RecordValues& v) {
       w.reward_for_new_level = v.levelReward;
       w.levelRewardWaiting = true;
       w.newLevelToShow = true;
-      if (w.new_level_text) w.new_level_text->setText("LEVEL " + platform::amountText(w.level));
+      if (w.new_level_text && w.levelTitle) w.new_level_text->setText(w.levelTitle(w.level));
       if (w.new_level_reward) w.new_level_reward->setAmount(v.levelReward);
     }
     if (w.cash_text) w.cash_text->setAmount(w.cash);
@@ -837,13 +801,34 @@ RecordValues GameRecord::current() const {
 
 bool GameRecord::changedSinceWrite() const {
   if (forceWrite_) return true;
-  RecordValues now = current();
-  now.log.reset();
-  return !(now == written_);
+  // Field by field, building nothing: the wallet asks at every save.
+  const RecordValues& w = written_;
+  if (player) {
+    const PlayerScript& p = *player;
+    if (p.cash != w.cash || p.diamonds != w.diamonds || p.loteryTickets != w.tickets ||
+        std::max<uint32_t>(p.level, 1) != w.level || p.expBarSize != w.bar || std::max(p.boxes, 0) != w.chests ||
+        (p.levelRewardWaiting ? p.reward_for_new_level : 0) != w.levelReward)
+      return true;
+  }
+  if ((gift ? gift->lastCollected() : std::nullopt) != w.giftCollected) return true;
+  if (currentScreen() != w.screen) return true;
+  for (MachineScript* m : machines) {
+    auto it = w.machines.find(m->machine_name);
+    if (it == w.machines.end()) return true;
+    const MachineRecord& r = it->second;
+    if (r.carried != (m == spinning_ ? beforeSpin_ : m->carriedState()) || r.level != m->getPoziomMaszyny() ||
+        r.stake != m->getStake())
+      return true;
+  }
+  const std::optional<SpinRecord>& spin = spin_ ? spin_ : leftover_;
+  return spin != w.spin;
 }
 
 void GameRecord::write(platform::AppendedText after, std::function<void(bool saved)> finished) {
   platform::AppServices& app = scene().app();
+  // A save asked for with nothing new (a count that ends where its change
+  // was written already) and no lines to follow writes nothing.
+  if (after.empty() && !changedSinceWrite()) return;
   RecordValues v = current();
   v.sequence = written_.sequence + 1;
   forceWrite_ = false;
@@ -866,6 +851,8 @@ void GameRecord::write(platform::AppendedText after, std::function<void(bool sav
       std::move(files),
       [this, finished = std::move(finished)](const std::string& why) {
         reportWrite(why);
+        // What did not reach the disk is written again with the next save.
+        if (!why.empty()) forceWrite_ = true;
         if (finished) finished(why.empty());
       },
       std::move(after));

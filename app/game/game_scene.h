@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 
 class AudioManager;
+class MusicPlayer;
 class MachineScript;
 class PlayerScript;
 class QuestManager;
@@ -51,6 +52,7 @@ struct ScreenNumbers {
 struct GameScene {
   platform::Scene* scene = nullptr;
   AudioManager* audio = nullptr;
+  MusicPlayer* music = nullptr;  // the background music (plays once its makeTrack is set)
   VideoAd* adverts = nullptr;
   PlayerScript* player = nullptr;
   LootBoxes* chestCounter = nullptr;  // the first chest counter built: the wallet's (player->lootBoxes)

@@ -35,6 +35,7 @@
 #include "player/player_script.h"
 #include "player/save_system.h"
 #include "audio/audio_manager.h"
+#include "audio/music_player.h"
 #include "audio/sound_synth.h"
 
 EM_JS(void, page_failed, (const char* line), { Module['reelsideFailed'](UTF8ToString(line)); });
@@ -148,6 +149,7 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
   sceneOptions.keepRecord = !replay_;
   sceneOptions.log = &gameLog_;
   sceneOptions.playsSound = false;
+  speakRunLanguage(*app_, options_);  // the page passes the browser's languages as --language
   game_ = buildGameScene(*scene_, data_, sceneOptions);
   MachineScript* machine = game_.current();
   if (replay_)
@@ -227,6 +229,9 @@ bool PageSession::gameFrame() {
   lastSeconds_ = now;
   scene_->loop().runFrame(elapsed);
   ++frames_;
+  // The music is made once the first frame is on the page (the menu's
+  // track as the second frame runs), as the window does.
+  if (frames_ == 1 && game_.music) game_.music->makeTrack = synthesiseMusic;
   if (app_->quitRequested()) {
     finish();
     return false;

@@ -89,9 +89,9 @@ TEST(Executable, ASignalEndsTheRunWithTheWalletSaved) {
     bool sent = false;
     auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--machine", "miami", "--autoplay", "100000000",
                       "--seed", "5", "--cash", "100000000"},
-                     [&](const std::string& line) {
-                       // The first save after the start says the run is well under way.
-                       if (sent || line.find("PlayerData.brn") == std::string::npos) return 0;
+                     [&](const std::string&) {
+                       // The first save says the run is well under way.
+                       if (sent || !fs::exists(dir.path() / "PlayerData.brn")) return 0;
                        sent = true;
                        return sig;
                      });
@@ -241,9 +241,9 @@ TEST(Executable, ADataDirectoryMovedWhileTheGameRunsEndsItAndTheNewOneStaysUntou
   // on saving ends anyway, and fails below.
   auto r = runGame({"--headless", "--data-dir", data.string(), "--machine", "classic", "--autoplay", "5000",
                     "--seed", "3", "--cash", "100000000"},
-                   [&](const std::string& line) {
-                     // The save's name is logged once the directory is locked and the game loads.
-                     if (moved || line.find("PlayerData.brn") == std::string::npos) return 0;
+                   [&](const std::string&) {
+                     // The first save is written once the directory is locked and the game runs.
+                     if (moved || !fs::exists(data / "PlayerData.brn")) return 0;
                      moved = true;
                      fs::rename(data, gone);
                      fs::create_directory(data);
@@ -680,3 +680,32 @@ INSTANTIATE_TEST_SUITE_P(Kills, KillTest,
                            return std::string(info.param.machine) + "_" + info.param.disk + "_" +
                                   std::to_string(info.param.part);
                          });
+
+// A normal start, spins and the lottery's draws leave the terminal quiet: the
+// save path, the missing save and the screens shown are the log's alone. A
+// damaged save is told on stderr, in English, with its path.
+TEST(Executable, OnlyWhatIsWrongReachesStderr) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  for (const char* language : {"en", "pl"}) {
+    auto r = runGame({"--headless", "--data-dir", d, "--language", language, "--autoplay", "20", "--seed", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "") << language;
+    r = runGame({"--headless", "--data-dir", d, "--language", language, "--bonus", "lottery", "--tickets", "3",
+                 "--autoplay", "3", "--seed", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "") << language;
+  }
+  std::ofstream(dir.path() / "PlayerData.brn", std::ios::binary | std::ios::trunc) << "not a save";
+  auto r = runGame({"--headless", "--data-dir", d, "--frames", "5"});
+  EXPECT_NE(r.err.find("Save file " + (dir.path() / "PlayerData.brn").string() + " cannot be read"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Nie znaleziono"), std::string::npos) << r.err;
+}
+
+TEST(Executable, ALanguageListThatIsNoListIsRefused) {
+  TempDir dir;
+  auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--language", "pl;en", "--frames", "1"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--language: expected language codes parted by commas"), std::string::npos) << r.err;
+}

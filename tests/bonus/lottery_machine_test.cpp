@@ -30,6 +30,8 @@ class LotteryMachineTest : public bonus_test::BonusFixture {
     label(spin.object(), "Spin Label");
     spin.object().addChild("Spin Picture").addComponent<platform::UIImage>();
     lottery->LottertSpinButton = &spin;
+    // The game's words for the ticket count; the machine hands the count up.
+    lottery->spinText = [](uint64_t n) { return n == 0 ? std::string("Buy more!") : "x" + platform::amountText(n); };
     lottery->backToMenu = &button(o, "Back");
     // The chest button carries the counter.
     lottery->goToLootBoxes = &counter->object().addComponent<platform::UIButton>();
