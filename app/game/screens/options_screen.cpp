@@ -21,7 +21,8 @@ namespace {
 constexpr float kVolumeStep = 0.1f;
 // One row of the panel under the other, this far apart; the switches a
 // little shorter, so that rows never touch.
-constexpr float kRowPitch = 84;
+// Ten rows (the two volumes among them) fill the panel, clear of GUIDE and BACK.
+constexpr float kRowPitch = 72;
 constexpr platform::Vec2 kToggleSize{200, 70}, kStepSize{70, 70};
 
 // A volume row: its caption, a minus, a bar that a click sets, a plus and the
@@ -70,7 +71,7 @@ void buildOptionsControls(SceneObject& screen, GameScene& game) {
                       {"Quick Spin", "options.quick_spin", OptionsPanel::QuickSpin, &GameSettings::setQuickSpin},
                       {"Reduced Motion", "options.reduced_motion", OptionsPanel::ReducedMotion, &GameSettings::setReducedMotion},
                       {"Payline Numbers", "options.line_numbers", OptionsPanel::LineNumbers, &GameSettings::setLineNumbers}};
-  float y = -64;
+  float y = -56;
   for (const Row& r : rows) {
     label(panel, std::string("Caption ") + r.name, kTopLeft, {380, y}, {640, 64}, words::text(r.caption), 40, rgb(0xffffff),
           true, platform::TextAlign::Left);
