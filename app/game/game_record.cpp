@@ -744,8 +744,18 @@ void GameRecord::completeLeftovers() {
   const SpinRecord spin = *leftover_;
   MachineScript* m = machine(spin.machine);
   if (!m) {
-    // A machine the game data no longer has: its spin waits in the record.
+    // A machine the game data no longer has can never finish its spin: the
+    // one case where a drawn spin's stake goes back.
     leftoversDone_ = true;
+    leftover_.reset();
+    scene().app().log("record: a spin on " + spin.machine + ", a machine the game data no longer has, cannot be " +
+                      "finished; its stake of " + std::to_string(spin.drawn.stake) + " is given back");
+    if (player) {
+      player->cash = PlayerScript::saturatingAdd(player->cash, spin.drawn.stake);
+      player->visualCash = player->cash;
+      if (player->cash_text) player->cash_text->setAmount(player->cash);
+      player->Save();
+    }
     return;
   }
   // The spin is finished on its own machine's screen, which the player sees

@@ -180,6 +180,26 @@ TEST(GameRecordStart, ASpinLeftDrawnIsFinishedNeverGivenBack) {
   }
 }
 
+// A spin drawn on a machine the game data no longer has can never be
+// finished: its stake goes back, once, with a line that says so.
+TEST(GameRecordStart, ASpinOfAMachineNoLongerInTheDataGivesItsStakeBackOnce) {
+  TempDir dir;
+  {
+    RecordValues v;
+    v.cash = 4000;
+    v.machines["vanished"] = {};
+    v.spin = SpinRecord{"vanished", DrawnSpin{1000, false, {1, 2, 3, 4, 5}}, 5000};
+    std::ofstream(dir.path() / "progress.rec", std::ios::binary) << recordText(v);
+  }
+  for (int start = 0; start < 2; ++start) {
+    Start s(dir.path(), "menu");
+    s.settle();
+    EXPECT_EQ(s.onTheDisk().cash, 5000u);
+    EXPECT_FALSE(s.onTheDisk().spin);
+    EXPECT_TRUE(s.onTheDisk().machines.count("vanished")) << "its entry is kept";
+  }
+}
+
 // A level reached and not claimed when the game was killed: the next start
 // keeps the reward waiting, its window comes back on the machine, and CLAIM
 // pays it once.
