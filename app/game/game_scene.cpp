@@ -264,8 +264,22 @@ ScreenNumbers ScreenNumbers::after(std::size_t machines) {
   return {n + 1, n + 2, n + 3, n + 4, n + 5};
 }
 
+bool isOtherScreen(const std::string& name) {
+  if (name == kMenuScreen) return true;
+  for (const char* other : kScreensAfterMachines)
+    if (name == other) return true;
+  return false;
+}
+
+std::vector<std::string> screenNames(const GameData& data) {
+  std::vector<std::string> names = {kMenuScreen};
+  for (const MachineData& m : data.machines) names.push_back(m.machine_name);
+  for (const char* other : kScreensAfterMachines) names.push_back(other);
+  return names;
+}
+
 int32_t GameScene::screenNumber(const std::string& name) const {
-  if (name == "menu") return 0;
+  if (name == kMenuScreen) return 0;
   for (std::size_t i = 0; i < machines.size(); ++i)
     if (name == machines[i]->machine_name) return int32_t(i + 1);
   const ScreenNumbers& s = screens;

@@ -21,7 +21,7 @@ platform::UIButton& buttonNamed(platform::SceneObject& root, const std::string& 
 TEST(OptionsScreen, TheControlsChangeAndShowTheSettings) {
   GameFixture f;
   f.frames(2);
-  platform::SceneObject& screen = f.game.navigation->child(5);
+  platform::SceneObject& screen = f.game.navigation->child(std::size_t(f.game.screens.options));
   f.machine().goToOptions->press();
   ASSERT_TRUE(screen.activeSelf());
   GameSettings& s = *f.game.settings;
