@@ -159,6 +159,16 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
   auto& keys = obj.addComponent<KeyboardShortcuts>();
   keys.currentMachine = current;
   keys.settings = &settings;
+  // M and F11 answer on every screen, over a panel too (the options hold the
+  // fullscreen switch).
+  scene.modals().setKeysForEveryScreen(KeyboardShortcuts::everyScreenKeys());
+  // What M did, for a moment, at the top right under the bar.
+  SceneObject& signs = onPanelLayer(scene.createObject("Sound Signs"));
+  signs.addComponent<platform::Canvas>();
+  keys.soundOnSign = &image(signs, "Sound On Sign", kTopRight, {-90, -170}, {110, 110}, glyph("sound on", "🔊")).object();
+  keys.soundOffSign = &image(signs, "Sound Off Sign", kTopRight, {-90, -170}, {110, 110}, glyph("sound off", "🔇")).object();
+  keys.soundOnSign->setActive(false);
+  keys.soundOffSign->setActive(false);
   auto& skip = obj.addComponent<ClickToSkip>();
   skip.wanted = [s = &settings] { return s->values().skipAnimations; };
   skip.skip = [current] {
