@@ -21,7 +21,8 @@ namespace {
 constexpr float kVolumeStep = 0.1f;
 // One row of the panel under the other, this far apart; the switches a
 // little shorter, so that rows never touch.
-constexpr float kRowPitch = 84;
+// Ten rows (the two volumes among them) fill the panel, clear of GUIDE and BACK.
+constexpr float kRowPitch = 72;
 constexpr platform::Vec2 kToggleSize{200, 70}, kStepSize{70, 70};
 
 // A volume row: its caption, a minus, a bar that a click sets, a plus and the
@@ -35,11 +36,12 @@ void volumeRow(SceneObject& panel, const char* caption, const std::string& name,
          [=] { (settings->*set)(settings->values().*value - kVolumeStep); });
   SceneObject& bar = rect(panel, name + " Bar", kTopRight, {-345, y}, {240, 30});
   shown.bar = &bar.addComponent<platform::UIScrollBar>();
-  // A click on the bar sets the volume where it lands.
+  // A press on the bar sets the volume where it lands, and a drag moves it.
   bar.addComponent<platform::UIButton>().onClick = [settings, set, &bar] {
     platform::Rect r = bar.getComponent<platform::UIRect>()->scaledCanvasRect();
     if (r.w > 0) (settings->*set)((bar.scene().input().pointer().x - r.x) / r.w);
   };
+  bar.addComponent<DragBar>().set = [settings, set](float v) { (settings->*set)(v); };
   button(panel, name + " Up", kTopRight, {-170, y}, kStepSize, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
          [=] { (settings->*set)(settings->values().*value + kVolumeStep); });
   shown.text = &label(panel, name + " Value", kTopRight, {-345, y - 38}, {240, 36}, "", 28, rgb(0xc9c3d9));
@@ -70,7 +72,7 @@ void buildOptionsControls(SceneObject& screen, GameScene& game) {
                       {"Quick Spin", "options.quick_spin", OptionsPanel::QuickSpin, &GameSettings::setQuickSpin},
                       {"Reduced Motion", "options.reduced_motion", OptionsPanel::ReducedMotion, &GameSettings::setReducedMotion},
                       {"Payline Numbers", "options.line_numbers", OptionsPanel::LineNumbers, &GameSettings::setLineNumbers}};
-  float y = -64;
+  float y = -56;
   for (const Row& r : rows) {
     label(panel, std::string("Caption ") + r.name, kTopLeft, {380, y}, {640, 64}, words::text(r.caption), 40, rgb(0xffffff),
           true, platform::TextAlign::Left);
