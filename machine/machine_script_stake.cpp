@@ -74,7 +74,7 @@ uint64_t MachineScript::StakeCovering(uint64_t cash) const {
 }
 
 uint64_t MachineScript::lowestStake() const {
-  const StakeTier* t = tierFor(machine_name, poziomMaszyny);
+  const StakeTier* t = tierFor(stakes, poziomMaszyny);
   if (!t || t->step == 0) return 0;
   uint64_t s = stake;
   while (s > t->lowerWhileAbove && s >= t->step && s - t->step > 0) s -= t->step;

@@ -134,7 +134,7 @@ void buildMachineUnlock(platform::Scene& scene, const GameData& data, GameScene&
       label(card, "Unlock Card Subtitle " + n, kBottom, {0, 75}, {380, 40}, words::data(m->subtitle), 28, rgb(0xc9c3d9), true);
     card.setActive(false);
     // A machine just opened plays on its first stake tier.
-    const slotmaths::StakeTier* tier = slotmaths::stakeTier(n, 1);
+    const slotmaths::StakeTier* tier = slotmaths::stakeTier(m->stakes, 1);
     unlock.machines.push_back({data.menu.unlockLevels[k], &card, int32_t(k + 2), tier ? tier->base : 0});
   }
   unlock.need = &label(panel, "Unlock Need", kBottom, {0, 148}, {860, 40}, "", 30, rgb(0xffd23f), true);
