@@ -21,18 +21,14 @@ char* whole(char* at, float f) { return std::to_chars(at, at + 20, static_cast<l
 // written into `out`; returns its length.
 std::size_t timeText(char (&out)[48], float m, float s, bool finished) {
   char* at = out;
-  if (finished) {
-    at = whole(at, m);
-    *at++ = ':';
-    return std::size_t(whole(at, s) - out);
-  }
+  // One form for every countdown of the game: minutes as they are, seconds
+  // in two digits ("3:22"), a finished quest's time as a running one's.
   // A running quest is past its limit only on the tick that replaces it;
-  // it reads 00:00 then rather than a negative time.
-  if (m < 0) {
-    std::memcpy(out, "00:00", 5);
-    return 5;
+  // it reads 0:00 then rather than a negative time.
+  if (m < 0 && !finished) {
+    std::memcpy(out, "0:00", 4);
+    return 4;
   }
-  if (m < 10) *at++ = '0';
   at = whole(at, m);
   *at++ = ':';
   if (s < 10) *at++ = '0';

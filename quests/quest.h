@@ -58,8 +58,9 @@ class Quest : public platform::ComponentOf<Quest> {
   // the manager's hand-out pass) and rewrites the labels.
   void frameTick() override;
 
-  // The time label for minutes `m` and seconds `s`: "04:37" while running,
-  // "4:37" (no leading zeros, negative past the limit) once finished.
+  // The time label for minutes `m` and seconds `s`, in the form of every
+  // countdown of the game: "4:37" (seconds in two digits; once finished,
+  // negative past the limit, "-1:30").
   static std::string TimeText(float m, float s, bool finished);
 
  private:

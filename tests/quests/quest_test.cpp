@@ -58,7 +58,7 @@ TEST(Quest, TimerLabelsAndRunningOutOnTheFirstTickPastTheLimit) {
   f.frame();
   Quest& five = f.slot(0);
   Quest& fifteen = f.slot(1);
-  EXPECT_EQ(f.label("Quest 0 Time"), "04:59");
+  EXPECT_EQ(f.label("Quest 0 Time"), "4:59");
   EXPECT_EQ(f.label("Quest 1 Time"), "14:59");
   f.scene.audioRecord().clear();
 
@@ -70,7 +70,7 @@ TEST(Quest, TimerLabelsAndRunningOutOnTheFirstTickPastTheLimit) {
     before = five.timer;
     if (before > 301) FAIL() << "not replaced";
     if (before > 299.5f && before <= 300) {
-      EXPECT_EQ(f.label("Quest 0 Time"), "00:00");
+      EXPECT_EQ(f.label("Quest 0 Time"), "0:00");
     }
     if (fifteen.timer >= 299 && fifteen.timer < 300) {
       EXPECT_EQ(f.label("Quest 1 Time"), "10:00");
@@ -88,11 +88,11 @@ TEST(Quest, TimerLabelsAndRunningOutOnTheFirstTickPastTheLimit) {
   EXPECT_EQ(f.slot(2).current_quest, "Lemon tree!");
   EXPECT_GT(fifteen.timer, 300.0f);
   f.frame();
-  EXPECT_EQ(f.label("Quest 1 Time"), "09:59");
+  EXPECT_EQ(f.label("Quest 1 Time"), "9:59");
   const QuestType* t = f.qm().find(five.current_quest);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(f.label("Quest 0 Time"),
-            (t->minutes <= 10 ? "0" : "") + std::to_string(int(t->minutes) - 1) + ":59");
+            std::to_string(int(t->minutes) - 1) + ":59");
 
   auto ranOut = f.logLines("run_out");
   ASSERT_EQ(ranOut.size(), 1u);
@@ -107,9 +107,9 @@ TEST(Quest, TimeLabelForms) {
     const char* text;
   };
   const Case cases[] = {
-      {4, 7, false, "04:07"},  {4, 37, false, "04:37"},   {12, 7, false, "12:07"},  {12, 37, false, "12:37"},
-      {0, 0, false, "00:00"},  {4, 37, true, "4:37"},     {4, 5, true, "4:5"},      {12, 7, true, "12:7"},
-      {-1, 30, true, "-1:30"}, {-59, 59, true, "-59:59"}, {-1, 59, false, "00:00"},
+      {4, 7, false, "4:07"},   {4, 37, false, "4:37"},    {12, 7, false, "12:07"},  {12, 37, false, "12:37"},
+      {0, 0, false, "0:00"},   {4, 37, true, "4:37"},     {4, 5, true, "4:05"},     {12, 7, true, "12:07"},
+      {-1, 30, true, "-1:30"}, {-59, 59, true, "-59:59"}, {-1, 59, false, "0:00"},
   };
   for (const Case& c : cases) EXPECT_EQ(Quest::TimeText(c.m, c.s, c.finished), c.text) << c.m << ":" << c.s;
 }

@@ -147,7 +147,7 @@ TEST(BonusScreens, LotteryWithoutATicketLeadsToTheShop) {
   platform::SceneDriver& driver = *s.driver;
   s.game.player->loteryTickets = 0;
   s.open(s.game.screens.lottery, 1);
-  EXPECT_EQ(driver.labelText("Lottery Spin Label"), "Buy more!");
+  EXPECT_EQ(driver.labelText("Lottery Spin Label"), "BUY MORE!");
   ASSERT_TRUE(driver.pressButton("Lottery Spin"));
   driver.runFrames(1);
   EXPECT_TRUE(s.game.navigation->child(std::size_t(s.game.screens.shop)).activeSelf());
