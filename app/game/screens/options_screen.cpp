@@ -18,17 +18,21 @@ namespace {
 
 // The volume buttons move it in tenths.
 constexpr float kVolumeStep = 0.1f;
-// One row of the panel under the other, this far apart; the switches a
-// little shorter, so that rows never touch.
-constexpr float kRowPitch = 84;
+// The choices stand in two columns of rows, so that each row is as tall as
+// a thumb needs on a phone (kThumbSize, the switches' hit areas): the rows
+// of a column are this far apart, the switches shorter, so that rows never touch.
+constexpr float kRowPitch = 130;
+constexpr float kFirstRow = -90;
+constexpr float kColumnWidth = 880;
 constexpr platform::Vec2 kToggleSize{200, 70}, kStepSize{70, 70};
 
 // The player's choices, one row each: sound, volume, fullscreen, skipping
-// animations on a click, quick spin, reduced motion, the paylines' numbers.
+// animations on a click (the first column); quick spin, reduced motion, the
+// paylines' numbers (the second).
 void buildOptionsControls(SceneObject& screen, GameScene& game) {
   GameSettings* settings = game.settings;
   if (!settings) return;
-  SceneObject& panel = rect(screen, "Options Panel", kCentre, {0, -40}, {1100, 720});
+  SceneObject& panel = rect(screen, "Options Panel", kCentre, {0, -40}, {2 * kColumnWidth, 640});
   panel.addComponent<platform::UIImage>().picture = box("options panel", rgb(0x1c0d2e), 0.06f);
   auto& view = panel.addComponent<OptionsPanel>();
   view.settings = settings;
@@ -44,31 +48,37 @@ void buildOptionsControls(SceneObject& screen, GameScene& game) {
                       {"QUICK SPIN", OptionsPanel::QuickSpin, &GameSettings::setQuickSpin},
                       {"REDUCED MOTION", OptionsPanel::ReducedMotion, &GameSettings::setReducedMotion},
                       {"PAYLINE NUMBERS", OptionsPanel::LineNumbers, &GameSettings::setLineNumbers}};
-  float y = -64;
+  float y = kFirstRow, left = 0;
   for (const Row& r : rows) {
-    label(panel, std::string("Caption ") + r.caption, kTopLeft, {380, y}, {640, 64}, r.caption, 40, rgb(0xffffff), true,
-          platform::TextAlign::Left);
-    auto& b = button(panel, std::string("Toggle ") + r.caption, kTopRight, {-170, y}, kToggleSize,
+    if (r.choice == OptionsPanel::QuickSpin) {
+      // The second column.
+      y = kFirstRow;
+      left = kColumnWidth;
+    }
+    label(panel, std::string("Caption ") + r.caption, kTopLeft, {left + 345, y}, {570, 64}, r.caption, 40,
+          rgb(0xffffff), true, platform::TextAlign::Left);
+    auto& b = button(panel, std::string("Toggle ") + r.caption, kTopLeft, {left + 740, y}, kToggleSize,
                      badge("toggle off", "OFF", rgb(0x594d73), rgb(0xffffff), 0.45f),
                      [settings, &view, r] { (settings->*r.set)(!view.isOn(r.choice)); });
     view.toggles[r.choice] = b.object().getComponent<platform::UIImage>();
     y -= kRowPitch;
     if (r.choice == OptionsPanel::Sound) {
       // The volume row sits under the sound switch.
-      label(panel, "Caption VOLUME", kTopLeft, {380, y}, {640, 64}, "VOLUME", 40, rgb(0xffffff), true,
+      label(panel, "Caption VOLUME", kTopLeft, {left + 190, y}, {260, 64}, "VOLUME", 40, rgb(0xffffff), true,
             platform::TextAlign::Left);
-      button(panel, "Volume Down", kTopRight, {-520, y}, kStepSize, badge("minus", "−", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
+      button(panel, "Volume Down", kTopLeft, {left + 390, y}, kStepSize,
+             badge("minus", "−", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
              [settings] { settings->setVolume(settings->values().volume - kVolumeStep); });
-      SceneObject& bar = rect(panel, "Volume Bar", kTopRight, {-345, y}, {240, 30});
+      SceneObject& bar = rect(panel, "Volume Bar", kTopLeft, {left + 590, y}, {240, 30});
       view.volumeBar = &bar.addComponent<platform::UIScrollBar>();
       // A click on the bar sets the volume where it lands.
       bar.addComponent<platform::UIButton>().onClick = [settings, &bar] {
         platform::Rect r = bar.getComponent<platform::UIRect>()->scaledCanvasRect();
         if (r.w > 0) settings->setVolume((bar.scene().input().pointer().x - r.x) / r.w);
       };
-      button(panel, "Volume Up", kTopRight, {-170, y}, kStepSize, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
+      button(panel, "Volume Up", kTopLeft, {left + 790, y}, kStepSize, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
              [settings] { settings->setVolume(settings->values().volume + kVolumeStep); });
-      view.volumeText = &label(panel, "Volume Value", kTopRight, {-345, y - 38}, {240, 36}, "", 28, rgb(0xc9c3d9));
+      view.volumeText = &label(panel, "Volume Value", kTopLeft, {left + 590, y - 38}, {240, 36}, "", 28, rgb(0xc9c3d9));
       y -= kRowPitch;
     }
   }
