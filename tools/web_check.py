@@ -67,8 +67,9 @@ PHONE = (844, 390)
 # least 44 CSS pixels' height on the phone held sideways.
 THUMB_CONTROLS = {
     "classic": ["Spin", "Stake Down", "Stake Up", "Back To Menu", "Paytable Button"],
-    "options": ["Toggle SOUND", "Toggle FULLSCREEN", "Toggle QUICK SPIN", "Toggle REDUCED MOTION", "Volume Down",
-                "Volume Up", "Options Back"],
+    "options": ["Toggle SOUND", "Toggle FULLSCREEN", "Toggle SKIP ANIMATIONS ON CLICK", "Toggle QUICK SPIN",
+                "Toggle REDUCED MOTION", "Toggle PAYLINE NUMBERS", "Volume Down", "Volume Up", "Show Guide",
+                "Options Back"],
     "wheel": ["Wheel Back"],
 }
 THUMB_CSS = 44
@@ -336,6 +337,16 @@ def main():
         print(f"web: {len(PLAYS)} addresses of shared links and locked screens play; a first visit's console is clean "
               "and takes the browser's wish for less motion")
 
+        # A browser that refuses the site its storage: the page says so.
+        refuse = browser.page.call("Page.addScriptToEvaluateOnNewDocument",
+                                   source="Object.defineProperty(window, 'indexedDB', {value: undefined});")
+        browser.open(f"{site}/index.html")
+        browser.wait_for(STARTED, "a visit without storage", 30)
+        browser.wait_for("document.getElementById('save-failed').className === 'shown'",
+                         "the line saying progress cannot be saved", 10)
+        browser.page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=refuse["identifier"])
+        print("web: a browser that keeps nothing is told that progress cannot be saved")
+
         # Every screen, once on a phone-shaped page; each must show a picture
         # of its own.
         seen = {}
@@ -381,14 +392,21 @@ def main():
             browser.wait_for(STARTED, f"screen {screen} on a phone")
             time.sleep(1)
             boxes = [(n, browser.js(f"{HIT_BOX}({json.dumps(n)})")) for n in names]
-            if screen == "classic":
-                browser.js(f"{TAP}('Paytable Button', 0)")
-                browser.wait_for(f"{HIT_BOX}('Paytable Close')", "the paytable's close button", 10)
-                boxes.append(("Paytable Close", browser.js(f"{HIT_BOX}('Paytable Close')")))
-                browser.screenshot(os.path.join(out, "phone-paytable.png"))
             for name, box in boxes:
                 if not box:
                     raise Failure(f"screen {screen}: no {name} shows on a phone")
+            # Each control's area is its own: no two of them share a press.
+            for i, (name, box) in enumerate(boxes):
+                for other, o in boxes[i + 1:]:
+                    if (box[0] < o[0] + o[2] and o[0] < box[0] + box[2] and box[1] < o[1] + o[3] and
+                            o[1] < box[1] + box[3]):
+                        raise Failure(f"screen {screen}: {name} and {other} take presses in the same place")
+            if screen == "classic":
+                browser.js(f"{TAP}('Paytable Button', 0)")
+                close = browser.wait_for(f"{HIT_BOX}('Paytable Close')", "the paytable's close button", 10)
+                boxes.append(("Paytable Close", close))
+                browser.screenshot(os.path.join(out, "phone-paytable.png"))
+            for name, box in boxes:
                 sizes.append(f"{name} {box[2]:.0f}x{box[3]:.0f}")
                 if box[3] < THUMB_CSS - 0.01:
                     raise Failure(f"screen {screen}: {name} takes {box[3]:.1f} CSS px of height on a {PHONE[0]}x{PHONE[1]} "

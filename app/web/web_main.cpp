@@ -332,8 +332,9 @@ bool PageSession::playedFrame() {
     bool stop = app_->quitRequested() || (lastFrame_ && frames_ >= lastFrame_) ||
                 (autoplay_ && autoplay_->beforeFrame());
     if (stop) {
-      backend_.draw(*scene_);
       finish();
+      // Drawn once, with what the way out paid.
+      backend_.draw(*scene_);
       return false;
     }
     if (i % kFramesPerClockLook == 0 && emscripten_get_now() >= until) return true;

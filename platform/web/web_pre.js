@@ -31,24 +31,27 @@ Module['preRun'].push(function () {
       if (!err) try { localStorage.removeItem(key); } catch (e) {}
     });
   };
+  var refused = function (why) {
+    console.warn('Reelside: no persistent storage: ' + why);
+    if (Module['reelsideOwnSave'] && Module['reelsideSaveFailed']) Module['reelsideSaveFailed'](true);
+    removeRunDependency('reelside-storage');
+  };
   var loadStorage = function () {
+    // A browser without IndexedDB at all would stop the program at the mount.
+    var idb = null;
+    try { idb = window.indexedDB; } catch (e) {}
+    if (!idb) return refused('the browser offers no IndexedDB');
     try {
       FS.mount(IDBFS, {}, '/persistent');
       FS.syncfs(true, function (err) {
         // Without IndexedDB (a private window) the folder lasts for the visit.
-        if (err) {
-          console.warn('Reelside: no persistent storage: ' + err);
-          if (Module['reelsideOwnSave'] && Module['reelsideSaveFailed']) Module['reelsideSaveFailed'](true);
-        } else {
-          Module['reelsidePersistent'] = true;
-          if (Module['reelsideOwnSave']) takeJournal();
-        }
+        if (err) return refused(err);
+        Module['reelsidePersistent'] = true;
+        if (Module['reelsideOwnSave']) takeJournal();
         removeRunDependency('reelside-storage');
       });
     } catch (e) {
-      console.warn('Reelside: no persistent storage: ' + e);
-      if (Module['reelsideOwnSave'] && Module['reelsideSaveFailed']) Module['reelsideSaveFailed'](true);
-      removeRunDependency('reelside-storage');
+      refused(e);
     }
   };
   // One tab plays the player's own game: it holds the lock, and its storage
