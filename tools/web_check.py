@@ -233,7 +233,9 @@ def leaving(browser, site):
             raise Failure("no new level in 150 s of spins")
         browser.js(f"{TAP}('Spin', 0)")  # a tap during a spin hurries it on
         time.sleep(0.4)
-    cash, level, _ = browser.js(WALLET)
+    # A spin begun as the window opened plays out behind it.
+    browser.wait_for(f"!{WALLET}[3]", "the spin behind the new level's window", 15)
+    cash, level, _, _ = browser.js(WALLET)
     browser.page.call("Page.reload")
     browser.wait_for(STARTED, "the reload with the new level's window open")
     time.sleep(1)
@@ -258,6 +260,26 @@ def leaving(browser, site):
                       f"{after} after the reload ({log.strip().splitlines()[-1:]})")
     print(f"web: a reload with the level {level} window open paid its {1000 * level}; one while the reels stopped "
           f"kept the spin ({before} -> {after})")
+
+
+def hide_and_show(browser, site):
+    """Hidden mid-spin, the page settles the spin; shown again, it plays on.
+    F11 asks the browser for fullscreen within its own key event."""
+    own_game(browser, site, "the game to hide")
+    for on in (True, False):
+        for kind in ("keyDown", "keyUp"):
+            browser.page.call("Input.dispatchKeyEvent", type=kind, key="F11", code="F11", windowsVirtualKeyCode=122)
+        browser.wait_for(f"{'!' if not on else '!!'}document.fullscreenElement", f"F11 {'into' if on else 'out of'} "
+                         "fullscreen", 5)
+    browser.js(f"{TAP}('Spin', 0)")
+    time.sleep(0.3)  # the spin winding up
+    other = browser.page.call("Target.createTarget", url="about:blank")["targetId"]
+    browser.wait_for("document.hidden && Module._reelside_spins_logged() >= 1", "the spin settled in a hidden page", 10)
+    browser.page.call("Target.closeTarget", targetId=other)
+    browser.page.call("Page.bringToFront")
+    browser.wait_for("!document.hidden", "the page shown again", 10)
+    spin_until(browser, 2, "a spin after the page was hidden and shown")
+    print("web: F11 went into fullscreen and out; a page hidden mid-spin settled it and played on when shown")
 
 
 def two_tabs(browser, site):
@@ -478,6 +500,7 @@ def main():
         write(os.path.join(out, "reloaded.brn"), stored)
 
         leaving(browser, site)
+        hide_and_show(browser, site)
         two_tabs(browser, site)
     except Failure as e:
         print(f"web: {e}", file=sys.stderr)

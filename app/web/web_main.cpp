@@ -15,6 +15,7 @@
 // anything wrong with them, or with the address, is one line on the page.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -65,6 +66,9 @@ namespace {
 constexpr double kPlayedSliceMs = 40;
 // Frames between two looks at the clock within a slice.
 constexpr int kFramesPerClockLook = 64;
+// A spin plays out within this many frames when the page is left (ten
+// seconds of play; one that does not is finished at once).
+constexpr int kSettleFrames = 600;
 
 std::string hexOf(const std::vector<unsigned char>& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -153,6 +157,9 @@ class PageSession {
   const platform::AppServices* app() const { return app_.get(); }
   const PlayerScript* player() const { return game_.player; }
   int32_t screenShown() const { return game_.sceneScript ? game_.sceneScript->last_scene_number : -1; }
+  bool spinning() const {
+    return std::any_of(game_.machines.begin(), game_.machines.end(), [](const MachineScript* m) { return m->spinInFlight(); });
+  }
 
  private:
   bool playedFrame();
@@ -364,6 +371,13 @@ bool PageSession::gameFrame() {
 
 void PageSession::leave(bool gone) {
   if (finished_ || stopped_) return;
+  // A spin under way plays out on the simulated clock, undrawn, as it would
+  // have (the same draws, the same payout): a few milliseconds. The game
+  // goes on from there when the page is shown again.
+  const double step = 1.0 / scene_->loop().targetFrameRate();
+  scene_->loop().setHooks(nullptr);
+  for (int frame = 0; frame < kSettleFrames && spinning(); ++frame) scene_->loop().runFrame(step);
+  scene_->loop().setHooks(&backend_);
   // The desktop's way out, without the end: the spin under way finished and
   // paid, waiting rewards credited, the wallet and the session saved (and
   // so handed to the browser's storage).
@@ -427,11 +441,13 @@ EMSCRIPTEN_KEEPALIVE void reelside_draw_now() {
   if (gSession) gSession->drawNow();
 }
 
-// The wallet and the screen shown, for the page's checks: "CASH LEVEL SCREEN".
+// The wallet, the screen shown and whether a spin is under way, for the
+// page's checks: "CASH LEVEL SCREEN SPINNING".
 EMSCRIPTEN_KEEPALIVE const char* reelside_wallet() {
   static std::string text;
   const PlayerScript* p = gSession ? gSession->player() : nullptr;
-  text = p ? std::to_string(p->cash) + " " + std::to_string(p->level) + " " + std::to_string(gSession->screenShown())
+  text = p ? std::to_string(p->cash) + " " + std::to_string(p->level) + " " + std::to_string(gSession->screenShown()) +
+                 (gSession->spinning() ? " 1" : " 0")
            : "";
   return text.c_str();
 }

@@ -36,7 +36,8 @@ mergeInto(LibraryManager.library, {
         var lock = function () {
           if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
         };
-        if (asked && asked.then) asked.then(lock, function () {}); else lock();
+        var refused = function (e) { console.info('Reelside: the browser keeps the page out of fullscreen: ' + e); };
+        if (asked && asked.then) asked.then(lock, refused); else lock();
       } else if (!R.wantFullscreen && on) {
         var leave = d.exitFullscreen || d.webkitExitFullscreen;
         if (leave) { var left = leave.call(d); if (left && left.catch) left.catch(function () {}); }
