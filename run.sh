@@ -11,7 +11,8 @@ if [ "${1:-}" = "--web" ]; then
   cmake --build --preset web
   port=${PORT:-$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
   echo "Reelside: open http://127.0.0.1:$port/ in a browser (Ctrl-C stops the server)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+  # Sends the pre-compressed files and the caching headers a real host would.
+  exec python3 tools/web_serve.py --port "$port" build/web
 fi
 cmake --preset release >/dev/null
 # The game alone: the tests, tools and benchmarks are for ./test.sh.

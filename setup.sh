@@ -10,12 +10,14 @@ PACKAGES=(
   nlohmann-json3-dev libcli11-dev
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth sox python3
+  gettext
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   gnuplot-nox
   ccache
   dpkg-dev file lintian time
   emscripten node-acorn chromium
+  python3-fonttools brotli
 )
 
 missing=()

@@ -15,10 +15,11 @@
 #include "app/game/export_sounds.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
-#include "app/game/game_session.h"
+#include "app/game/game_record.h"
 #include "app/game/replay_file.h"
 #include "app/game/spin_log_writer.h"
 #include "audio/audio_manager.h"
+#include "audio/music_player.h"
 #include "audio/sound_synth.h"
 #include "bonus/loot_boxes.h"
 #include "machine/machine_script.h"
@@ -49,13 +50,17 @@ int spinLogFailed(const std::string& file, int err) {
 // there and then (AudioManager::makeClip).
 class SoundsAfterFirstFrame : public platform::FrameHooks {
  public:
-  SoundsAfterFirstFrame(platform::FrameHooks& inner, AudioManager& audio) : inner_(inner), audio_(audio) {}
+  SoundsAfterFirstFrame(platform::FrameHooks& inner, AudioManager& audio, MusicPlayer* music)
+      : inner_(inner), audio_(audio), music_(music) {}
   void readInput(platform::Input& input) override {
     inner_.readInput(input);
     if (!firstFrameDone_) {
       firstFrameDone_ = true;
       return;
     }
+    // The music's first track is made in the frame after the first, each
+    // other one when first played.
+    if (music_ && !music_->makeTrack) music_->makeTrack = synthesiseMusic;
     if (next_ < audio_.sounds.size()) audio_.prepare(next_++);
   }
   void draw(platform::Scene& scene) override { inner_.draw(scene); }
@@ -63,6 +68,7 @@ class SoundsAfterFirstFrame : public platform::FrameHooks {
  private:
   platform::FrameHooks& inner_;
   AudioManager& audio_;
+  MusicPlayer* music_;
   bool firstFrameDone_ = false;
   std::size_t next_ = 0;
 };
@@ -113,12 +119,12 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   auto app = std::make_shared<platform::AppServices>(dataDir);
   // Saves are written off the frame loop, so a slow disk never stalls a frame.
   app->setFileWriter(platform::makeBackgroundFileWriter());
-  // Two copies on one data directory would overwrite each other's saves.
-  if (app->dataDirError().empty()) {
-    if (std::string why = app->lockDataDir(); !why.empty()) {
-      std::fprintf(stderr, "reelside: %s\n", why.c_str());
-      return 2;
-    }
+  // Two copies on one data directory would overwrite each other's saves. A
+  // directory that cannot be made, opened or used ends the start here, in one
+  // line, before anything reads or writes in it.
+  if (std::string why = app->lockDataDir(); !why.empty()) {
+    std::fprintf(stderr, "reelside: %s\n", why.c_str());
+    return 2;
   }
   uint64_t seed = replay && replay->seed ? *replay->seed
                   : options.seed         ? *options.seed
@@ -134,7 +140,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   // A player's start opens the screen shown last, the menu the first time.
   const std::string lastScreen =
       options.screen.empty() && options.machine.empty() && !options.autoplay && !replay && options.bonus.empty()
-          ? GameSession::lastScreen(*app, data)
+          ? GameRecord::lastScreen(*app, data)
           : "";
   sceneOptions.startScreen = !options.screen.empty()    ? options.screen
                              : !options.machine.empty() ? options.machine
@@ -142,7 +148,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
                              : !lastScreen.empty()      ? lastScreen
                                                         : "menu";
   sceneOptions.mute = options.mute;
-  sceneOptions.keepSession = !replay;
+  sceneOptions.keepRecord = !replay;
   sceneOptions.offerGuide = offersGuide(options);
   GameLog gameLog;
   sceneOptions.log = &gameLog;
@@ -150,6 +156,9 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   // SoundsAfterFirstFrame); the scene starts with their names.
   const bool soundsLater = !options.headless && !options.mute;
   sceneOptions.playsSound = false;
+  // Every text is the language's from the first frame on: the options'
+  // choice, else the first shipped one that --language or the system asks for.
+  speakRunLanguage(*app, options);
   GameScene game = buildGameScene(scene, data, sceneOptions);
   MachineScript* machine = game.current();
   if (replay) {
@@ -265,7 +274,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
     std::optional<SoundsAfterFirstFrame> sounds;
     if (soundsLater && game.audio) {
       game.audio->makeClip = synthesiseSound;
-      sounds.emplace(hooks ? *hooks : static_cast<platform::FrameHooks&>(backend), *game.audio);
+      sounds.emplace(hooks ? *hooks : static_cast<platform::FrameHooks&>(backend), *game.audio, game.music);
       run.hooks = &*sounds;
     }
     result = platform::runWindowed(scene, backend, run);
@@ -299,6 +308,12 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   // must not pass for a good one.
   if (game.player->lastSaveFailed()) {
     std::fprintf(stderr, "reelside: the game could not be saved: %s\n", game.player->saveFailure.c_str());
+    return 1;
+  }
+  // Moved after the last save was handed over: what the run wrote is in the
+  // directory it locked, wherever that is now, and not where it was asked to be.
+  if (std::string why = scene.app().dataDirMoved(); !why.empty()) {
+    std::fprintf(stderr, "reelside: %s\n", why.c_str());
     return 1;
   }
   if (bonus) std::printf("%s\n", bonus->summary().c_str());

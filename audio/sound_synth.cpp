@@ -8,6 +8,8 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/loudness.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -171,12 +173,14 @@ void addRinging(Samples& s, double start, double freq, double amp, double attack
 // A piano-like note: slightly stretched harmonics (stiff strings), two detuned
 // strings per partial for the slow beating, a hammer position that thins some
 // partials, upper partials dying faster, a two-stage decay and a felt thump.
-// `brightness` in 0..1 lifts the upper partials.
-void pianoNote(Samples& s, double start, double freq, double velocity, double brightness, uint64_t seed) {
+// `brightness` in 0..1 lifts the upper partials; `partials`, if not 0, caps
+// their number (a soft piano under the music needs fewer).
+void pianoNote(Samples& s, double start, double freq, double velocity, double brightness, uint64_t seed,
+               int partials = 0) {
   const double inharmonicity = 0.00035;
   const double strike = 1.0 / 7.3;  // hammer position along the string
   const double tau0 = 1.1 * std::sqrt(261.63 / freq);
-  const int maxPartials = 10 + int(8 * brightness);
+  const int maxPartials = partials > 0 ? partials : 10 + int(8 * brightness);
   // Partials in step at the hammer's strike would stack into one sharp peak
   // (worst in a chord) and leave the cheer quiet once its peak is set; real
   // strings do not start in step.
@@ -228,20 +232,6 @@ Samples sweptNoise(double seconds, double fromHz, double toHz, double q, uint64_
     // A softer, lower band under the sweep gives the air its body.
     const double v = band.process(x, fc, q).band + 0.35 * body.process(x, fc * 0.5, 0.7).low;
     s[i] = float(v * env(p));
-  }
-  return s;
-}
-
-// A blip with a few odd harmonics (a rounded square) gliding in pitch.
-Samples glideBlip(double seconds, double fromHz, double toHz) {
-  Samples s(samplesFor(seconds));
-  double phase = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = double(i) / kRate, p = t / seconds;
-    const double f = fromHz * std::pow(toHz / fromHz, std::min(1.0, p * 1.25));
-    phase += 2 * kPi * f / kRate;
-    const double env = (1 - std::exp(-t / 0.004)) * std::exp(-t / (seconds * 0.6));
-    s[i] = float(env * (std::sin(phase) + 0.3 * std::sin(3 * phase) + 0.12 * std::sin(5 * phase)));
   }
   return s;
 }
@@ -335,15 +325,43 @@ Samples winCoins() {
   return s;
 }
 
+// A struck wooden bar (a marimba's): the fundamental with the bar's own
+// overtones at four and ten times it, the upper ones dying first, and a soft
+// knock of the mallet.
+void malletNote(Samples& s, double start, double freq, double velocity, uint64_t seed) {
+  static const double ratios[] = {1.0, 3.93, 9.54};
+  static const double amps[] = {1.0, 0.32, 0.08};
+  const double tau = 0.35 * std::sqrt(523.25 / freq);
+  for (int p = 0; p < 3; ++p)
+    if (freq * ratios[p] < 18000)
+      addRinging(s, start, freq * ratios[p], velocity * amps[p], 0.0015, tau / (1 + 2.5 * p), 0.5,
+                 tau / (1 + 1.5 * p), 0.3 * p);
+  Noise noise(seed);
+  Svf knock;
+  addAt(s, start, 0.012, [&](double t) {
+    return velocity * 0.12 * knock.process(noise.next(), freq * 2, 1.0).band * std::exp(-t / 0.002);
+  });
+}
+
+// Equal-tempered pitch of a MIDI note number.
+double midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
 Samples barUp() {
-  Samples s = glideBlip(0.22, 520, 1040);
-  finish(s, 0.55f, 0.002, 0.02);
+  // The meter's step up: a quick rising C major arpeggio on the mallets,
+  // ending on the octave.
+  Samples s(samplesFor(0.55));
+  const int notes[] = {72, 76, 79, 84};
+  for (int i = 0; i < 4; ++i) malletNote(s, 0.045 * i, midi(notes[i]), 0.7 + 0.1 * i, 81 + i);
+  finish(s, 0.55f, 0.001, 0.08);
   return s;
 }
 
 Samples barDown() {
-  Samples s = glideBlip(0.25, 1040, 440);
-  finish(s, 0.55f, 0.002, 0.02);
+  // The step down: the same notes falling and softening, from G to a low C.
+  Samples s(samplesFor(0.6));
+  const int notes[] = {79, 76, 72, 67};
+  for (int i = 0; i < 4; ++i) malletNote(s, 0.055 * i, midi(notes[i]), 0.9 - 0.12 * i, 91 + i);
+  finish(s, 0.55f, 0.001, 0.08);
   return s;
 }
 
@@ -357,9 +375,6 @@ Samples pianoCheer(double seconds, double brightness, const std::vector<PianoEve
   finish(s, 0.8f, 0.001, 0.12);
   return s;
 }
-
-// Equal-tempered pitch of a MIDI note number.
-double midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 Samples pianoCheer1() {
   // A plain C major arpeggio.
@@ -396,24 +411,213 @@ Samples pianoCheer3() {
                     71);
 }
 
+// Each sound with its loudness in play (integrated LUFS, docs/sound.md): the
+// cheers loudest, the spin's sounds under them, the reel stop, the meter's
+// steps and the clicks, which come often, well under.
 struct Recipe {
   const char* name;
   Samples (*make)();
+  double lufs;
 };
 
 const Recipe kRecipes[] = {
-    {"Click", click},
-    {"Woosh1", woosh1},
-    {"Woosh2", woosh2},
-    {"Spinning", spinning},
-    {"Blob", blob},
-    {"Win Coins", winCoins},
-    {"Bar Up", barUp},
-    {"Bar Down", barDown},
-    {"Piano Cheer 1", pianoCheer1},
-    {"Piano Cheer 2", pianoCheer2},
-    {"Piano Cheer 3", pianoCheer3},
+    {"Click", click, -30},
+    {"Woosh1", woosh1, -25},
+    {"Woosh2", woosh2, -25},
+    {"Spinning", spinning, -27},
+    {"Blob", blob, -28},
+    {"Win Coins", winCoins, -21},
+    {"Bar Up", barUp, -26},
+    {"Bar Down", barDown, -26},
+    {"Piano Cheer 1", pianoCheer1, -18},
+    {"Piano Cheer 2", pianoCheer2, -17},
+    {"Piano Cheer 3", pianoCheer3, -16},
 };
+
+// Scales `s` to `lufs` integrated loudness.
+void setLoudness(Samples& s, double lufs) {
+  const double now = platform::integratedLoudness(s, kSynthSampleRate);
+  if (now <= platform::kSilenceLufs) return;
+  const float gain = float(std::pow(10.0, (lufs - now) / 20));
+  for (float& v : s) v *= gain;
+}
+
+// ---- music ----
+//
+// Each track is a few bars in C major (the key of the cheers) written as
+// notes on beats, rendered into a buffer of exactly its length: what rings
+// past the end is folded onto the beginning, so the loop has no seam.
+
+enum class Voice { Piano, Mallet, Bass, Hat };
+
+struct Note {
+  double beat;  // from the track's start
+  int pitch;    // MIDI note number (unused for the hat)
+  double velocity;
+  Voice voice;
+};
+
+struct Track {
+  int samplesPerBeat;  // a whole number, so the loop's length is exact
+  int bars;            // of four beats
+  std::vector<Note> notes;
+  double lufs;
+};
+
+// A plucked bass: a low sine with a little second harmonic, a soft attack
+// and a steady decay.
+void bassNote(Samples& s, double start, double freq, double velocity) {
+  addRinging(s, start, freq, velocity, 0.006, 0.12, 0.4, 0.55);
+  addRinging(s, start, 2 * freq, velocity * 0.25, 0.004, 0.08, 0.6, 0.3);
+}
+
+// A shaker's tick: high-passed noise that dies within a few milliseconds.
+void hatNote(Samples& s, double start, double velocity, uint64_t seed) {
+  Noise noise(seed);
+  Svf hp;
+  addAt(s, start, 0.05, [&](double t) {
+    return velocity * hp.process(noise.next(), 7000, 0.8).high * std::exp(-t / 0.012);
+  });
+}
+
+Samples renderTrack(const Track& t) {
+  const std::size_t length = std::size_t(t.samplesPerBeat) * 4 * std::size_t(t.bars);
+  const std::size_t tail = samplesFor(2.0);  // more than a note lasts
+  Samples s(length + tail);
+  const double beatSeconds = double(t.samplesPerBeat) / kRate;
+  uint64_t seed = 1000;
+  // A note is let go (its damper falls) after kNoteSeconds: the music stays
+  // clear, and each note costs a second and a half of samples, not the ten
+  // its partials would ring.
+  constexpr double kNoteSeconds = 1.5, kRelease = 0.25;
+  Samples note(samplesFor(kNoteSeconds)), release(samplesFor(kRelease));
+  for (std::size_t i = 0; i < release.size(); ++i) release[i] = float(ramp(double(i) / double(release.size())));
+  for (const Note& n : t.notes) {
+    std::fill(note.begin(), note.end(), 0.0f);
+    switch (n.voice) {
+      case Voice::Piano: pianoNote(note, 0, midi(n.pitch), n.velocity, 0.15, seed++, 6); break;
+      case Voice::Mallet: malletNote(note, 0, midi(n.pitch), n.velocity, seed++); break;
+      case Voice::Bass: bassNote(note, 0, midi(n.pitch), n.velocity); break;
+      case Voice::Hat: hatNote(note, 0, n.velocity, seed++); break;
+    }
+    const std::size_t from = samplesFor(n.beat * beatSeconds);
+    for (std::size_t i = 0; i < release.size(); ++i) note[note.size() - 1 - i] *= release[i];
+    for (std::size_t i = 0; i < note.size() && from + i < s.size(); ++i) s[from + i] += note[i];
+  }
+  for (std::size_t i = 0; i < tail; ++i) s[i % length] += s[length + i];
+  s.resize(length);
+  // Sines carry no offset, but the fold may leave a trace of one.
+  double mean = 0;
+  for (float v : s) mean += v;
+  mean /= double(s.size());
+  for (float& v : s) v = float(v - mean);
+  return s;
+}
+
+// The chords of a progression, one a bar, as roots and the notes above them.
+struct Chord {
+  int root;                 // the bass's note
+  std::vector<int> voicing;  // the piano's notes
+};
+
+// The menu: unhurried broken chords, C - Am - F - G, twice, the melody on the
+// mallets answering itself.
+Track menuTrack() {
+  Track t{32000, 8, {}, -24};  // 90 beats a minute
+  const Chord chords[] = {{48, {60, 64, 67, 72}}, {45, {57, 60, 64, 69}}, {41, {57, 60, 65, 69}}, {43, {59, 62, 67, 71}}};
+  for (int bar = 0; bar < 8; ++bar) {
+    const Chord& c = chords[bar % 4];
+    const double b0 = bar * 4;
+    t.notes.push_back({b0, c.root, 0.7, Voice::Bass});
+    t.notes.push_back({b0 + 2.5, c.root + 7, 0.45, Voice::Bass});
+    const int order[] = {0, 1, 2, 3, 2, 1, 2, 1};
+    for (int e = 0; e < 8; ++e) t.notes.push_back({b0 + 0.5 * e, c.voicing[order[e]], e == 0 ? 0.4 : 0.28, Voice::Piano});
+  }
+  const std::pair<double, int> tune[] = {{0, 76},  {2, 79},  {3, 76},  {4, 72},  {6, 76},  {8, 77},  {10, 76},
+                                         {11, 74}, {12, 74}, {14, 71}, {16, 76}, {18, 79}, {19, 81}, {20, 84},
+                                         {22, 81}, {24, 77}, {26, 76}, {27, 74}, {28, 72}};
+  for (const auto& [beat, pitch] : tune) t.notes.push_back({beat, pitch, 0.5, Voice::Mallet});
+  return t;
+}
+
+// "classic": a bouncy two-step, C - F - G - C, bass on the beat, the piano's
+// chords off it, a shaker on the eighths.
+Track classicTrack() {
+  Track t{24000, 4, {}, -24};  // 120 beats a minute
+  const Chord chords[] = {{48, {64, 67, 72}}, {41, {65, 69, 72}}, {43, {62, 67, 71}}, {48, {64, 67, 72}}};
+  for (int bar = 0; bar < 4; ++bar) {
+    const Chord& c = chords[bar];
+    const double b0 = bar * 4;
+    for (int beat = 0; beat < 4; ++beat) {
+      t.notes.push_back({b0 + beat, beat % 2 ? c.root + 7 : c.root, beat == 0 ? 0.8 : 0.6, Voice::Bass});
+      if (beat % 2)
+        for (int p : c.voicing) t.notes.push_back({b0 + beat, p, 0.3, Voice::Piano});
+    }
+    for (int e = 0; e < 8; ++e) t.notes.push_back({b0 + 0.5 * e, 0, e % 2 ? 0.25 : 0.12, Voice::Hat});
+  }
+  const std::pair<double, int> tune[] = {{0, 72}, {1, 76},  {2, 79},  {3, 76},  {4, 77},  {5, 81},  {6, 79}, {7, 77},
+                                         {8, 76}, {9, 74},  {10, 79}, {11, 77}, {12, 76}, {13, 74}, {14, 72}};
+  for (const auto& [beat, pitch] : tune) t.notes.push_back({beat, pitch, 0.45, Voice::Mallet});
+  return t;
+}
+
+// "miami": laid back, Fmaj7 - Em7 - Dm7 - G, the bass syncopated, the
+// mallets on the off-beats.
+Track miamiTrack() {
+  Track t{30000, 4, {}, -24};  // 96 beats a minute
+  const Chord chords[] = {{41, {57, 60, 64, 65}}, {40, {55, 59, 62, 64}}, {38, {53, 57, 60, 62}}, {43, {55, 59, 62, 65}}};
+  for (int bar = 0; bar < 4; ++bar) {
+    const Chord& c = chords[bar];
+    const double b0 = bar * 4;
+    t.notes.push_back({b0, c.root, 0.8, Voice::Bass});
+    t.notes.push_back({b0 + 1.5, c.root + 12, 0.5, Voice::Bass});
+    t.notes.push_back({b0 + 3, c.root + 7, 0.6, Voice::Bass});
+    for (int p : c.voicing) t.notes.push_back({b0, p, 0.25, Voice::Piano});
+    for (int e = 0; e < 4; ++e) t.notes.push_back({b0 + e + 0.5, c.voicing[(bar + e) % 4] + 12, 0.35, Voice::Mallet});
+    for (int e = 0; e < 8; ++e) t.notes.push_back({b0 + 0.5 * e, 0, e % 2 ? 0.2 : 0.1, Voice::Hat});
+  }
+  return t;
+}
+
+// "soccer": a brisk march, C - G - Am - F, the bass on every beat, a
+// stadium's chant on the mallets.
+Track soccerTrack() {
+  Track t{22500, 4, {}, -24};  // 128 beats a minute
+  const Chord chords[] = {{48, {64, 67, 72}}, {43, {62, 67, 71}}, {45, {64, 69, 72}}, {41, {65, 69, 72}}};
+  for (int bar = 0; bar < 4; ++bar) {
+    const Chord& c = chords[bar];
+    const double b0 = bar * 4;
+    for (int beat = 0; beat < 4; ++beat) {
+      t.notes.push_back({b0 + beat, c.root + (beat == 2 ? 7 : 0), 0.7, Voice::Bass});
+      for (int p : c.voicing) t.notes.push_back({b0 + beat + 0.5, p, 0.22, Voice::Piano});
+      t.notes.push_back({b0 + beat, 0, beat % 2 ? 0.3 : 0.18, Voice::Hat});
+    }
+  }
+  const std::pair<double, int> tune[] = {{0, 79}, {1, 79},  {1.5, 76}, {2, 79},  {4, 79},  {5, 74},  {6, 71},
+                                         {8, 76}, {9, 76},  {10, 72},  {12, 77}, {13, 76}, {14, 74}, {15, 71}};
+  for (const auto& [beat, pitch] : tune) t.notes.push_back({beat, pitch, 0.5, Voice::Mallet});
+  return t;
+}
+
+struct TrackRecipe {
+  const char* name;
+  Track (*make)();
+};
+
+const TrackRecipe kTracks[] = {
+    {"Music Menu", menuTrack},
+    {"Music classic", classicTrack},
+    {"Music miami", miamiTrack},
+    {"Music soccer", soccerTrack},
+};
+
+platform::AudioClipPtr makeClip(const std::string& name, Samples samples) {
+  auto clip = std::make_shared<platform::AudioClip>();
+  clip->name = name;
+  clip->sampleRate = kSynthSampleRate;
+  clip->samples = std::move(samples);
+  return clip;
+}
 
 }  // namespace
 
@@ -433,12 +637,37 @@ platform::AudioClipPtr synthesiseSound(const std::string& name) {
   if (auto it = made.find(name); it != made.end()) return it->second;
   for (const Recipe& r : kRecipes) {
     if (name != r.name) continue;
-    auto clip = std::make_shared<platform::AudioClip>();
-    clip->name = name;
-    clip->sampleRate = kSynthSampleRate;
-    clip->samples = r.make();
-    made[name] = clip;
-    return clip;
+    Samples s = r.make();
+    setLoudness(s, r.lufs);
+    return made[name] = makeClip(name, std::move(s));
+  }
+  return nullptr;
+}
+
+const std::vector<std::string>& gameMusicNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v;
+    for (const TrackRecipe& r : kTracks) v.emplace_back(r.name);
+    return v;
+  }();
+  return names;
+}
+
+std::string musicFor(const std::string& screen) {
+  for (const TrackRecipe& r : kTracks)
+    if (screen == r.name + std::strlen("Music ")) return r.name;
+  return "Music Menu";
+}
+
+platform::AudioClipPtr synthesiseMusic(const std::string& name) {
+  static std::map<std::string, platform::AudioClipPtr> made;
+  if (auto it = made.find(name); it != made.end()) return it->second;
+  for (const TrackRecipe& r : kTracks) {
+    if (name != r.name) continue;
+    const Track t = r.make();
+    Samples s = renderTrack(t);
+    setLoudness(s, t.lufs);
+    return made[name] = makeClip(name, std::move(s));
   }
   return nullptr;
 }

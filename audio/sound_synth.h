@@ -1,5 +1,6 @@
-// Sound synthesis: the game's eleven sound effects, made from sine partials
-// and seeded noise at 48 kHz mono. Every call gives the same samples (the
+// Sound synthesis: the game's eleven sound effects and its music loops (one
+// for the menu, one for each machine), made from sine partials and seeded
+// noise at 48 kHz mono. Each is set to its own loudness in play (docs/sound.md). Every call gives the same samples (the
 // noise has its own seed, apart from the scene's random numbers). Each clip
 // peaks below full scale, carries no DC and fades in and out so that its ends
 // do not click. Depends on platform/audio.h and audio/audio_manager.h.
@@ -22,6 +23,16 @@ const std::vector<std::string>& gameSoundNames();
 // that is not one of the game's. Costs a millisecond or two per clip, once:
 // the clips are shared by every scene of the process.
 platform::AudioClipPtr synthesiseSound(const std::string& name);
+
+// The music's names: "Music Menu", then "Music <machine>" for each machine
+// that has a track of its own.
+const std::vector<std::string>& gameMusicNames();
+// The track of a screen: "Music <name>" for a machine that has one, else "Music Menu".
+std::string musicFor(const std::string& screen);
+// Synthesises the named music loop: a few bars in C major whose end leads
+// into its start without a seam (null for an unknown name). Tens of
+// milliseconds a track, once a process.
+platform::AudioClipPtr synthesiseMusic(const std::string& name);
 
 // Whether the sound table's clips carry their samples.
 enum class SoundSamples {

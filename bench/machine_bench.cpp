@@ -16,6 +16,7 @@
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
 #include "machine/machine_script.h"
+#include "platform/file_writer.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 
@@ -89,6 +90,26 @@ void BM_HeadlessSpin(benchmark::State& state) {
       benchmark::Counter(double(g.scene->loop().frameCount()) / double(spins > 0 ? spins : 1));
 }
 BENCHMARK(BM_HeadlessSpin)->Unit(benchmark::kMicrosecond);
+
+// The same with every write a headless run makes, on the thread the game
+// writes on: the record of each press and settle and the save made from it,
+// on tmpfs. Measured in the CPU time of the whole process, the writer's
+// thread included; items per second are spins per CPU-second.
+void BM_HeadlessSpinWithItsWrites(benchmark::State& state) {
+  Game g("classic");
+  g.app->setFileWriter(platform::makeBackgroundFileWriter());
+  MachineScript& m = *g.game.current();
+  g.game.player->cash = UINT64_MAX / 2;
+  Autoplay play(g.game, m, nullptr);
+  int spins = 0;
+  for (auto _ : state) {
+    ++spins;
+    play.run(spins);
+  }
+  g.app->waitUntilWritten();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HeadlessSpinWithItsWrites)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // The same spins frame by frame, counting only the allocations of frames
 // that wrote no save (a save replaces the file, so its inode changes).

@@ -68,6 +68,8 @@ platform::Sequence ChestToOpen::PushedChest() {
 }
 
 void ChestToOpen::OpenChest() {
+  // The chest taken and its prizes go to the disk in one write.
+  PlayerScript::SaveHold hold(playerscript);
   int64_t cash = 0;
   int64_t diamonds = 0;
   std::array<int32_t, 3> won{-1, -1, -1};
@@ -91,7 +93,7 @@ void ChestToOpen::OpenChest() {
   std::string count = platform::countText(playerscript->boxes);
   if (NumberOfBoxes) NumberOfBoxes->setText(count);
   if (lootboxes && lootboxes->NumberOfBoxesDisplayer) lootboxes->NumberOfBoxesDisplayer->setText(count);
-  startSequence(playerscript->BalanceUpdate(uint64_t(cash)));
+  playerscript->Pay(object(), uint64_t(cash));
   playerscript->DiamondsWon(int32_t(diamonds));
   if (onOpened) onOpened(won);
 }

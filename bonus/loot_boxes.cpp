@@ -44,12 +44,16 @@ void LootBoxes::frameTick() {
 void LootBoxes::AddBoxes(int32_t howMany) {
   if (!playerscript) return;
   playerscript->boxes += howMany;
+  if (howMany != 0) playerscript->Save();
   showCount();
 }
 
 void LootBoxes::TakeBox() {
   if (!playerscript) return;
-  if (playerscript->boxes >= 1) playerscript->boxes -= 1;
+  if (playerscript->boxes >= 1) {
+    playerscript->boxes -= 1;
+    playerscript->Save();
+  }
   showCount();
 }
 

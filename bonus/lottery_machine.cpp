@@ -56,7 +56,7 @@ void LotteryMachine::UpdateButtonText() {
   bool none = playerscript->loteryTickets == 0;
   if (b.childCount() > 0)
     if (auto* t = b.child(0).getComponent<platform::UIText>())
-      t->setText(none ? "Buy more!" : "x" + platform::amountText(playerscript->loteryTickets));
+      t->setText(spinText ? spinText(playerscript->loteryTickets) : std::string());
   if (b.childCount() > 1)
     if (auto* img = b.child(1).getComponent<platform::UIImage>()) img->picture = none ? shop : ticket;
 }
@@ -88,7 +88,7 @@ void LotteryMachine::StartSpinning() {
 int32_t LotteryMachine::GetWinner() {
   int32_t i = drawPrize(Nagroda, scene().random(), 0, chancePoints, chanceWinNumber);
   if (i < 0) return 0;
-  scene().app().log("Wygrano nagrode numer: " + std::to_string(i));
+  scene().app().note("Wygrano nagrode numer: " + std::to_string(i));
   return i;
 }
 
@@ -130,10 +130,13 @@ void LotteryMachine::frameTick() {
 }
 
 void LotteryMachine::pay(const Nagrody& n) {
-  if (n.Rodzaj == RodzajNagrody::Kredyty) startSequence(playerscript->BalanceUpdate(uint64_t(uint32_t(n.Ilosc))));
+  // The ticket spent and the prize go to the disk in one write.
+  PlayerScript::SaveHold hold(playerscript);
+  if (n.Rodzaj == RodzajNagrody::Kredyty) playerscript->Pay(object(), uint64_t(uint32_t(n.Ilosc)));
   if (n.Rodzaj == RodzajNagrody::Diamenty) playerscript->DiamondsWon(n.Ilosc);
   if (n.Rodzaj == RodzajNagrody::Skrzynki) {
     playerscript->boxes += n.Ilosc;
+    playerscript->Save();
     if (goToLootBoxes)
       if (auto* counter = goToLootBoxes->object().getComponent<LootBoxes>(); counter && counter->NumberOfBoxesDisplayer)
         counter->NumberOfBoxesDisplayer->setText(platform::countText(playerscript->boxes));

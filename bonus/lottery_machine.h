@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bonus/nagrody.h"
@@ -38,6 +39,8 @@ class LotteryMachine : public platform::ComponentOf<LotteryMachine> {
   int32_t chanceWinNumber = 0;
   int32_t winner = 0;
   platform::UIButton* LottertSpinButton = nullptr;  // child 0 its label, child 1 its picture
+  // The spin button's label for the tickets the player has (none: "Buy more!").
+  std::function<std::string(uint64_t tickets)> spinText;
   PlayerScript* playerscript = nullptr;
   platform::Picture ticket;
   platform::Picture shop;
@@ -60,7 +63,7 @@ class LotteryMachine : public platform::ComponentOf<LotteryMachine> {
   void StartSpinning();
   // Adds one ticket and refreshes the spin button.
   void AddTicket();
-  // "Buy more!" with the shop picture without a ticket, else "x" and the count.
+  // spinText's label; the shop picture without a ticket, else the ticket.
   void UpdateButtonText();
 
  private:

@@ -64,7 +64,7 @@ void LotteryMachineWheel::fixedTick() {
     speed = kIdleSpeed;
     changeInteractableOfButtons(true);
     // Idle with no ticket, the spin button says what it needs.
-    if (SpinButton) SpinButton->setUnavailable(playerscript && playerscript->loteryTickets == 0 ? "Get a ticket" : "");
+    if (SpinButton) SpinButton->setUnavailable(playerscript && playerscript->loteryTickets == 0 ? std::string_view(noTicket) : std::string_view());
     return;
   }
   changeInteractableOfButtons(false);
@@ -104,13 +104,15 @@ void LotteryMachineWheel::fixedTick() {
 }
 
 void LotteryMachineWheel::pay(const Nagrody& n) {
+  PlayerScript::SaveHold hold(playerscript);
   if (n.Rodzaj == RodzajNagrody::Kredyty) {
-    startSequence(playerscript->BalanceUpdate(uint64_t(uint32_t(n.Ilosc))));
+    playerscript->Pay(object(), uint64_t(uint32_t(n.Ilosc)));
     if (audiomanager) audiomanager->Play("Win Coins");
   }
   if (n.Rodzaj == RodzajNagrody::Diamenty) playerscript->DiamondsWon(n.Ilosc);
   if (n.Rodzaj == RodzajNagrody::Skrzynki) {
     playerscript->boxes += n.Ilosc;
+    playerscript->Save();
     if (lootboxes && lootboxes->NumberOfBoxesDisplayer)
       lootboxes->NumberOfBoxesDisplayer->setText(platform::countText(playerscript->boxes));
   }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bonus/nagrody.h"
@@ -31,6 +32,7 @@ class LotteryMachineWheel : public platform::ComponentOf<LotteryMachineWheel> {
   bool minSpeedReached = false;
   float speed = 100;  // degrees per second; held at 100 while idle
   platform::UIButton* SpinButton = nullptr;
+  std::string noTicket;  // the spin button's reason without a ticket ("Get a ticket")
   PlayerScript* playerscript = nullptr;
   LootBoxes* lootboxes = nullptr;
   AudioManager* audiomanager = nullptr;

@@ -17,12 +17,14 @@ void Product::Kup() {
   if (!player) return;
   const uint64_t price = uint64_t(int64_t(tenProdukt.cena));
   if (player->diamonds < price) return;
+  // The payment and the goods go to the disk in one write.
+  PlayerScript::SaveHold hold(player);
   cheer(audiomanager);
   player->diamonds -= price;
   // The labels are brought in line (and the payment saved) before delivery.
   player->CashUpdate();
   if (tenProdukt.produkt == RodzajProduktu::Chest) {
-    player->GetLootBoxes(tenProdukt.ilosc);  // chests are not part of the save
+    player->GetLootBoxes(tenProdukt.ilosc);
   } else {
     player->loteryTickets += uint64_t(int64_t(tenProdukt.ilosc));
     // Through the wallet, which knows when a save must not be written (a
@@ -36,6 +38,7 @@ void Product::KupDiamenty() {
   if (!player) return;
   const uint64_t price = uint64_t(int64_t(tenProdukt.cena));
   if (player->cash < price) return;
+  PlayerScript::SaveHold hold(player);
   cheer(audiomanager);
   player->cash -= price;
   player->CashUpdate();
@@ -50,5 +53,5 @@ bool Product::canPay() const {
 }
 
 void Product::frameTick() {
-  if (buyButton) buyButton->setUnavailable(canPay() ? "" : forCash ? "Not enough cash" : "Not enough diamonds");
+  if (buyButton) buyButton->setUnavailable(canPay() ? std::string_view() : std::string_view(notEnough));
 }

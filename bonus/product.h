@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/component.h"
 #include "platform/scene_object.h"
@@ -34,6 +35,8 @@ class Product : public platform::ComponentOf<Product> {
   platform::SceneObject* informacjaOZakupie = nullptr;  // the purchase bubble; the purchases leave it alone
   platform::UIButton* buyButton = nullptr;  // the offer's button; told why while the price cannot be paid
   bool forCash = false;                     // the button calls KupDiamenty (the price is in cash)
+  // The button's reason while the wallet cannot pay ("Not enough cash").
+  std::string notEnough;
 
   // Told after each purchase that went through (refusals say nothing); the
   // scene shows the bubble and writes the spin log from it.

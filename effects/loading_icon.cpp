@@ -7,5 +7,5 @@ void LoadingIcon::frameTick() {
   object().rotate({0, 0, -24.0f * scene().loop().deltaTime()});
   // Counts from the start of the app, not from when the icon appeared.
   timer = float(scene().loop().fixedTime());
-  if (timer > 17 && info) info->setText("Sorry, something went wrong. \n Try again.");
+  if (timer > 17 && info && !apology.empty()) info->setText(apology);
 }

@@ -29,7 +29,7 @@ bool AutoSpin::takeClickStop() {
 }
 
 void AutoSpin::showLabel() {
-  if (label) label->setText(running() ? "STOP " + platform::countText(left_) : "AUTO");
+  if (label && labelText) label->setText(labelText(running(), left_));
 }
 
 bool AutoSpin::machineFree() const {

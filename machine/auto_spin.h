@@ -5,6 +5,7 @@
 // stake, on any click, or when its spins are done. Off until started.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/component.h"
@@ -18,6 +19,8 @@ class AutoSpin : public platform::ComponentOf<AutoSpin> {
 
   MachineScript* machine = nullptr;
   platform::UIText* label = nullptr;  // "AUTO", or the spins left while it runs
+  // The label's text: whether the autoplay runs and the spins it has left.
+  std::function<std::string(bool running, int left)> labelText;
 
   // Plays `spins` spins (1 or more) from the next free moment on.
   void Start(int spins);

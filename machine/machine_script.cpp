@@ -292,10 +292,19 @@ void MachineScript::BeginSpin() {
     playerscript->cash -= stake;
     if (playerscript->cash_text) playerscript->cash_text->setAmount(playerscript->cash);
   }
+  // The outcome is fixed here: the five stops are drawn now, in reel order,
+  // from the machine's reel stream, and the reels only show them.
+  drawn_ = DrawnSpin{free ? 0 : stake, free, {}};
+  for (int r = 0; r < kReels; ++r) drawn_.stops[std::size_t(r)] = OtherRollers(r, luck, 0);
+  completingAtStart_ = false;
   // The keeper first: an observer that logs the spin sees the wallet as the
-  // save will hold it.
-  if (keeper_) keeper_->spinTaken(*this, free ? 0 : stake, free);
+  // record will hold it.
+  if (keeper_) keeper_->spinTaken(*this, drawn_);
   if (observer_) observer_->spinAccepted(stake, free, cashBefore);
+  WindUp();
+}
+
+void MachineScript::WindUp() {
   for (auto& reel : result) reel.fill(nullptr);
   for (SceneObject* o : visual_lines)
     if (o) o->setActive(false);
@@ -341,7 +350,7 @@ int32_t MachineScript::OtherRollers(int32_t, float, int32_t) {
 
 void MachineScript::StopReel(int32_t r, SlotScript& lead, SlotScript& companion) {
   lead.MoveSlot();
-  int32_t index = OtherRollers(r, luck, 0);
+  const int32_t index = drawn_.stops[std::size_t(r)];
   lead.StopSlot(index, r);
   if (observer_) observer_->reelStopped(r, index);
   roller_spinning[r] = false;
@@ -371,6 +380,21 @@ bool MachineScript::FinishSpinNow() {
   }
   slots_go_up = false;
   return true;
+}
+
+void MachineScript::CompleteDrawnSpin(const DrawnSpin& spin, uint64_t cashBefore) {
+  if (spinInFlight() || !playerscript) return;
+  roller_checking.fill(false);
+  ++spinNumber_;
+  // A stake the press took counts as the stake of this spin: its wins are
+  // multiples of it, whatever the ladder shows now.
+  if (!spin.free) stake = spin.stake;
+  drawn_ = spin;
+  completingAtStart_ = true;
+  if (observer_) observer_->spinAccepted(stake, spin.free, cashBefore);
+  WindUp();
+  FinishSpinNow();
+  completingAtStart_ = false;
 }
 
 CarriedState MachineScript::carriedState() const {

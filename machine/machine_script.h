@@ -50,15 +50,26 @@ class SpinObserver {
   virtual void spinEvaluated(uint64_t win, std::span<const int> factors) = 0;
 };
 
-// Keeps a machine's spins safe across a crash: told when a spin has taken
-// its stake (or its free spin) and when it has been evaluated and paid.
-// Null unless the game keeps a session file.
+// A spin as it is fixed at its press: the stake taken (0 for a free spin)
+// and the five stop indices drawn from the machine's reel stream. The reels
+// only show it; a game cut short finishes it from these alone.
+struct DrawnSpin {
+  uint64_t stake = 0;
+  bool free = false;
+  std::array<int32_t, 5> stops{};
+  bool operator==(const DrawnSpin&) const = default;
+};
+
+// Keeps a machine's spins safe across a crash: told when a spin has been
+// drawn and its stake (or its free spin) taken, and when it has been
+// evaluated and paid. Null unless the game keeps a record.
 class SpinKeeper {
  public:
   virtual ~SpinKeeper() = default;
-  // Called once the stake is taken; the machine's carried state (free spins,
-  // bonus meter, multipliers) is still as it was before the spin.
-  virtual void spinTaken(MachineScript& machine, uint64_t stake, bool free) = 0;
+  // Called once the stake is taken and the stops drawn; the machine's
+  // carried state (free spins, bonus meter, multipliers) is still as it was
+  // before the spin.
+  virtual void spinTaken(MachineScript& machine, const DrawnSpin& spin) = 0;
   // Called once the win has been credited to the wallet.
   virtual void spinPaid(MachineScript& machine) = 0;
 };
@@ -211,6 +222,11 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   bool stopDue() const;
   // The uniform draw of a reel's stop index, 0 to N-1; the arguments are ignored.
   int32_t OtherRollers(int32_t i, float luck, int32_t first_elements_name);
+  // The spin under way as drawn at its press (stake, free, stops).
+  const DrawnSpin& drawnSpin() const { return drawn_; }
+  // Whether the spin under way was drawn by an earlier run and is being
+  // finished now (the spin log says so).
+  bool completingAtStart() const { return completingAtStart_; }
 
   // ---- stake ladder ----
   void StakeUp();
@@ -278,6 +294,9 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   bool SkipOnClick();
   // Whether the winning lines are being shown one after another.
   bool showingLines() const { return linesShowing_; }
+  // Whether the big-win window is up: its count running, or held on the
+  // amount paid while the cheers ring out (the music goes under it).
+  bool bigWinShowing() const { return countRunning_ || (big_win_window && big_win_window->activeInHierarchy()); }
 
   // Test and automation hooks: set state that the game reaches only by play.
   void setFreeSpinsForTest(int32_t n) { freeSpins = n; }
@@ -297,6 +316,11 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // reel stream, exactly the draws they would have made, and the spin is
   // evaluated and paid. Returns whether there was a spin to finish.
   bool FinishSpinNow();
+  // For a start that finds a spin drawn and not settled: plays it from its
+  // press on its drawn stops (its stake already taken, its press's
+  // experience already counted) and pays it at once, exactly as play
+  // would have. The carried state must be the one from before the spin.
+  void CompleteDrawnSpin(const DrawnSpin& spin, uint64_t cashBefore);
   // The carried state, and putting it back (the session file): values out
   // of range are clamped to what a spin can leave, and the meter and the
   // multiplier badges are shown as they stand.
@@ -363,6 +387,11 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
 
   SpinObserver* observer_ = nullptr;
   SpinKeeper* keeper_ = nullptr;
+  DrawnSpin drawn_;
+  bool completingAtStart_ = false;
+  // The part of a press that follows the acceptance's checks and its
+  // stake: the grid cleared, the wind-up begun.
+  void WindUp();
   bool held_ = false;
   // The wait that sets the reels spinning 0.55 s after an accepted request.
   platform::SequenceHandle startReels_;

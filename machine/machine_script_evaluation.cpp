@@ -127,8 +127,8 @@ void MachineScript::EvaluateAndPay() {
   uint64_t paid = win;
   if (win != 0) {
     if (playerscript) {
-      object().startSequence(playerscript->BalanceUpdate(win));
-      object().startSequence(playerscript->ExpUpdate(exp_win));
+      playerscript->Pay(object(), win);
+      playerscript->Gain(object(), exp_win);
     }
     if (last_win_text) last_win_text->setAmount(win);
     if (slotmaths::isBigWin(win, stake)) {

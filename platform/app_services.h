@@ -32,7 +32,13 @@ class FileSystemCalls {
   virtual int unlink(const std::string& path) = 0;
   // Opens a directory so that its entries can be flushed with fsync.
   virtual int openDirectory(const std::string& path) = 0;
+  // Why the last createNew failed, when these calls refused it themselves
+  // rather than the system: the write's reason then says this, not errno's.
+  virtual std::string refusal() const { return {}; }
 };
+
+// The machine's calls within a locked data directory (see lockDataDir).
+class LockedDirectoryCalls;
 
 // The machine's own calls.
 FileSystemCalls& systemFileSystem();
@@ -64,13 +70,9 @@ class File {
 // there is nothing: a directory, device, FIFO or socket, a link to one of
 // them, a link to nothing or a loop of links is left untouched and named in
 // the reason. Returns an empty string on success, else the reason; a failed
-// replace leaves no temporary behind. `beforeRename`, when given, runs once
-// the temporary is whole and flushed, directly before the rename;
-// `afterRename` directly after a rename that worked.
+// replace leaves no temporary behind.
 std::string replaceFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes,
-                                  FileSystemCalls& calls = systemFileSystem(),
-                                  const std::function<void()>& beforeRename = {},
-                                  const std::function<void()>& afterRename = {});
+                                  FileSystemCalls& calls = systemFileSystem());
 
 // Why `path` must not be written as a plain file: it is (or a symbolic link
 // at it leads to) a directory, device, FIFO or socket, nothing at all, or a
@@ -78,6 +80,13 @@ std::string replaceFileAtomically(const std::string& path, const std::vector<uns
 // nothing is there. Files the game streams (its logs) are checked with it;
 // replaceFileAtomically checks the same.
 std::string whyNotAPlainFile(const std::string& path);
+
+// Why `path` cannot serve as a directory, in plain words, given the error
+// (errno) that creating or opening it gave: "name too long", "a loop of
+// symbolic links", "permission denied", and for a name taken by something
+// else what stands there ("it is a FIFO, not a directory") or at the first
+// of its parents that is no directory.
+std::string whyNotADirectory(const std::string& path, int err);
 
 // Removes the temporaries that replaces of `path` left when the game was
 // killed in the middle of one. Only safe while no other copy writes `path`
@@ -111,6 +120,9 @@ class AppServices {
   // appended once the file is in place (or the write failed).
   void writeFileAtomic(const std::string& path, std::vector<unsigned char> bytes, WriteDone done,
                        AppendedText after = {});
+  // Several files as one write (FileWriter::writeFiles): replaced in order,
+  // `after` appended once the first is in place.
+  void writeFilesAtomic(std::vector<FileContents> files, WriteDone done, AppendedText after = {});
   // Hands `text` over to be appended once the write of `behind` handed over
   // last is on the disk (FileWriter::append).
   void appendBehind(const std::string& behind, AppendedText text) { writer_->append(behind, std::move(text)); }
@@ -135,9 +147,22 @@ class AppServices {
   // Why the data directory could not be created; empty when it exists.
   const std::string& dataDirError() const { return dataDirError_; }
   // Takes the data directory's advisory lock for as long as these services
-  // live. Empty on success, else the reason (another copy of the game holds it).
+  // live. Empty on success, else the reason, in one line naming the
+  // directory: it could not be created (dataDirError), it is not a
+  // directory, the game may not read, write or enter it, or another copy of
+  // the game holds it. From then on the machine's own writes reach the
+  // directory through the locked descriptor, wherever it is moved, and
+  // those that start once persistentDataPath() no longer names it are
+  // refused (see dataDirMoved).
   std::string lockDataDir();
-  // Renames a file; an empty string on success, else the reason.
+  // Empty while the locked data directory is still the one its path names
+  // (or nothing is locked), else "the data directory <path> was moved or
+  // replaced while the game ran". Each write checks it as it starts; once a
+  // write is refused for it, so is every later one, and the first hand-over
+  // after it logs the reason once and asks the app to quit.
+  std::string dataDirMoved() const;
+  // Renames a file; an empty string on success, else the reason (refused,
+  // as writes are, once the data directory was moved: see dataDirMoved).
   std::string renameFile(const std::string& from, const std::string& to) const;
   // Renames a damaged or foreign file to the first free "<path>.<tag>-<n>",
   // never over an earlier one. Returns the new name, or "" and the reason in `why`.
@@ -155,8 +180,12 @@ class AppServices {
   bool fullscreen() const { return fullscreen_; }
 
   // Debug log: one line each (control codes in `text` are written escaped,
-  // "\n" as "\\n"); kept in memory and echoed to stderr unless quiet.
+  // "\n" as "\\n"), kept in memory. `log` tells a person of something
+  // wrong (a damaged file, a failed save) and is echoed to stderr unless
+  // quiet; `note` is for the log alone (the save path, the screen shown), so
+  // that a normal start and play leave the terminal quiet.
   void log(const std::string& text);
+  void note(const std::string& text);
   const std::vector<std::string>& logLines() const { return logLines_; }
   void setLogEcho(bool echo) { echo_ = echo; }
 
@@ -168,6 +197,13 @@ class AppServices {
   // repeatable. Null restores the machine's clock.
   void setWallClock(std::function<int64_t()> clock) { wallClock_ = std::move(clock); }
   static int64_t systemWallSeconds();
+  // A clock that only goes forward, in seconds from an arbitrary start: the
+  // machine's steady clock unless one of its own was set (a run on the
+  // simulated clock sets the frame loop's). Timers that must not move with
+  // the wall clock (the gift's wait within a run) read it.
+  double steadySeconds() const { return steadyClock_ ? steadyClock_() : systemSteadySeconds(); }
+  void setSteadyClock(std::function<double()> clock) { steadyClock_ = std::move(clock); }
+  static double systemSteadySeconds();
 
   // Ends the app after the current frame.
   void quit() { quitRequested_ = true; }
@@ -187,11 +223,15 @@ class AppServices {
   // The failure logged last for each file written without a callback.
   std::map<std::string, std::string> writeFailures_;
   int lockFd_ = -1;
+  bool movedReported_ = false;
+  // The machine's calls within the locked directory (set by lockDataDir).
+  std::unique_ptr<LockedDirectoryCalls> lockedCalls_;
   std::vector<std::string> logLines_;
   bool echo_ = true;
   bool quitRequested_ = false;
   bool fullscreen_ = false;
   std::function<int64_t()> wallClock_;
+  std::function<double()> steadyClock_;
   // Last: destroyed first, once every write it holds is on the disk.
   std::unique_ptr<FileWriter> writer_ = makeInlineFileWriter();
 };

@@ -1,6 +1,7 @@
 // Audio: clips of PCM samples, sources that play them, and the output they
 // play through. Each source is one voice: a new play restarts it; different
-// sources mix. The headless output keeps a record of what played and when:
+// sources mix. A voice may loop its clip (the music) and have its volume
+// changed while it plays. The headless output keeps a record of what played and when:
 // how often each clip played, and the most recent plays in order.
 #pragma once
 
@@ -32,6 +33,13 @@ class AudioOutput {
   virtual uint32_t newVoice() = 0;
   // Starts `clip` on `voice` from its beginning, cutting what the voice played.
   virtual void play(uint32_t voice, const AudioClipPtr& clip, float volume) = 0;
+  // As play, but the clip starts again from its beginning each time it ends,
+  // until the voice plays something else or stops.
+  virtual void loop(uint32_t voice, const AudioClipPtr& clip, float volume) = 0;
+  // Sets the volume of what `voice` plays now, without restarting it.
+  virtual void setVolume(uint32_t voice, float volume) = 0;
+  // Silences `voice`.
+  virtual void stop(uint32_t voice) = 0;
 };
 
 // Plays nothing; remembers each play with the frame and time it happened.
@@ -45,6 +53,7 @@ class RecordingAudioOutput : public AudioOutput {
     uint32_t voice;
     std::string clip;
     float volume;
+    bool looped = false;
   };
   // At least this many of the latest plays stay in played() (at most twice
   // as many: the oldest half is dropped at once when the record is full).
@@ -55,6 +64,11 @@ class RecordingAudioOutput : public AudioOutput {
 
   uint32_t newVoice() override { return nextVoice_++; }
   void play(uint32_t voice, const AudioClipPtr& clip, float volume) override;
+  void loop(uint32_t voice, const AudioClipPtr& clip, float volume) override;
+  // The volume last given to `voice` (by a play, loop or setVolume); 0 once stopped or never played.
+  void setVolume(uint32_t voice, float volume) override;
+  void stop(uint32_t voice) override { setVolume(voice, 0); }
+  float volumeOf(uint32_t voice) const;
   // The latest plays, oldest first: every play since the start (or the last
   // clear) until 2 x kRecentPlays are on record, when the oldest are dropped
   // down to kRecentPlays.
@@ -72,6 +86,7 @@ class RecordingAudioOutput : public AudioOutput {
   uint32_t nextVoice_ = 0;
   std::vector<Played> played_;
   std::map<std::string, uint64_t, std::less<>> counts_;
+  std::map<uint32_t, float> volumes_;
   uint64_t total_ = 0;
 };
 
@@ -80,8 +95,13 @@ class AudioSource : public ComponentOf<AudioSource> {
  public:
   AudioClipPtr clip;
   float volume = 1.0f;
+  bool looping = false;  // play() starts the clip looping
   // Starts the clip from its beginning (restarting it if it still plays).
   void play();
+  // Changes the volume, of what plays now too.
+  void setVolume(float v);
+  // Silences what the source plays.
+  void stop();
 
  private:
   uint32_t voice_ = UINT32_MAX;

@@ -33,23 +33,24 @@ class BackgroundFileWriter final : public FileWriter {
     thread_.join();
   }
 
-  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done,
-             AppendedText after) override {
+  void writeFiles(std::vector<FileContents> files, FileSystemCalls& calls, WriteDone done,
+                  AppendedText after) override {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (!waiting_.empty() && waiting_.back().replaces && waiting_.back().path == path) {
-        // Directly behind a waiting write of the same file: the older one
-        // need never reach the disk, and no other file's write is skipped.
-        // Its text follows the newer contents, which hold all it held.
+      if (!waiting_.empty() && waiting_.back().replaces && waiting_.back().after.empty() &&
+          samePaths(waiting_.back().files, files)) {
+        // Directly behind a waiting write of the same files, with no text
+        // of its own to follow it: the older one need never reach the disk,
+        // and no other file's write is skipped.
         Job& newest = waiting_.back();
-        newest.bytes = std::move(bytes);
+        newest.files = std::move(files);
         newest.calls = &calls;
         newest.done.push_back(std::move(done));
         addText(newest.after, std::move(after));
         return;
       }
       changed_.wait(lock, [this] { return waiting_.size() < kMaxWaiting; });
-      waiting_.push_back(Job{true, std::move(path), std::move(bytes), &calls, {}, {}, {}, false});
+      waiting_.push_back(Job{true, std::move(files), &calls, {}, {}, {}, false});
       waiting_.back().done.push_back(std::move(done));
       addText(waiting_.back().after, std::move(after));
       ++pending_;
@@ -64,7 +65,7 @@ class BackgroundFileWriter final : public FileWriter {
       // Behind the last job it must follow: the last write of `behind`, or a
       // later job that already holds text for the same file.
       auto mustFollow = [&](const Job& job) {
-        return (job.replaces && job.path == behind) || holdsTextFor(job.after, text.file);
+        return (job.replaces && writes(job, behind)) || holdsTextFor(job.after, text.file);
       };
       for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it)
         if (mustFollow(*it)) {
@@ -83,7 +84,7 @@ class BackgroundFileWriter final : public FileWriter {
         return;
       }
       changed_.wait(lock, [this] { return waiting_.size() < kMaxWaiting; });
-      waiting_.push_back(Job{false, {}, {}, nullptr, {}, {}, {}, false});
+      waiting_.push_back(Job{false, {}, nullptr, {}, {}, {}, false});
       addText(waiting_.back().after, std::move(text));
     }
     wake_.notify_one();
@@ -123,14 +124,25 @@ class BackgroundFileWriter final : public FileWriter {
 
   struct Job {
     bool replaces;  // false: a job of appended text only
-    std::string path;
-    std::vector<unsigned char> bytes;
+    std::vector<FileContents> files;
     FileSystemCalls* calls;
     std::vector<WriteDone> done;  // this write's, then those of the writes dropped for it
     std::string error;
     std::vector<AppendedText> after;  // appended with the file's rename, one entry a file
-    bool afterTaken;  // the rename is done and `after` taken: later text waits for a later job
+    bool afterTaken;  // the first file is in place and `after` taken: later text waits for a later job
   };
+
+  static bool samePaths(const std::vector<FileContents>& a, const std::vector<FileContents>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i].path != b[i].path) return false;
+    return true;
+  }
+  static bool writes(const Job& job, const std::string& path) {
+    for (const FileContents& f : job.files)
+      if (f.path == path) return true;
+    return false;
+  }
 
   static bool holdsTextFor(const std::vector<AppendedText>& after, const AppendedFile* file) {
     for (const AppendedText& t : after)
@@ -160,31 +172,28 @@ class BackgroundFileWriter final : public FileWriter {
       current_ = &job;
       lock.unlock();
       changed_.notify_all();  // room in the queue
-      // The text goes out once the file is whole and flushed, directly
-      // before its rename: a kill lands far more often in the rename (which
-      // frees the replaced file, hundreds of microseconds) than in an
-      // append, and a kill in the middle of a call lets the call finish.
-      // Text that comes while the rename runs follows it at once.
-      auto appendText = [this, &job](bool last) {
+      // The text goes out once the first file is in place and flushed, so
+      // that a log never runs ahead of what the disk holds.
+      auto appendText = [this, &job] {
         std::vector<AppendedText> texts;
         {
           std::lock_guard<std::mutex> taking(mutex_);
           texts.swap(job.after);
-          job.afterTaken = last;
+          job.afterTaken = true;
         }
         for (const AppendedText& t : texts) t.file->append(t.text);
       };
       if (job.replaces) {
+        const std::string first = job.files.empty() ? std::string() : job.files.front().path;
         try {
-          job.error = replaceFileAtomically(
-              job.path, job.bytes, *job.calls, [&] { appendText(false); }, [&] { appendText(true); });
+          job.error = replaceFilesInOrder(job.files, *job.calls, appendText);
         } catch (const std::exception& e) {
-          job.error = "the write of " + job.path + " stopped: " + e.what();
+          job.error = "the write of " + first + " stopped: " + e.what();
         } catch (...) {
-          job.error = "the write of " + job.path + " stopped";
+          job.error = "the write of " + first + " stopped";
         }
       }
-      if (!job.afterTaken) appendText(true);  // text alone, or a write that failed
+      if (!job.afterTaken) appendText();  // text alone, or a write that stopped
       lock.lock();
       writing_ = false;
       current_ = nullptr;

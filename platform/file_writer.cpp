@@ -9,10 +9,9 @@ namespace {
 
 class InlineFileWriter final : public FileWriter {
  public:
-  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done,
-             AppendedText after) override {
-    std::string error = replaceFileAtomically(path, bytes, calls, [&after] { appendNow(after); });
-    appendNow(after);  // the replace failed before its rename: the text still goes out
+  void writeFiles(std::vector<FileContents> files, FileSystemCalls& calls, WriteDone done,
+                  AppendedText after) override {
+    std::string error = replaceFilesInOrder(files, calls, [&after] { appendNow(after); });
     if (done) done(error);
   }
   void append(const std::string&, AppendedText text) override { appendNow(text); }
@@ -28,6 +27,18 @@ class InlineFileWriter final : public FileWriter {
 };
 
 }  // namespace
+
+std::string replaceFilesInOrder(const std::vector<FileContents>& files, FileSystemCalls& calls,
+                                const std::function<void()>& between) {
+  std::string error;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string why = replaceFileAtomically(files[i].path, files[i].bytes, calls);
+    if (error.empty()) error = std::move(why);
+    if (i == 0 && between) between();
+  }
+  if (files.empty() && between) between();
+  return error;
+}
 
 std::unique_ptr<FileWriter> makeInlineFileWriter() { return std::make_unique<InlineFileWriter>(); }
 

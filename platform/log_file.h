@@ -30,12 +30,15 @@ class LogFile final : public AppendedFile {
   // The error number of the first write that failed, 0 while none has.
   // Safe to read on any thread while the writer appends.
   int failure() const { return failure_.load(std::memory_order_acquire); }
+  // The path it was opened with, made absolute.
+  std::string location() const override { return path_; }
   // Closes the file once the writer holds nothing more for it. Returns the
   // error number of the first failure (a write's or the close's), 0 if none.
   int close();
 
  private:
   int fd_ = -1;
+  std::string path_;
   std::atomic<int> failure_{0};
 };
 

@@ -30,6 +30,7 @@ Scene::~Scene() {
 void Scene::simulateWallClock(int64_t epochSeconds) {
   simulatedWall_ = true;
   app_->setWallClock([this, epochSeconds] { return epochSeconds + int64_t(loop_.time()); });
+  app_->setSteadyClock([this] { return loop_.time(); });
 }
 
 Random& Scene::random(std::string_view stream) {

@@ -37,12 +37,18 @@ class SpriteMask : public ComponentOf<SpriteMask> {
 
 enum class TextAlign { Left, Center, Right };
 
-// Room for the longest amount amountDigits writes (twenty digits, six commas).
-constexpr std::size_t kAmountChars = 26;
+// The separator of the groups of three digits in amounts shown to the
+// player (the language's: "," in English, a no-break space in Polish), at
+// most three bytes of UTF-8. Logs, saves and replays keep plain digits.
+void setDigitGroupSeparator(std::string_view separator);
+std::string_view digitGroupSeparator();
+
+// Room for the longest amount amountDigits writes (twenty digits, six
+// separators of up to three bytes).
+constexpr std::size_t kAmountChars = 38;
 // Writes an amount as the player reads it into `out` and returns its length:
 // plain digits up to four ("1234"), and from five digits on in groups of
-// three parted by commas ("12,345", "25,000,000,000"). Only what is shown
-// takes the commas: logs, saves and replays keep plain digits.
+// three parted by the separator ("12,345", "25,000,000,000").
 inline std::size_t amountDigits(uint64_t value, char (&out)[kAmountChars]) {
   char digits[20];
   const std::size_t n = std::size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
@@ -50,9 +56,11 @@ inline std::size_t amountDigits(uint64_t value, char (&out)[kAmountChars]) {
     for (std::size_t i = 0; i < n; ++i) out[i] = digits[i];
     return n;
   }
+  const std::string_view sep = digitGroupSeparator();
   std::size_t at = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out[at++] = ',';
+    if (i > 0 && (n - i) % 3 == 0)
+      for (char c : sep) out[at++] = c;
     out[at++] = digits[i];
   }
   return at;

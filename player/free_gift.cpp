@@ -1,6 +1,9 @@
 #include "player/free_gift.h"
 
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/app_services.h"
@@ -37,49 +40,43 @@ bool giftFromJson(const std::string& text, int64_t& lastCollected, std::string& 
   return true;
 }
 
-void FreeGift::onFirstEnable() { load(); }
-
-void FreeGift::load() {
-  platform::AppServices& app = scene().app();
-  const std::string path = app.persistentDataPath() + kFileName;
-  if (!app.fileExists(path)) return;  // a new player: the first gift is ready
-  const platform::BoundedRead file = platform::readAtMost(path, kMaxFileBytes);
-  std::string why = platform::whyNotRead(file, kMaxFileBytes);
-  int64_t t = 0;
-  if (file.read() && giftFromJson(file.text, t, why)) {
-    last_ = t;
-    return;
-  }
-  app.setAsideDamaged("gift", path, why, "the gift starts afresh");
-}
-
-bool FreeGift::save() {
-  platform::AppServices& app = scene().app();
-  std::string text = giftToJson(*last_);
-  std::string why =
-      app.writeFileAtomic(app.persistentDataPath() + kFileName, std::vector<unsigned char>(text.begin(), text.end()));
-  if (!why.empty()) app.log("gift: not saved: " + why);
-  return why.empty();
+void FreeGift::restore(std::optional<int64_t> lastCollected) {
+  last_ = lastCollected;
+  dueAt_.reset();
+  if (!last_) return;
+  // The wait left, from the wall clock now, never more than one interval
+  // (a clock earlier than the collection waits one interval from now).
+  const int64_t now = scene().app().wallSeconds();
+  const int64_t since = now < *last_ ? 0 : now - *last_;
+  if (since >= intervalSeconds) return;
+  dueAt_ = scene().app().steadySeconds() + double(intervalSeconds - since);
 }
 
 int64_t FreeGift::secondsLeft() {
-  if (!last_) return 0;
-  const int64_t now = scene().app().wallSeconds();
-  // A clock put back before the last collection: the wait counts from now,
-  // so it never grows past one interval and nothing is paid twice.
-  if (now < *last_) last_ = now;
-  const int64_t due = *last_ + intervalSeconds;
-  return now >= due ? 0 : due - now;
+  if (!dueAt_) return 0;
+  const double left = *dueAt_ - scene().app().steadySeconds();
+  if (left <= 0) {
+    dueAt_.reset();
+    return 0;
+  }
+  return std::min<int64_t>(intervalSeconds, int64_t(std::ceil(left)));
+}
+
+std::string FreeGift::refusal() const {
+  if (player && player->lastSaveFailed())
+    return "The game cannot save (" + player->saveFailure + "): the gift waits until it can";
+  return {};
 }
 
 uint64_t FreeGift::amountNow() const { return amount * (player ? std::max<uint64_t>(player->level, 1) : 1); }
 
 uint64_t FreeGift::Collect() {
-  if (!player || !ready()) return 0;
+  if (!player || !ready() || !refusal().empty()) return 0;
   const uint64_t paid = amountNow();
   last_ = scene().app().wallSeconds();
-  save();
-  object().startSequence(player->BalanceUpdate(paid));
+  dueAt_ = scene().app().steadySeconds() + double(intervalSeconds);
+  // The cash and the time of the collection go to the disk in one write.
+  player->Pay(object(), paid);
   if (audiomanager) audiomanager->Play("Piano Cheer 1");
   if (onCollected) onCollected(paid);
   return paid;

@@ -1,9 +1,13 @@
 // FreeGift: a gift of cash on a timer of real time. Every `intervalSeconds`
 // a gift of `amount` times the player's level waits to be collected; a new
-// player's first gift is ready at once. The time of the last collection is
-// kept between runs in "gift.json" beside the save, replaced atomically;
-// a damaged file is logged, moved aside and the gift starts afresh. Time is
-// the app's wall clock (simulated in a headless run), never the frame clock.
+// player's first gift is ready at once. The time of the last collection (the
+// app's wall clock, simulated in a headless run) is kept between runs in the
+// game's record, written in the same write as the gift's cash. Within a run
+// the wait is counted on the app's steady clock, which only goes forward, so
+// a wall clock set back or forward while the game runs changes nothing;
+// across runs a clock earlier than the last collection waits at most one
+// interval from now. While the game cannot save, no gift is paid: a gift
+// whose collection cannot be kept would be paid again at the next start.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +31,12 @@ class FreeGift : public platform::ComponentOf<FreeGift> {
   // Told of every gift paid, with the amount (the spin log's line).
   std::function<void(uint64_t paid)> onCollected;
 
-  // Reads gift.json.
-  void onFirstEnable() override;
   // Seconds until the next gift, 0 when one is ready. Never more than one
-  // interval: a clock set back before the last collection counts the wait
-  // from the time it shows now.
+  // interval.
   int64_t secondsLeft();
+  // Why a gift that is due cannot be paid now ("" when it can): the game
+  // cannot save.
+  std::string refusal() const;
   bool ready() { return secondsLeft() == 0; }
   // What a gift pays now.
   uint64_t amountNow() const;
@@ -42,10 +46,12 @@ class FreeGift : public platform::ComponentOf<FreeGift> {
 
   // The last collection read or written, in wall-clock seconds.
   std::optional<int64_t> lastCollected() const { return last_; }
+  // The last collection as the record keeps it (none: a new player).
+  void restore(std::optional<int64_t> lastCollected);
 
  private:
-  void load();
-  bool save();
+  // The steady clock's time at which the next gift is due; none: due now.
+  std::optional<double> dueAt_;
   std::optional<int64_t> last_;
 };
 

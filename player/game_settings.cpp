@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/audio_manager.h"
+#include "audio/music_player.h"
 #include "platform/app_services.h"
 #include "platform/bounded_read.h"
 #include "platform/scene.h"
@@ -58,12 +59,14 @@ std::string settingsToJson(const SettingsValues& v) {
   nlohmann::ordered_json j;
   j["sound"] = v.sound;
   j["volume"] = v.volume;
+  j["musicVolume"] = v.musicVolume;
   j["fullscreen"] = v.fullscreen;
   j["skipAnimations"] = v.skipAnimations;
   j["quickSpin"] = v.quickSpin;
   j["reducedMotion"] = v.reducedMotion;
   j["lineNumbers"] = v.lineNumbers;
   j["guideSeen"] = v.guideSeen;
+  if (!v.language.empty()) j["language"] = v.language;  // a file that follows the system stays as it was
   if (v.window) j["window"] = {{"x", v.window->x}, {"y", v.window->y}, {"w", v.window->w}, {"h", v.window->h}};
   return j.dump(2) + "\n";
 }
@@ -81,12 +84,24 @@ std::optional<SettingsValues> settingsFromJson(const std::string& text, const Se
         throw BadField{"volume: must be a number from 0 to 1"};
       v.volume = it->get<float>();
     }
+    // A file from before the music has no volume for it: it keeps the default.
+    if (auto it = root.find("musicVolume"); it != root.end()) {
+      if (!it->is_number() || !within(*it, 0, 1)) throw BadField{"musicVolume: must be a number from 0 to 1"};
+      v.musicVolume = it->get<float>();
+    }
     v.fullscreen = flag(root, "fullscreen", defaults.fullscreen);
     v.skipAnimations = flag(root, "skipAnimations", defaults.skipAnimations);
     v.quickSpin = flag(root, "quickSpin", defaults.quickSpin);
     v.reducedMotion = flag(root, "reducedMotion", defaults.reducedMotion);
     v.lineNumbers = flag(root, "lineNumbers", defaults.lineNumbers);
     v.guideSeen = flag(root, "guideSeen", defaults.guideSeen);
+    if (auto it = root.find("language"); it != root.end()) {
+      // A code of two or three small letters; one the game does not speak is kept and not spoken.
+      const bool code = it->is_string() && it->get<std::string>().size() >= 2 && it->get<std::string>().size() <= 3 &&
+                        it->get<std::string>().find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+      if (!code) throw BadField{"language: must be a language code such as \"en\" or \"pl\""};
+      v.language = it->get<std::string>();
+    }
     if (auto it = root.find("window"); it != root.end()) {
       if (!it->is_object()) throw BadField{"window: must be an object"};
       WindowPlace p{whole(*it, "x", "window"), whole(*it, "y", "window"), whole(*it, "w", "window"),
@@ -115,6 +130,16 @@ SettingsValues GameSettings::Load(platform::AppServices& app, const SettingsValu
   return defaults;
 }
 
+std::string GameSettings::ChosenLanguage(platform::AppServices& app) {
+  const std::string path = app.persistentDataPath() + kFileName;
+  if (!app.fileExists(path)) return {};
+  const platform::BoundedRead file = platform::readAtMost(path, kMaxFileBytes);
+  std::string why;
+  if (!file.read()) return {};
+  auto v = settingsFromJson(file.text, SettingsValues{}, why);
+  return v ? v->language : std::string();
+}
+
 bool GameSettings::Save(platform::AppServices& app, const SettingsValues& values, std::string* lastFailure) {
   std::string text = settingsToJson(values);
   auto failedAtOnce = std::make_shared<bool>(false);
@@ -137,6 +162,7 @@ void GameSettings::Begin() {
 
 void GameSettings::apply() {
   if (audio) audio->setMaster(soundPlaying() ? values_.volume : 0.0f);
+  if (music) music->setVolume(muteThisRun ? 0.0f : values_.musicVolume);
   scene().app().setFullscreen(values_.fullscreen);
   scene().reducedMotion = values_.reducedMotion;
   if (applied) applied(values_);
@@ -154,6 +180,11 @@ void GameSettings::setSound(bool on) {
 
 void GameSettings::setVolume(float volume) {
   values_.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : values_.volume;
+  changed();
+}
+
+void GameSettings::setMusicVolume(float volume) {
+  values_.musicVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : values_.musicVolume;
   changed();
 }
 
@@ -185,6 +216,12 @@ void GameSettings::setLineNumbers(bool on) {
 void GameSettings::setGuideSeen(bool seen) {
   values_.guideSeen = seen;
   Save(scene().app(), values_);  // nothing to apply
+}
+
+void GameSettings::setLanguage(const std::string& code) {
+  if (values_.language == code) return;
+  values_.language = code;
+  Save(scene().app(), values_, &saveFailure_);  // spoken from the next start
 }
 
 void GameSettings::setWindow(const WindowPlace& place) {

@@ -33,11 +33,11 @@ static_assert(sizeof(REELSIDE_LIBRARY_NAME) - 1 <= 72, "REELSIDE_LIBRARY_NAME is
 }  // namespace
 
 PlayerSaveData::PlayerSaveData(const PlayerScript& playerScript)
-    : cash(PlayerScript::saturatingAdd(playerScript.cash, playerScript.stakeInFlight)),
+    : cash(playerScript.cash),
       diamonds(playerScript.diamonds),
       loteryTickets(playerScript.loteryTickets),
       level(playerScript.level),
-      expBarSize(playerScript.exp_bar ? playerScript.exp_bar->size() : 0.0f) {}
+      expBarSize(playerScript.expBarSize) {}
 
 std::string PlayerSaveData::libraryName() {
   return std::string(REELSIDE_LIBRARY_NAME) + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";

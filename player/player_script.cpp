@@ -50,6 +50,8 @@ platform::Sequence PlayerScript::BalanceUpdate(uint64_t win) {
   visualCash = cash;
   cash = saturatingAdd(cash, win);
   const uint64_t credited = cash - visualCash;
+  // Saved with the credit, not after the count: the count is only the label.
+  if (credited != 0) Save();
   const uint64_t step = credited / kCountSteps;
   setCoinPulse(true);
   uint64_t rest = credited;
@@ -68,6 +70,30 @@ platform::Sequence PlayerScript::BalanceUpdate(uint64_t win) {
   // Whatever else changed the cash meanwhile, the label ends on the truth.
   if (credited != 0) show(cash_text, cash);
   setCoinPulse(false);
+  Save();
+}
+
+void PlayerScript::Pay(platform::SceneObject& on, uint64_t win) {
+  if (on.activeInHierarchy()) {
+    on.startSequence(BalanceUpdate(win));
+    return;
+  }
+  cash = saturatingAdd(cash, win);
+  visualCash = cash;
+  show(cash_text, cash);
+  Save();
+}
+
+void PlayerScript::Gain(platform::SceneObject& on, float exp) {
+  if (on.activeInHierarchy()) {
+    on.startSequence(ExpUpdate(exp));
+    return;
+  }
+  const uint32_t before = level;
+  AddExperience(exp);
+  if (level != before) expBarMoving = true;
+  setBarFill(expBarSize);
+  show(level_text, level);
   Save();
 }
 
@@ -114,6 +140,7 @@ void PlayerScript::Load() {
   level = data->level;
   setBarFill(data->expBarSize);
   lastSaved_ = savedValues();
+  loadedFromFile_ = true;
 }
 
 PlayerScript::Saved PlayerScript::savedValues() const {
@@ -122,7 +149,7 @@ PlayerScript::Saved PlayerScript::savedValues() const {
 }
 
 void PlayerScript::Save() {
-  if (saveBlocked_) return;           // logged once when the file was found and kept
+  if (saveBlocked_ && !saveTarget) return;  // logged once when the file was found and kept
   if (pendingSave_.running()) return;  // this frame's save is already on its way
   if (scene().loop().endOfFrameAhead()) {
     pendingSave_ = object().startSequence(SaveAtEndOfFrame());
@@ -145,6 +172,15 @@ PlayerScript::SaveHold::~SaveHold() {
 }
 
 void PlayerScript::SaveNow() {
+  if (saveTarget) {
+    saveHeld_ = false;
+    platform::AppendedText after = std::move(following_);
+    following_ = {};
+    lastSaved_ = savedValues();
+    saveTarget->write(std::move(after), [this](bool saved) { lastSaveFailed_ = !saved; });
+    if (onSaveHandedOver) onSaveHandedOver();
+    return;
+  }
   if (saveBlocked_) return;
   saveHeld_ = false;  // a held save goes with this one
   // Counted as saved from the hand-over on, so that a way out does not hand
@@ -181,7 +217,7 @@ void PlayerScript::SaveIfChanged() {
 
 void PlayerScript::AppendAfterSave(platform::AppendedFile& log, std::string text) {
   if (text.empty()) return;
-  if (!saveBlocked_ && (!following_.empty() || changedSinceSave())) {
+  if ((saveTarget || !saveBlocked_) && (!following_.empty() || changedSinceSave())) {
     assert((!following_.file || following_.file == &log) && "one log at a time follows the wallet's saves");
     following_.file = &log;
     following_.text += text;
@@ -190,15 +226,19 @@ void PlayerScript::AppendAfterSave(platform::AppendedFile& log, std::string text
   }
   // The last save already holds what the text tells (or there is no save to
   // wait for): it goes behind that save, on the disk or still on its way.
-  platform::AppServices& app = scene().app();
-  app.appendBehind(SaveSystem::SavePath(app), {&log, std::move(text)});
+  appendBehind({&log, std::move(text)});
 }
 
 void PlayerScript::appendBehindLastSave() {
   if (following_.empty()) return;
-  platform::AppServices& app = scene().app();
   platform::AppendedText text = std::move(following_);
   following_ = {};
+  appendBehind(std::move(text));
+}
+
+void PlayerScript::appendBehind(platform::AppendedText text) {
+  if (saveTarget) return saveTarget->appendBehindLastWrite(std::move(text));
+  platform::AppServices& app = scene().app();
   app.appendBehind(SaveSystem::SavePath(app), std::move(text));
 }
 

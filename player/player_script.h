@@ -11,6 +11,7 @@
 // ChestCounter (player/chest_counter.h) without knowing the bonus games.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,6 +29,23 @@ class ChestCounter;
 
 class PlayerScript : public platform::ComponentOf<PlayerScript> {
  public:
+  // Where the wallet's saves go when the game keeps a record of everything
+  // the player owns or is owed (the app's GameRecord): one write holds the
+  // wallet with the rest, and the save file is made from it. Without one the
+  // wallet writes the save file alone.
+  class SaveTarget {
+   public:
+    virtual ~SaveTarget() = default;
+    // Whether the record as it stands now differs from the last one written.
+    virtual bool changedSinceWrite() const = 0;
+    // Writes the record as it stands now, with `after` appended once it is
+    // on the disk; `finished` is told whether it was.
+    virtual void write(platform::AppendedText after, std::function<void(bool saved)> finished) = 0;
+    // Text that follows the last write handed over (nothing new to write).
+    virtual void appendBehindLastWrite(platform::AppendedText text) = 0;
+  };
+  SaveTarget* saveTarget = nullptr;
+
   // ---- the wallet (set up with the scene; cash, diamonds, tickets, level and the bar are saved) ----
   uint64_t cash = 0;
   uint64_t visualCash = 0;  // what the cash label shows while a credit counts up
@@ -36,10 +54,17 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   uint32_t level = 0;
   int32_t boxes = 0;                   // chests; kept by the chest counter, not saved
   uint64_t reward_for_new_level = 0;  // cash reward of the level most recently reached
-  // The stake of a spin under way: taken from `cash`, but the save still
-  // counts it as the player's until the spin has been evaluated, so a crash
-  // in the middle of a spin never costs its stake.
+  // The experience bar's fill at `level`, 0 to 1: the truth, which the bar
+  // on screen counts up to.
+  float expBarSize = 0;
+  // The stake of a spin drawn and not yet settled: already taken from
+  // `cash` (and from the record), so that a line the spin log writes
+  // meanwhile (an advert over the reels) can say the cash it names is short
+  // of it until the spin's own line.
   uint64_t stakeInFlight = 0;
+  // A level reached whose reward (reward_for_new_level) is not paid yet:
+  // from the level-up until the claim, kept in the game's record.
+  bool levelRewardWaiting = false;
 
   // ---- progression flags ----
   bool turnOff = false;         // screen navigation asks the machine to switch its lights off
@@ -55,6 +80,8 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   platform::UIScrollBar* exp_bar = nullptr;
   platform::SceneObject* new_level_window = nullptr;  // has a claim button bound to ClaimLevelReward
   platform::UIText* new_level_text = nullptr;
+  // The new level window's title for a level ("LEVEL 5").
+  std::function<std::string(uint32_t level)> levelTitle;
   platform::UIText* new_level_reward = nullptr;
   ChestCounter* lootBoxes = nullptr;  // the chest counter that GetLootBoxes hands chests to
   RotatePulseUI* coin_pulse = nullptr;
@@ -75,19 +102,31 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   void DiamondsWon(int32_t x);
   // Rewrites the cash and diamond labels from the fields, stops the pulse, saves.
   void CashUpdate();
+  // Credits `win` at once and saves, then counts the cash label up on `on`
+  // (BalanceUpdate) when that object can run a sequence; else the label
+  // shows the new cash at once. Either way the credit is never lost.
+  void Pay(platform::SceneObject& on, uint64_t win);
+  // The same for experience (ExpUpdate, or the points added at once).
+  void Gain(platform::SceneObject& on, float exp);
   // Adds lottery tickets and saves.
   void GetLotteryTickets(int32_t howMany);
-  // Hands chests to the chest counter (no save).
+  // Hands chests to the chest counter (saved with the game's record).
   void GetLootBoxes(int32_t howMany);
   // Applies the save record whole, if there is one.
   void Load();
 
   // ---- experience and levels ----
-  // Sequence: fills the bar with `gathered_exp` points in 50 steps 0.04 s
-  // apart, levelling up when it is full; sets gotAllExp and saves at the end.
+  // Sequence: adds `gathered_exp` points at once (levelling up each time the
+  // bar is full, the excess of a level dropped) and saves; then the bar on
+  // screen counts up to them in 50 steps 0.04 s apart, through each level
+  // reached; sets gotAllExp at the end.
   platform::Sequence ExpUpdate(float gathered_exp);
-  // Sequence: raises the level (it stops at its largest value), prepares the
-  // new-level window, saves, then waits one frame.
+  // The points alone, at once, in the count's 50 steps.
+  void AddExperience(float gathered_exp);
+  // Raises the level (it stops at its largest value) and prepares the
+  // new-level window.
+  void LevelUp();
+  // Sequence: a level-up shown at once, saved, then a wait of one frame.
   platform::Sequence LevelUpdate();
   // Sets the reward to level x 1000 and the window's texts; sets newLevelToShow.
   void NewLevelWindow(uint32_t level);
@@ -110,6 +149,8 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   // Whether the latest save whose end is known failed (its reason is
   // saveFailure). A way out waits for the writes first, so that it is the last.
   bool lastSaveFailed() const { return lastSaveFailed_; }
+  // The save file could not be read nor moved aside: it must not be written over.
+  bool saveBlocked() const { return saveBlocked_; }
 
   // Writes the save record (the wallet's moments to save call this): hands
   // it to the file writer now outside a frame, at the end of the frame
@@ -163,10 +204,15 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   void SaveNow();
   platform::SequenceHandle pendingSave_;  // running while a save waits for the end of the frame
   void setCoinPulse(bool on);
-  // The experience bar's fill; 0 without a bar.
+  uint32_t levelsToShow_ = 0;  // levels reached that the bar on screen has not counted to yet
+  platform::Sequence OneFrame();
+ public:
+  // The experience bar's fill (the truth, expBarSize).
   float barFill() const;
-  // Sets the fill (the bar keeps it within 0 to 1).
+  // Sets the fill, kept within 0 to 1, and shows it at once.
   void setBarFill(float fill);
+
+ private:
   // The five saved values as they stand, to tell whether a save is due.
   struct Saved {
     uint64_t cash, diamonds, loteryTickets;
@@ -175,9 +221,13 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
     bool operator==(const Saved&) const = default;
   };
   Saved savedValues() const;
-  bool changedSinceSave() const { return !lastSaved_ || *lastSaved_ != savedValues(); }
+  bool changedSinceSave() const {
+    if (saveTarget) return saveTarget->changedSinceWrite();
+    return !lastSaved_ || *lastSaved_ != savedValues();
+  }
   // Hands text waiting for a save over behind the last save instead.
   void appendBehindLastSave();
+  void appendBehind(platform::AppendedText text);
   std::optional<Saved> lastSaved_;
   // Log text waiting for the wallet's next save (AppendAfterSave).
   platform::AppendedText following_;
@@ -187,4 +237,13 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
   // would destroy it, so the wallet does not save this run.
   bool saveBlocked_ = false;
   bool lastSaveFailed_ = false;
+  bool loadedFromFile_ = false;
+
+ public:
+  // The level the player sees: the bar's count reaches a level some steps
+  // after the points are the player's.
+  uint32_t shownLevel() const { return level - std::min(level, levelsToShow_); }
+  // Whether the save file was read at start (a record made from it stands
+  // for a player who has played before).
+  bool loadedFromFile() const { return loadedFromFile_; }
 };

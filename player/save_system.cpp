@@ -70,8 +70,11 @@ bool reportSave(platform::AppServices& app, const std::string& path, std::string
   }
   std::error_code ec;
   bool kept = fs::is_regular_file(path, ec);
+  // Moved away, the directory keeps the earlier save wherever it went.
   app.log("Could not save the game (" + why + "); " +
-          (kept ? "the previous save file is kept" : "there is no earlier save file"));
+          (!app.dataDirMoved().empty() ? "the earlier save stays in the moved directory"
+           : kept                      ? "the previous save file is kept"
+                                       : "there is no earlier save file"));
   return false;
 }
 
@@ -127,7 +130,7 @@ std::optional<PlayerSaveData> SaveSystem::LoadPlayer(platform::AppServices& app,
   // A save still on its way would race with the clean-up and the move aside.
   app.waitUntilWritten();
   std::string path = SavePath(app);
-  app.log(path);
+  app.note(path);
   if (std::error_code ec; (void)fs::symlink_status(path, ec), ec == std::errc::filename_too_long) {
     app.log("Save file " + path + " cannot be used: name too long; the game starts from its starting values");
     return std::nullopt;
@@ -138,7 +141,7 @@ std::optional<PlayerSaveData> SaveSystem::LoadPlayer(platform::AppServices& app,
     return std::nullopt;
   }
   if (!app.fileExists(path)) {
-    app.log("Nie znaleziono pliku do wczytania!");
+    app.note("Nie znaleziono pliku do wczytania!");
     return std::nullopt;
   }
 

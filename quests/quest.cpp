@@ -221,8 +221,8 @@ void Quest::UpdateVisual() {
   const bool textsMoved = first || textsShown_ != texts_;
   textsShown_ = texts_;
   show(quest_reward_UI, rewardShown_, rewardMoved, v.rewardText);
-  show(quest_name_UI, nameShown_, textsMoved, quest_title);
+  show(quest_name_UI, nameShown_, textsMoved, wording ? wording(quest_title) : quest_title);
   show(quest_progress_UI, progressShown_, progressMoved, v.progressText);
-  show(quest_descr_UI, descrShown_, textsMoved, describtion);
+  show(quest_descr_UI, descrShown_, textsMoved, wording ? wording(describtion) : describtion);
   show(quest_time_UI, timeShown_, timeMoved, v.timeText);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/component.h"
@@ -40,6 +41,9 @@ class Quest : public platform::ComponentOf<Quest> {
   platform::UIText* quest_time_UI = nullptr;
   platform::UIText* quest_descr_UI = nullptr;
   platform::UIText* quest_reward_UI = nullptr;
+  // The title and description as the player reads them (the game data's
+  // English in the language spoken); as they stand when unset.
+  std::function<const std::string&(const std::string&)> wording;
 
   // Loads a quest type: resets the progress and the timer and, for a key of
   // the catalogue, takes its title, description, count, limit and reward

@@ -95,7 +95,7 @@ void QuestManager::ClaimReward(int32_t i) {
   slot.questfinished = false;
   play("Blob");
   if (playerscript) {
-    object().startSequence(playerscript->BalanceUpdate(slot.reward));
+    playerscript->Pay(object(), slot.reward);
     playerscript->CashUpdate();
   }
   report(QuestEvent::Kind::Claimed, slot, slot.reward);

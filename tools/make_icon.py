@@ -1,6 +1,12 @@
 #!/usr/bin/env python3
 """Draws the game's window and desktop icon (three red sevens on the reels)
-as a 256x256 PNG: tools/make_icon.py data/icon.png"""
+as a 256x256 PNG: tools/make_icon.py data/icon.png
+
+  make_icon.py PATH [SIZE [BACKGROUND]]
+
+draws it SIZE pixels square instead (each pixel the average of 4x4 samples
+of the 256 grid; the web page's icons), on an opaque BACKGROUND colour
+("#rrggbb") where one is given."""
 import struct
 import sys
 import zlib
@@ -47,18 +53,44 @@ def colour(x, y):
     return c
 
 
-def png(path):
-    rows = b"".join(b"\0" + b"".join(bytes(colour(x, y)) for x in range(N)) for y in range(N))
+def sampled(x, y, size, background):
+    # The average of 4x4 samples, weighted by their alpha, over the background.
+    k = 4
+    total = [0.0, 0.0, 0.0, 0.0]
+    for i in range(k):
+        for j in range(k):
+            c = colour((x + (i + 0.5) / k) * N / size, (y + (j + 0.5) / k) * N / size)
+            if background and c[3] == 0:
+                c = background + (255,)
+            a = c[3] / 255.0
+            for n in range(3):
+                total[n] += c[n] * a
+            total[3] += a
+    a = total[3]
+    if a == 0:
+        return (0, 0, 0, 0)
+    return tuple(round(v / a) for v in total[:3]) + (round(255 * a / (k * k)),)
+
+
+def png(path, size=N, background=None):
+    if size == N and background is None:
+        pixel = colour
+    else:
+        def pixel(x, y):
+            return sampled(x, y, size, background)
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(size)) for y in range(size))
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", N, N, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)))
         f.write(chunk(b"IDAT", zlib.compress(rows, 9)))
         f.write(chunk(b"IEND", b""))
 
 
 if __name__ == "__main__":
-    png(sys.argv[1] if len(sys.argv) > 1 else "data/icon.png")
+    size = int(sys.argv[2]) if len(sys.argv) > 2 else N
+    background = tuple(bytes.fromhex(sys.argv[3].lstrip("#"))) if len(sys.argv) > 3 else None
+    png(sys.argv[1] if len(sys.argv) > 1 else "data/icon.png", size, background)

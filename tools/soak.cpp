@@ -22,7 +22,7 @@
 #include "app/game/autoplay.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
-#include "app/game/game_session.h"
+#include "app/game/game_record.h"
 #include "machine/machine_script.h"
 #include "platform/nrbf.h"
 #include "platform/scene.h"

@@ -5,7 +5,10 @@
 # machine, whose spin logs and saves must equal the desktop headless run's
 # byte for byte; every screen's picture; five spins tapped with pointer
 # events; and the save still there after the browser restarts on the same
-# profile. Compares with the reelside of the desktop build named by its
+# profile. Then the folder as a host ships it and the page installed and
+# offline (tools/web_offline_check.py): the pre-compressed files, the
+# manifest and icons, the fonts against the game's strings, a first visit
+# with no console error, a reload with the server stopped, a new version. Compares with the reelside of the desktop build named by its
 # argument (default build/debug; build it first).
 # CHROMIUM names the browser (default: chromium on PATH). With --build-only
 # it builds the page and checks nothing, so CI can build it beside other work.
@@ -90,3 +93,8 @@ if [ ! -s "$out/taps.brn" ] || ! cmp "$out/taps.brn" "$out/reloaded.brn"; then
   exit 1
 fi
 echo "web: five tapped spins logged; the save survived a restart of the browser"
+
+# fontTools is Debian's python3-fonttools, for Debian's own Python.
+system_python=/usr/bin/python3
+[ -x "$system_python" ] || system_python=python3
+"$system_python" tools/web_offline_check.py "$chromium" build/web "$out/offline"

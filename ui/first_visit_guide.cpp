@@ -1,6 +1,7 @@
 #include "ui/first_visit_guide.h"
 
 #include "player/game_settings.h"
+#include "ui/words.h"
 
 void FirstVisitGuide::Show() {
   if (!panel || steps.empty()) return;
@@ -32,8 +33,9 @@ void FirstVisitGuide::showStep() {
   if (picture) picture->picture = s.picture;
   if (title) title->setText(s.title);
   if (text) text->setText(s.text);
-  if (counter) counter->setText(std::to_string(step_ + 1) + " / " + std::to_string(steps.size()));
-  if (nextLabel) nextLabel->setText(step_ + 1 >= int(steps.size()) ? "DONE" : "NEXT");
+  if (counter)
+    counter->setText(words::text("guide.step", {{"step", std::to_string(step_ + 1)}, {"steps", std::to_string(steps.size())}}));
+  if (nextLabel) nextLabel->setText(words::text(step_ + 1 >= int(steps.size()) ? "button.done" : "button.next"));
 }
 
 void FirstVisitGuide::close() {

@@ -1,12 +1,12 @@
 #include "ui/free_spins_badge.h"
 
 #include "machine/machine_script.h"
+#include "ui/words.h"
 
-const char* FreeSpinsBadge::caption(int32_t n) {
-  // A round never holds more than five, so every caption is a fixed text.
-  static constexpr const char* kCaptions[] = {
-      "", "1 FREE SPIN", "2 FREE SPINS", "3 FREE SPINS", "4 FREE SPINS", "5 FREE SPINS"};
-  return n >= 1 && n <= 5 ? kCaptions[n] : "FREE SPINS";
+std::string FreeSpinsBadge::caption(int32_t n) {
+  // A round never holds more than five; past that the count is left out.
+  return n >= 1 && n <= 5 ? words::plural("free_spins.waiting", uint64_t(n), {{"n", words::count(n)}})
+                          : words::text("free_spins.plain");
 }
 
 void FreeSpinsBadge::refresh() {

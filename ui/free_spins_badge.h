@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/component.h"
 #include "platform/scene_object.h"
@@ -21,7 +22,7 @@ class FreeSpinsBadge : public platform::ComponentOf<FreeSpinsBadge> {
   void onActivate() override { refresh(); }
   void frameTick() override { refresh(); }
   // The ribbon's text for `n` free spins ("1 FREE SPIN", "3 FREE SPINS").
-  static const char* caption(int32_t n);
+  static std::string caption(int32_t n);
 
  private:
   void refresh();

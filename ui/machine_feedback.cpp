@@ -3,6 +3,7 @@
 #include "machine/machine_script.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
+#include "ui/words.h"
 
 bool MachineFeedback::spinRefused() const {
   if (!machine || !machine->playerscript) return false;
@@ -23,9 +24,9 @@ inline void MachineFeedback::writeRefusal() {
 
 void MachineFeedback::writeStakeEnds() {
   if (platform::UIButton* up = machine->stakeUp)
-    up->setUnavailable(up->interactable && !machine->stakeCanGoUp() ? kHighestStake : "");
+    up->setUnavailable(up->interactable && !machine->stakeCanGoUp() ? words::text(kHighestStake) : std::string_view());
   if (platform::UIButton* down = machine->stakeDown)
-    down->setUnavailable(down->interactable && !machine->stakeCanGoDown() ? kLowestStake : "");
+    down->setUnavailable(down->interactable && !machine->stakeCanGoDown() ? words::text(kLowestStake) : std::string_view());
 }
 
 void MachineFeedback::frameTick() {
@@ -87,10 +88,7 @@ void MachineFeedback::trackFreeSpins() {
   if (total_ && started_ && free == 0 && idle) {
     uint64_t won = ps && ps->cash > cashAtStart_ ? ps->cash - cashAtStart_ : 0;
     if (totalLabel) {
-      // Built in storage kept from round to round: the text is longer than a
-      // string holds without the heap.
-      totalText_.assign("FREE SPINS WON ");
-      totalText_ += platform::amountText(won);
+      totalText_ = words::text("free_spins.won", {{"cash", words::amount(won)}});
       totalLabel->setText(totalText_);
       totalLabel->object().setActive(true);
     }
@@ -109,14 +107,11 @@ void MachineFeedback::trackFreeSpins() {
     if (moved) {
       meterPlayed_ = freeSpinsPlayed();
       meterTotal_ = total_;
-      if (total_) {
-        meterWant_.assign("FREE SPINS\n");
-        meterWant_ += platform::countText(meterPlayed_);
-        meterWant_ += '/';
-        meterWant_ += platform::countText(total_);
-      } else {
-        meterWant_.assign("FREE\nSPINS");
-      }
+      if (total_)
+        meterWant_ = words::text("free_spins.meter_count",
+                                 {{"played", words::count(meterPlayed_)}, {"total", words::count(total_)}});
+      else
+        meterWant_ = words::text("free_spins.meter");
     }
     if (moved || meterWrittenTo_ != meterTitle || meterWrittenVersion_ != meterTitle->textVersion()) {
       meterTitle->setText(meterWant_);

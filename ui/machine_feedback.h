@@ -32,8 +32,9 @@ class MachineFeedback : public platform::ComponentOf<MachineFeedback> {
   void frameTick() override;
 
   // The stake buttons' reasons at the ends of the ladder.
-  static constexpr const char* kHighestStake = "Highest stake";
-  static constexpr const char* kLowestStake = "Lowest stake";
+  // The keys of the stake buttons' reasons ("Highest stake") in the catalogue.
+  static constexpr const char* kHighestStake = "machine.highest_stake";
+  static constexpr const char* kLowestStake = "machine.lowest_stake";
 
   // Whether a press of SPIN would be refused now.
   bool spinRefused() const;

@@ -2,10 +2,10 @@
 
 #include <cassert>
 
-#include "platform/world_renderers.h"
 #include "player/player_script.h"
+#include "ui/words.h"
 
-std::string reachLevel(int64_t level) { return "Reach level " + platform::countText(level); }
+std::string reachLevel(int64_t level) { return words::text("level.reach", {{"level", words::count(level)}}); }
 
 void OknoPoziomowMaszyny::onActivate() {
   assert(requiredLv.size() >= GoToMachine.size() && padlock.size() >= GoToMachine.size() &&

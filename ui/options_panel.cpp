@@ -4,17 +4,28 @@
 #include <string>
 
 #include "player/game_settings.h"
+#include "ui/words.h"
 
 namespace {
 
 platform::Picture toggleLook(bool on) {
   platform::PictureLook l;
   l.kind = platform::PictureLook::Kind::Badge;
-  l.text = on ? "ON" : "OFF";
+  l.text = words::text(on ? "toggle.on" : "toggle.off");
   l.fill = on ? platform::Color{0.12f, 0.73f, 0.33f, 1} : platform::Color{0.35f, 0.3f, 0.45f, 1};
   l.ink = {1, 1, 1, 1};
   l.corner = 0.45f;
   return platform::Picture(on ? "toggle on" : "toggle off", l);
+}
+
+platform::Picture languageLook(const std::string& code) {
+  platform::PictureLook l;
+  l.kind = platform::PictureLook::Kind::Badge;
+  l.text = words::catalogue(code).text("language.name");
+  l.fill = {0.16f, 0.36f, 0.69f, 1};
+  l.ink = {1, 1, 1, 1};
+  l.corner = 0.45f;
+  return platform::Picture("language " + code, l);
 }
 
 }  // namespace
@@ -33,14 +44,40 @@ bool OptionsPanel::isOn(Choice c) const {
   }
 }
 
+const std::string& OptionsPanel::languageShown() const {
+  // Looked at every frame: no copies.
+  if (settings && words::speaks(settings->values().language)) return settings->values().language;
+  return words::language();
+}
+
+void OptionsPanel::nextLanguage() {
+  if (!settings) return;
+  const std::vector<std::string> all = words::languages();
+  const std::string now = languageShown();
+  std::size_t at = 0;
+  while (at < all.size() && all[at] != now) ++at;
+  settings->setLanguage(all[(at + 1) % all.size()]);
+}
+
 void OptionsPanel::frameTick() {
   if (!settings) return;
+  if (const std::string& code = languageShown(); code != languageShown_) {
+    languageShown_ = code;
+    if (languageToggle) languageToggle->picture = languageLook(code);
+    // Told in the language chosen, which the player reads.
+    if (languageNote)
+      languageNote->setText(code == words::language() ? std::string() : words::catalogue(code).text("options.next_start"));
+  }
   for (int c = 0; c < kChoices; ++c) {
     int on = isOn(Choice(c)) ? 1 : 0;
     if (toggles[c] && shown_[c] != on) toggles[c]->picture = toggleLook(on);
     shown_[c] = on;
   }
-  float v = settings->values().volume;
-  if (volumeBar) volumeBar->setSize(v);
-  if (volumeText) volumeText->setText(std::to_string(int(std::lround(v * 100))) + " %");
+  volume.show(settings->values().volume);
+  music.show(settings->values().musicVolume);
+}
+
+void OptionsPanel::VolumeRow::show(float v) const {
+  if (bar) bar->setSize(v);
+  if (text) text->setText(words::text("options.volume_value", {{"percent", std::to_string(int(std::lround(v * 100)))}}));
 }

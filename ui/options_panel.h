@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "platform/component.h"
 #include "platform/ui.h"
@@ -16,8 +17,24 @@ class OptionsPanel : public platform::ComponentOf<OptionsPanel> {
 
   GameSettings* settings = nullptr;
   std::array<platform::UIImage*, kChoices> toggles{};  // each shows "ON" or "OFF"
-  platform::UIScrollBar* volumeBar = nullptr;
-  platform::UIText* volumeText = nullptr;  // "80 %"
+  // A volume's bar and its value ("80 %").
+  struct VolumeRow {
+    GameSettings* settings = nullptr;
+    platform::UIScrollBar* bar = nullptr;
+    platform::UIText* text = nullptr;
+    void show(float v) const;
+  };
+  VolumeRow volume, music;  // the sounds' and the music's
+  // The language switch: its picture names the language chosen, in that
+  // language ("POLSKI"); the note says it speaks from the next start while
+  // the choice differs from the language spoken now.
+  platform::UIImage* languageToggle = nullptr;
+  platform::UIText* languageNote = nullptr;
+
+  // The language the switch shows: the one chosen, else the one spoken.
+  const std::string& languageShown() const;
+  // Chooses the next shipped language after the one shown.
+  void nextLanguage();
 
   void frameTick() override;
   // Whether a choice is on in the settings.
@@ -25,4 +42,5 @@ class OptionsPanel : public platform::ComponentOf<OptionsPanel> {
 
  private:
   std::array<int, kChoices> shown_{-1, -1, -1, -1, -1, -1};
+  std::string languageShown_;
 };

@@ -9,6 +9,7 @@
 #include "player/free_gift.h"
 #include "player/player_script.h"
 #include "ui/countdown_text.h"
+#include "ui/words.h"
 #include "effects/pop_up_script.h"
 
 void OutOfCashPanel::Open(MachineScript& machine) {
@@ -41,15 +42,19 @@ void OutOfCashPanel::refresh() {
   shown_ = now;
   shownValid_ = true;
 
-  if (message) message->setText("A spin costs " + platform::amountText(now.stake) + ", you have " + platform::amountText(now.cash) + ".");
+  if (message)
+    message->setText(
+        words::text("out_of_cash.message", {{"stake", words::amount(now.stake)}, {"cash", words::amount(now.cash)}}));
   if (stakeButton) stakeButton->object().setActive(now.lower > 0);
-  if (stakeLabel && now.lower > 0) stakeLabel->setText("PLAY AT " + platform::amountText(now.lower));
+  if (stakeLabel && now.lower > 0) stakeLabel->setText(words::text("out_of_cash.play_at", {{"stake", words::amount(now.lower)}}));
   if (videoLabel && adverts)
-    videoLabel->setText(now.videoLeft > 0 ? "VIDEO IN " + countdownText(now.videoLeft) : "WATCH A VIDEO");
+    videoLabel->setText(now.videoLeft > 0 ? words::text("out_of_cash.video_in", {{"time", countdownText(now.videoLeft)}})
+                                          : words::text("out_of_cash.video"));
   if (lotteryButton) lotteryButton->object().setActive(now.tickets > 0);
-  if (lotteryLabel) lotteryLabel->setText("LOTTERY (" + platform::amountText(now.tickets) + ")");
+  if (lotteryLabel) lotteryLabel->setText(words::text("out_of_cash.lottery", {{"tickets", words::amount(now.tickets)}}));
   if (giftLabel && gift)
-    giftLabel->setText(now.giftLeft > 0 ? "GIFT IN " + countdownText(now.giftLeft) : "COLLECT " + platform::amountText(now.gift));
+    giftLabel->setText(now.giftLeft > 0 ? words::text("out_of_cash.gift_in", {{"time", countdownText(now.giftLeft)}})
+                                        : words::text("out_of_cash.collect", {{"cash", words::amount(now.gift)}}));
   float y = firstRowY;
   for (platform::UIRect* r : rows)
     if (r && r->object().activeSelf()) {

@@ -80,6 +80,6 @@ void SceneScript::BackToLastScene() {
 }
 
 void SceneScript::zmienPoziomWybranejMaszyny(int32_t poziom) {
-  scene().app().log(std::to_string(last_scene_number));
+  scene().app().note(std::to_string(last_scene_number));
   if (MachineScript* m = machineOn(last_scene_number)) m->ustawPoziomMaszyny(poziom);
 }

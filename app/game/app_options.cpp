@@ -3,6 +3,7 @@
 // is refused with the flag's name, so a typo never runs with a default.
 #include "app/game/app_options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,9 @@
 
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
+#include "platform/message_catalogue.h"
+#include "player/game_settings.h"
+#include "ui/words.h"
 
 namespace {
 
@@ -151,6 +155,23 @@ const std::vector<FlagRule>& appFlags() {
          if (why.empty() && n > uint64_t(INT32_MAX)) why = "must be at most 2147483647, got " + v;
          if (why.empty()) o.chests = n;
          return why;
+       }},
+      {"--language", "LIST", "speak the first shipped language of LIST (\"pl\", \"de,pl,en\") unless the options chose one",
+       [](AppOptions& o, const std::string& v) {
+         // The browser's list passes as it is: "pl-PL,en-US" asks for pl, then en.
+         o.languages.clear();
+         std::size_t from = 0;
+         while (from <= v.size()) {
+           std::size_t end = std::min(v.find(',', from), v.size());
+           std::string code = v.substr(from, end - from);
+           code = code.substr(0, code.find_first_of("-_"));
+           for (char& c : code) c = char(std::tolower(static_cast<unsigned char>(c)));
+           if (code.size() < 2 || code.size() > 3 || code.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+             return "expected language codes parted by commas (\"pl\", \"de,pl,en\"), got '" + v + "'";
+           o.languages.push_back(code);
+           from = end + 1;
+         }
+         return std::string();
        }},
       {"--game-data", "FILE", "load the game data from FILE instead of the shipped data/game.json",
        text(&AppOptions::gameData)},
@@ -298,4 +319,9 @@ bool offersGuide(const AppOptions& o) {
   if (o.guide) return true;
   return !o.headless && o.replay.empty() && o.record.empty() && o.screenshot.empty() && !o.autoplay && !o.frames &&
          o.bonus.empty();
+}
+
+void speakRunLanguage(platform::AppServices& app, const AppOptions& options) {
+  words::setLanguage(words::chooseLanguage(GameSettings::ChosenLanguage(app),
+                                           options.languages.empty() ? platform::systemLanguages() : options.languages));
 }

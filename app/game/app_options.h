@@ -32,7 +32,16 @@ struct AppOptions {
   std::optional<uint64_t> chests;    // chests to start with (at most 2147483647)
   std::string gameData;              // game data file to load instead of the shipped one
   bool guide = false;                // open the first visit's guide even on a run that would not
+  std::vector<std::string> languages;  // the languages asked for in place of the system's, best first
 };
+
+namespace platform {
+class AppServices;
+}
+// Speaks the run's language from now on: the one chosen in the options (the
+// settings of `app`), else the first shipped one that --language asks for,
+// or without --language the system (LC_ALL, LC_MESSAGES, LANG), else English.
+void speakRunLanguage(platform::AppServices& app, const AppOptions& options);
 
 // Whether the run opens the first visit's guide (when the settings say it was
 // not seen): a player's own windowed game does; a headless, replayed,

@@ -40,12 +40,23 @@ void Autoplay::spinEvaluated(uint64_t win, std::span<const int> factors) {
   if (writer_.evaluated() >= target_) machine_.setHeld(true);
 }
 
-bool Autoplay::idle() const {
+bool Autoplay::settled() const {
   const PlayerScript& ps = *game_.player;
   bool windowUp = (machine_.big_win_window && machine_.big_win_window->activeInHierarchy()) ||
                   (ps.new_level_window && ps.new_level_window->activeInHierarchy());
   return !machine_.slots_go_up && !machine_.roller_spinning[4] && !machine_.isSpinning && !windowUp &&
-         !machine_.newBigWinToShow && !ps.newLevelToShow && ps.gotAllExp && !machine_.buttonClicked;
+         !machine_.newBigWinToShow && ps.gotAllExp;
+}
+
+bool Autoplay::idle() const { return settled() && !game_.player->newLevelToShow && !machine_.buttonClicked; }
+
+bool Autoplay::over() const {
+  // A new level reached during free spins waits for the series to end, and
+  // the held machine plays none of it: the way out pays the reward and the
+  // session keeps the free spins for the next game. A press made while held
+  // (a player's click in the window) starts nothing, so it holds nothing up.
+  return acceptedAfterTarget_ ||
+         (settled() && (!game_.player->newLevelToShow || machine_.getFreeSpins() > 0));
 }
 
 bool Autoplay::canAfford() const { return machine_.getFreeSpins() > 0 || game_.player->cash >= machine_.getStake(); }
@@ -80,7 +91,7 @@ bool Autoplay::beforeFrame() {
     step(true);
     return false;
   }
-  if (idle() || acceptedAfterTarget_) return true;
+  if (over()) return true;
   step(false);  // claims a level-up window that opens while the last spin settles, and spins no more
   return false;
 }

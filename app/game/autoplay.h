@@ -31,7 +31,10 @@ class Autoplay : public SpinObserver {
   void setClaimQuests(bool on) { claimQuests_ = on; }
   // Acts before a frame as the player would (press spin, claim a level-up);
   // returns true once the run is over: the target spins evaluated and the
-  // machine settled (counts finished, saved), or no spin can start for lack of cash.
+  // machine settled (counts finished, saved, a level window claimed), or no
+  // spin can start for lack of cash. Free spins the last spin leaves end
+  // nothing early and hold nothing up: they wait for a later game, and so
+  // does a level window that waits for them.
   bool beforeFrame();
   // Runs frames until the run is over. Returns the number of spins evaluated.
   int run(int spins, uint64_t maxFrames = UINT64_MAX);
@@ -44,7 +47,13 @@ class Autoplay : public SpinObserver {
   void spinEvaluated(uint64_t win, std::span<const int> factors) override;
 
  private:
+  // The spin's reels stopped and evaluated, its experience counted, no
+  // window up and no big win waiting to show.
+  bool settled() const;
+  // Settled, no level window waiting, no press pending: a spin may start.
   bool idle() const;
+  // After the target: nothing left that ends by itself.
+  bool over() const;
   bool canAfford() const;
   // Claims what is waiting; presses spin only when `maySpin`.
   void step(bool maySpin);

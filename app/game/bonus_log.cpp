@@ -6,8 +6,8 @@
 namespace {
 
 // A line written while a spin runs (an advert over the reels, a gift
-// collected) names its stake too: the cash shown has it taken, the save still
-// counts it as the player's, and the spin's own line comes later.
+// collected) names its stake too: the cash has it taken already, and the
+// spin's own line, which starts from the cash before it, comes later.
 JsonLine wallet(const PlayerScript& w) {
   JsonLine j = {{"cash", w.cash}, {"diamonds", w.diamonds}, {"tickets", w.loteryTickets}, {"chests", w.boxes}};
   if (w.stakeInFlight != 0) j["stake_in_flight"] = w.stakeInFlight;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/game/bonus_log.h"
-#include "app/game/game_session.h"
+#include "app/game/game_record.h"
 #include "app/game/machine_screen.h"
 #include "app/game/scene_kit.h"
 #include "app/game/screens/chests_screen.h"
@@ -20,6 +20,7 @@
 #include "app/game/screens/social_panel.h"
 #include "app/game/screens/wheel_screen.h"
 #include "audio/audio_manager.h"
+#include "audio/music_player.h"
 #include "audio/sound_synth.h"
 #include "bonus/lottery_machine.h"
 #include "bonus/lottery_machine_wheel.h"
@@ -40,6 +41,7 @@
 #include "ui/keyboard_shortcuts.h"
 #include "ui/scene_script.h"
 #include "ui/social_script.h"
+#include "ui/words.h"
 
 using namespace kit;
 using platform::SceneObject;
@@ -95,7 +97,7 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   ps.level_text->shrinkToFit = true;
   SceneObject& bar = rect(hud, "Experience Bar", kTopLeft, {1180, -50}, {320, 34});
   ps.exp_bar = &bar.addComponent<platform::UIScrollBar>();
-  ps.exp_bar->setSize(data.wallet.expBarSize);
+  ps.setBarFill(data.wallet.expBarSize);
 
   // Over the whole top bar, shown while a big-win window dims the screen below.
   game.topBarDim = &image(hud, "Top Bar Dim", kTop, {0, -50}, {1920, 100}, box("dim", rgb(0x000000, 0.62f), 0)).object();
@@ -108,12 +110,13 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   panel.addComponent<platform::UIImage>().picture = box("new level panel", rgb(0x123d6b), 0.12f);
   panel.getComponent<platform::UIImage>()->raycastTarget = false;
   image(panel, "New Level Icon", kTop, {0, -90}, {130, 130}, glyph("new level icon", "🎉"));
-  ps.new_level_text = &label(panel, "New Level Title", kCentre, {0, 70}, {760, 100}, "LEVEL 1", 84, rgb(0xffd23f), true);
-  label(panel, "New Level Caption", kCentre, {0, -20}, {760, 50}, "REWARD", 36, rgb(0xd6e8ff), true);
+  ps.levelTitle = [](uint32_t level) { return words::text("level", {{"level", words::amount(level)}}); };
+  ps.new_level_text = &label(panel, "New Level Title", kCentre, {0, 70}, {760, 100}, words::text("level", {{"level", "1"}}), 84, rgb(0xffd23f), true);
+  label(panel, "New Level Caption", kCentre, {0, -20}, {760, 50}, words::text("level.reward"), 36, rgb(0xd6e8ff), true);
   ps.new_level_reward = &label(panel, "New Level Reward", kCentre, {0, -90}, {760, 90}, "0", 72, rgb(0xffffff), true);
   ps.new_level_reward->shrinkToFit = true;
   platform::UIButton& claim = button(panel, "Claim", kBottom, {0, 80}, {300, 110},
-                                    badge("claim", "CLAIM", rgb(0x1fb954), rgb(0xffffff), 0.45f),
+                                    badge("claim", words::text("button.claim"), rgb(0x1fb954), rgb(0xffffff), 0.45f),
                                     [&ps] { ps.ClaimLevelReward(); });
   // The window's one way out pays its reward, whether clicked, Entered or Escaped.
   scene.modals().add({&window, &claim, &claim});
@@ -129,6 +132,7 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
   auto& settings = obj.addComponent<GameSettings>();
   settings.defaults.volume = data.options.volume;
   settings.audio = game.audio;
+  settings.music = game.music;
   settings.muteThisRun = options.mute;
   game.settings = &settings;
 
@@ -138,6 +142,20 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
       if (m->object().activeInHierarchy()) return m;
     return nullptr;
   };
+  if (MusicPlayer* music = game.music) {
+    // The menu's track, or the machine's last shown (the lottery, the shop
+    // and the other screens keep the track they opened over).
+    music->track = [nav = game.sceneScript, machines] {
+      int32_t at = nav ? nav->last_scene_number : 0;
+      if (nav && (at < 0 || at > int32_t(machines.size()))) at = nav->last_menu_or_machine_index;
+      return musicFor(at >= 1 && at <= int32_t(machines.size()) ? machines[std::size_t(at - 1)]->machine_name
+                                                               : std::string("menu"));
+    };
+    music->ducked = [current] {
+      MachineScript* m = current();
+      return m && m->bigWinShowing();
+    };
+  }
   auto& keys = obj.addComponent<KeyboardShortcuts>();
   keys.currentMachine = current;
   keys.settings = &settings;
@@ -191,7 +209,7 @@ platform::AdSettings houseAdverts(const GameData& data, const VideoAd& ads) {
     s.cards.push_back(card);
   }
   s.rewardedPlacement = ads.rewarded_video;
-  s.rewardedCaption = data.rewardedCaption;
+  s.rewardedCaption = words::data(data.rewardedCaption);
   return s;
 }
 
@@ -202,14 +220,14 @@ void connectRewards(platform::Scene& scene, GameScene& game) {
   // pointers they need, not the value.
   game.gift->onCollected = [log = game.log, pop = game.rewards, wallet = game.player](uint64_t paid) {
     if (log->enabled()) log->write(giftLine(paid, *wallet));
-    showCash(pop, *wallet, paid, "FREE GIFT", nullptr);  // the gift plays its own cheer
+    showCash(pop, *wallet, paid, words::text("reward.free_gift"), nullptr);  // the gift plays its own cheer
   };
   game.adverts->onOutcome = [log = game.log, pop = game.rewards, wallet = game.player](const VideoAd::Outcome& o) {
     if (log->enabled()) log->write(advertLine(o.kind, o.placement, o.watched, o.paid, *wallet));
     if (o.paid > 0)
       showDiamonds(pop, *wallet, o.paid);
     else if (std::string(o.kind) == "rewarded")
-      showNotice(pop, "Watch to the end to win");
+      showNotice(pop, words::text("reward.watch"));
   };
   std::vector<AutoSpin*> autoplays;
   platform::Scene::visit(scene.root(), [&](SceneObject& o) {
@@ -270,6 +288,8 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   audio.sounds =
       buildGameSounds(data.soundVolumes, options.playsSound ? SoundSamples::Synthesised : SoundSamples::NamesOnly);
   game.audio = &audio;
+  // The music's own player; its tracks are made only once the run can play them (makeTrack).
+  game.music = &audioObj.addComponent<MusicPlayer>();
 
   SceneObject& adsObj = scene.createObject("Adverts");
   auto& ads = adsObj.addComponent<VideoAd>();
@@ -335,13 +355,14 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   buildReasonBubble(scene, data);
 
   // Last, so that it reads its file once the wallet has read the save.
-  if (options.keepSession) {
-    auto& session = scene.createObject("Session").addComponent<GameSession>();
-    session.machines = game.machines;
-    session.player = game.player;
-    session.navigation = game.sceneScript;
-    session.log = game.log;
-    game.session = &session;
+  if (options.keepRecord) {
+    auto& record = scene.createObject("Record").addComponent<GameRecord>();
+    record.machines = game.machines;
+    record.player = game.player;
+    record.navigation = game.sceneScript;
+    record.gift = game.gift;
+    record.log = game.log;
+    game.record = &record;
   }
 
   int32_t start = game.screenNumber(options.startScreen);

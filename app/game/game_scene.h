@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 
 class AudioManager;
+class MusicPlayer;
 class MachineScript;
 class PlayerScript;
 class QuestManager;
@@ -22,7 +23,7 @@ class SocialScript;
 class PopUp_Script;
 class SceneScript;
 class GameSettings;
-class GameSession;
+class GameRecord;
 class LootBoxes;
 class FirstVisitGuide;
 class FreeGift;
@@ -46,6 +47,7 @@ struct ScreenNumbers {
 struct GameScene {
   platform::Scene* scene = nullptr;
   AudioManager* audio = nullptr;
+  MusicPlayer* music = nullptr;  // the background music (plays once its makeTrack is set)
   VideoAd* adverts = nullptr;
   PlayerScript* player = nullptr;
   LootBoxes* chestCounter = nullptr;  // the first chest counter built: the wallet's (player->lootBoxes)
@@ -58,7 +60,7 @@ struct GameScene {
   PopUp_Script* newLevelPopup = nullptr;
   GameLog* log = nullptr;  // the run's spin log; never null once the scene is built
   GameSettings* settings = nullptr;                  // the player's options (settings.json)
-  GameSession* session = nullptr;                    // what is kept between runs (session.json); may be null
+  GameRecord* record = nullptr;                      // what the player owns or is owed, kept between runs; may be null
   platform::SceneObject* topBarDim = nullptr;        // dims the top bar under the big-win window
   std::vector<platform::SceneObject*> paytables;     // each machine's paytable overlay, in machine order
   std::vector<platform::SceneObject*> lineNumbers;   // the paylines' number badges, shown by the setting
@@ -83,10 +85,11 @@ struct GameSceneOptions {
   // then names its clips without synthesising them.
   bool playsSound = true;
   bool mute = false;       // no sound this run, whatever the settings file says
-  // Keep the machines' state in session.json (read at start, written as spins
-  // run and at the end). Off for a replay, which plays what was recorded
-  // whatever the file holds now, and leaves the file as it is.
-  bool keepSession = true;
+  // Keep the game's record (read at start, written with every change that
+  // matters). Off for a replay, which plays what was recorded whatever the
+  // record holds now, and leaves it as it is: its wallet writes the save
+  // file alone, and its gift is not kept.
+  bool keepRecord = true;
   // Opens the first visit's guide if the settings say it was not seen yet. Off
   // for headless runs, replays and tests, which start as if it had been seen.
   bool offerGuide = false;

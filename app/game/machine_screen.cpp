@@ -16,6 +16,7 @@
 #include "player/player_script.h"
 #include "ui/machine_feedback.h"
 #include "ui/scene_script.h"
+#include "ui/words.h"
 
 using namespace kit;
 using platform::SceneObject;
@@ -136,7 +137,7 @@ platform::WorldText& buildFreeSpinMeter(SceneObject& screen, MachineScript& ms, 
     sprite(bonusObj, "Bonus " + std::to_string(k), {kMeterX, -3.2f + float(k), 0}, {0.85f, 0.8f}, bonusPicture, 2,
            {0.55f, 0.55f, 0.6f, 0.85f});
   ms.bonus = &bonusObj;
-  return worldText(meter, "Free Spins Title", {kMeterX, 1.75f, 0}, "FREE\nSPINS", 0.3f, rgb(0xffffff), 2);
+  return worldText(meter, "Free Spins Title", {kMeterX, 1.75f, 0}, words::text("free_spins.meter"), 0.3f, rgb(0xffffff), 2);
 }
 
 // What helps the player without touching a rule: the paytable behind "?",
@@ -164,6 +165,9 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
 
   auto& autoSpin = screen.addComponent<AutoSpin>();
   autoSpin.machine = &ms;
+  autoSpin.labelText = [](bool running, int left) {
+    return running ? words::text("machine.stop", {{"left", words::count(left)}}) : words::text("machine.auto");
+  };
   SceneObject& chooser = rect(canvas, "Autoplay Choices", kBottom, {700, 330}, {190, 90.0f * float(data.options.autoplaySpins.size())});
   chooser.addComponent<platform::UIImage>().picture = box("autoplay choices", rgb(0x1a1026, 0.95f), 0.15f);
   for (std::size_t k = 0; k < data.options.autoplaySpins.size(); ++k) {
@@ -181,13 +185,13 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
                               if (autoSpin.takeClickStop()) return;  // that click stopped a run
                               c->setActive(!c->activeSelf());
                             });
-  autoSpin.label = &label(autoButton.object(), "Autoplay Label", kCentre, {0, 0}, {170, 60}, "AUTO", 38,
+  autoSpin.label = &label(autoButton.object(), "Autoplay Label", kCentre, {0, 0}, {170, 60}, words::text("machine.auto"), 38,
                           rgb(0xffffff), true);
   autoSpin.label->shrinkToFit = true;
 
   auto& paytable = button(canvas, "Paytable Button", {0, 0}, {80, 320}, {120, 120},
                           badge("paytable button", "?", rgb(0x3d2f5c, 0.9f), rgb(0xffffff), 0.5f), nullptr);
-  navCaption(paytable, "Paytable Button Caption", "PAYS");
+  navCaption(paytable, "Paytable Button Caption", words::text("nav.pays"));
   return paytable;
 }
 
@@ -196,21 +200,21 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
                  platform::WorldText& meterTitle) {
   SceneObject& canvas = screen.addChild("Canvas " + m.machine_name);
   canvas.addComponent<platform::Canvas>();
-  label(canvas, "Title", kTop, {0, -165}, {1000, 80}, m.title, 64, m.frame, true);
+  label(canvas, "Title", kTop, {0, -165}, {1000, 80}, words::data(m.title), 64, m.frame, true);
   if (!m.subtitle.empty())
-    label(canvas, "Subtitle", kTop, {0, -222}, {1000, 40}, m.subtitle, 30, rgb(0xc9c3d9), true);
+    label(canvas, "Subtitle", kTop, {0, -222}, {1000, 40}, words::data(m.subtitle), 30, rgb(0xc9c3d9), true);
 
   // Bottom bar: stake, spin, last win.
   image(canvas, "Bottom Bar", kBottom, {0, 68}, {1920, 136}, box("bottom bar", rgb(0x000000, 0.45f), 0));
-  label(canvas, "Stake Caption", kBottom, {-480, 108}, {300, 40}, "STAKE", 30, rgb(0xc9c3d9), true);
+  label(canvas, "Stake Caption", kBottom, {-480, 108}, {300, 40}, words::text("machine.stake"), 30, rgb(0xc9c3d9), true);
   ms.stake_text = &label(canvas, "Stake", kBottom, {-480, 55}, {300, 70}, "0", 54, rgb(0xffffff), true);
   ms.stakeDown = &button(canvas, "Stake Down", kBottom, {-700, 66}, {104, 104}, badge("minus", "−", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
                          [&ms] { ms.StakeDown(); });
   ms.stakeUp = &button(canvas, "Stake Up", kBottom, {-260, 66}, {104, 104}, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
                        [&ms] { ms.StakeUp(); });
-  ms.spin_button = &button(canvas, "Spin", kBottom, {0, 66}, {300, 116}, badge("spin", "SPIN", rgb(0x1fb954), rgb(0xffffff), 0.45f),
+  ms.spin_button = &button(canvas, "Spin", kBottom, {0, 66}, {300, 116}, badge("spin", words::text("button.spin"), rgb(0x1fb954), rgb(0xffffff), 0.45f),
                            [&ms] { ms.clickButton(true); });
-  label(canvas, "Last Win Caption", kBottom, {440, 108}, {340, 40}, "LAST WIN", 30, rgb(0xc9c3d9), true);
+  label(canvas, "Last Win Caption", kBottom, {440, 108}, {340, 40}, words::text("machine.last_win"), 30, rgb(0xc9c3d9), true);
   ms.last_win_text = &label(canvas, "Last Win", kBottom, {440, 55}, {400, 70}, "0", 54, rgb(0xffd23f), true);
 
   // Navigation buttons down both sides.
@@ -219,21 +223,21 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
     platform::UIButton** field;
     const char* name;
     const char* emoji;
-    const char* caption;
+    const char* caption;  // its key in the catalogue
     float x, y;
   };
-  const Nav navs[] = {{&ms.backToMenu, "Back To Menu", "🏠", "MENU", 80, 800},
-                      {&ms.openQuestWindow, "Quests", "📜", "QUESTS", 80, 640},
-                      {&ms.goToOptions, "Options", "⚙️", "OPTIONS", 80, 480},
-                      {&ms.goToLootBoxes, "Chests", "🎁", "CHESTS", 1840, 800},
-                      {&ms.goToLottery, "Lottery", "🎟️", "LOTTERY", 1840, 640},
-                      {&ms.goToStore, "Shop", "🛒", "SHOP", 1840, 480},
-                      {&ms.goToRevardAd, "Free Diamonds", "📺", "VIDEO", 1840, 320}};
+  const Nav navs[] = {{&ms.backToMenu, "Back To Menu", "🏠", "nav.menu", 80, 800},
+                      {&ms.openQuestWindow, "Quests", "📜", "nav.quests", 80, 640},
+                      {&ms.goToOptions, "Options", "⚙️", "nav.options", 80, 480},
+                      {&ms.goToLootBoxes, "Chests", "🎁", "nav.chests", 1840, 800},
+                      {&ms.goToLottery, "Lottery", "🎟️", "nav.lottery", 1840, 640},
+                      {&ms.goToStore, "Shop", "🛒", "nav.shop", 1840, 480},
+                      {&ms.goToRevardAd, "Free Diamonds", "📺", "nav.video", 1840, 320}};
   for (const Nav& n : navs) {
     auto& b = button(canvas, n.name, {0, 0}, {n.x, n.y}, {120, 120}, glyph(std::string("nav ") + n.name, n.emoji, rgb(0x3d2f5c, 0.9f)),
                      nullptr);
     *n.field = &b;
-    navCaption(b, std::string(n.name) + " Caption", n.caption);
+    navCaption(b, std::string(n.name) + " Caption", words::text(n.caption));
   }
   if (game.adverts) ms.goToRevardAd->onClick = [ads = game.adverts] { ads->RewardedAd(); };
   buildVideoCooldown(*ms.goToRevardAd, game.adverts);
@@ -270,7 +274,7 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   auto it = data.symbols.find(bonusName);
   ms.badgeMult = &image(badgeObj, "Badge Picture", kLeft, {95, 0}, {120, 120},
                         it != data.symbols.end() ? it->second : glyph(bonusName, "🍀"));
-  label(badgeObj, "Badge Text", kCentre, {70, 0}, {380, 100}, "BONUS!", 64, rgb(0xffd23f), true);
+  label(badgeObj, "Badge Text", kCentre, {70, 0}, {380, 100}, words::text("machine.bonus"), 64, rgb(0xffd23f), true);
   ms.bonus_popup = &badgeObj.addComponent<PopUp_Script>();
   ms.BonusBadge = &badgeObj;
   badgeObj.setActive(false);
@@ -282,15 +286,15 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   SceneObject& panel = rect(window, "Big Win Panel", kCentre, {0, 0}, {900, 560});
   panel.addComponent<platform::UIImage>().picture = box("big win panel", rgb(0x3a0f5c), 0.12f);
   panel.getComponent<platform::UIImage>()->raycastTarget = false;
-  const char* tiers[3] = {"BIG WIN", "HUGE WIN", "JACKPOT!"};
+  const char* tiers[3] = {"machine.big_win", "machine.huge_win", "machine.jackpot"};
   const unsigned tierColours[3] = {0x1fb954, 0xff7b00, 0xe0115f};
   for (int t = 0; t < 3; ++t) {
     auto& img = image(panel, std::string("Tier ") + std::to_string(t), kCentre, {0, 130}, {640, 180},
-                      badge(std::string("tier ") + tiers[t], tiers[t], rgb(tierColours[t]), rgb(0xffffff), 0.35f));
+                      badge(std::string("tier ") + std::to_string(t), words::text(tiers[t]), rgb(tierColours[t]), rgb(0xffffff), 0.35f));
     img.object().setActive(false);
     ms.big_win_object[t] = &img.object();
   }
-  ms.big_win_text = &label(panel, "Big Win Caption", kCentre, {0, -30}, {600, 50}, "YOU WIN", 40, rgb(0xe8dcff), true);
+  ms.big_win_text = &label(panel, "Big Win Caption", kCentre, {0, -30}, {600, 50}, words::text("machine.you_win"), 40, rgb(0xe8dcff), true);
   ms.big_win_counter.push_back(&label(panel, "Big Win Count", kCentre, {0, -140}, {860, 140}, "0", 120, rgb(0xffd23f), true));
   ms.big_win_counter.back()->shrinkToFit = true;  // a win of many digits shrinks to the panel
   ms.big_win_popup = &panel.addComponent<PopUp_Script>();

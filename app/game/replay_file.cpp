@@ -294,7 +294,7 @@ WalletData walletOf(const PlayerScript& ps) {
   w.diamonds = ps.diamonds;
   w.loteryTickets = ps.loteryTickets;
   w.level = ps.level;
-  w.expBarSize = ps.exp_bar ? ps.exp_bar->size() : 0;
+  w.expBarSize = ps.barFill();
   return w;
 }
 
@@ -305,6 +305,6 @@ void applyWallet(PlayerScript& ps, const WalletData& w) {
   ps.loteryTickets = w.loteryTickets;
   ps.level = w.level;
   if (ps.level_text) ps.level_text->setAmount(w.level);
-  if (ps.exp_bar) ps.exp_bar->setSize(w.expBarSize);
+  ps.setBarFill(w.expBarSize);
   ps.CashUpdate();
 }

@@ -68,10 +68,13 @@ void SpinLogWriter::spinEvaluated(uint64_t win, std::span<const int> factors) {
   slotmaths::GridNames grid;
   for (int reel = 0; reel < 5; ++reel)
     for (int row = 0; row < 3; ++row) grid[reel][row] = machine_.cell(reel, row);
-  // The line reaches the file with the save that holds its cash, so that a
-  // run killed at any moment leaves a log that ends on the saved cash.
-  log_->writeLines(slotmaths::spinLogLine(uint64_t(evaluated_), r, grid,
-                                          slotmaths::WalletCash{cashBefore_, game_.player->cash}));
+  // The line reaches the file once the record that holds its cash is on the
+  // disk. A spin an earlier run drew and this start finished says so.
+  std::string line = slotmaths::spinLogLine(uint64_t(evaluated_), r, grid,
+                                            slotmaths::WalletCash{cashBefore_, game_.player->cash});
+  if (machine_.completingAtStart() && line.size() >= 2 && line[line.size() - 2] == '}')
+    line.insert(line.size() - 2, ",\"completed_at_start\":true");
+  log_->writeLines(std::move(line));
 }
 
 SpinLogWriters::SpinLogWriters(GameScene& game, const GameData& data, uint64_t seed, GameLog* log) : game_(game) {

@@ -27,7 +27,7 @@
 #include "app/game/autoplay.h"
 #include "app/game/game_data.h"
 #include "app/game/game_scene.h"
-#include "app/game/game_session.h"
+#include "app/game/game_record.h"
 #include "app/game/replay_file.h"
 #include "app/game/spin_log_writer.h"
 #include "machine/machine_script.h"
@@ -46,6 +46,7 @@
 #include "player/player_script.h"
 #include "player/save_system.h"
 #include "audio/audio_manager.h"
+#include "audio/music_player.h"
 #include "audio/sound_synth.h"
 
 EM_JS(void, page_failed, (const char* line), { Module['reelsideFailed'](UTF8ToString(line)); });
@@ -205,7 +206,7 @@ std::string PageSession::chosenStart(const std::string& asked) {
     else
       return asked;
   }
-  std::string last = GameSession::lastScreen(*app_, data_);
+  std::string last = GameRecord::lastScreen(*app_, data_);
   if (!last.empty() && unlockLevel(data_, last) <= level) return last;
   return "menu";
 }
@@ -267,11 +268,12 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
   // The first visit's guide greets a player's own game; a page opened on a
   // named screen (a link to it, a screenshot) goes straight there.
   sceneOptions.offerGuide = offersGuide(options_) && options_.screen.empty() && asked.empty();
-  // As on the desktop: a replay plays what was recorded, whatever a session
-  // file holds; every other game keeps its machines' session.
-  sceneOptions.keepSession = !replay_;
+  // As on the desktop: a replay plays what was recorded, whatever the game's
+  // record holds; every other game keeps the record.
+  sceneOptions.keepRecord = !replay_;
   sceneOptions.log = &gameLog_;
   sceneOptions.playsSound = false;
+  speakRunLanguage(*app_, options_);  // the page passes the browser's languages as --language
   game_ = buildGameScene(*scene_, data_, sceneOptions);
   MachineScript* machine = game_.current();
   if (replay_)
@@ -361,6 +363,9 @@ bool PageSession::gameFrame() {
   lastSeconds_ = now;
   scene_->loop().runFrame(elapsed);
   ++frames_;
+  // The music is made once the first frame is on the page (the menu's
+  // track as the second frame runs), as the window does.
+  if (frames_ == 1 && game_.music) game_.music->makeTrack = synthesiseMusic;
   backend_.setFullscreenWish(app_->fullscreen());
   if (backend_.fullscreenLeft() && game_.settings) game_.settings->setFullscreen(false);
   // A page has no way out of its own: Escape with nothing open to close

@@ -1,8 +1,10 @@
 # The web page: the game and engine built to WebAssembly with the web
 # backend, and everything the page serves beside it, gathered in build/web
-# (any static web server can serve that folder as it is).
+# by tools/web_site.py (any static web server can serve that folder as it
+# is; docs/web.md says how to send its pre-compressed files).
 
 set(REELSIDE_SITE ${PROJECT_SOURCE_DIR}/build/web)
+set(REELSIDE_PROGRAM_DIR ${CMAKE_BINARY_DIR}/page)
 
 file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/*.cpp)
 add_library(reelside_platform_web STATIC ${PLATFORM_WEB_SOURCES})
@@ -15,7 +17,7 @@ set(REELSIDE_WEB_PRE_JS ${PROJECT_SOURCE_DIR}/platform/web/web_pre.js)
 set_target_properties(reelside_web PROPERTIES
   OUTPUT_NAME reelside
   SUFFIX ".js"
-  RUNTIME_OUTPUT_DIRECTORY ${REELSIDE_SITE}
+  RUNTIME_OUTPUT_DIRECTORY ${REELSIDE_PROGRAM_DIR}
   LINK_DEPENDS "${REELSIDE_WEB_JS_LIBRARY};${REELSIDE_WEB_PRE_JS}")
 target_link_options(reelside_web PRIVATE
   -O2
@@ -28,28 +30,21 @@ target_link_options(reelside_web PRIVATE
   --js-library ${REELSIDE_WEB_JS_LIBRARY}
   --pre-js ${REELSIDE_WEB_PRE_JS})
 
-# The page, the game data, the fonts and the shipped replays beside the script.
-set(REELSIDE_DEJAVU /usr/share/fonts/truetype/dejavu)
-set(REELSIDE_SITE_FILES
-  ${PROJECT_SOURCE_DIR}/app/web/index.html=index.html
-  ${PROJECT_SOURCE_DIR}/data/game.json=game.json
-  ${PROJECT_SOURCE_DIR}/data/icon.png=icon.png
-  ${REELSIDE_DEJAVU}/DejaVuSans.ttf=fonts/DejaVuSans.ttf
-  ${REELSIDE_DEJAVU}/DejaVuSans-Bold.ttf=fonts/DejaVuSans-Bold.ttf)
-file(GLOB REELSIDE_REPLAYS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/app/replays/*.jsonl)
-foreach(r ${REELSIDE_REPLAYS})
-  get_filename_component(name ${r} NAME)
-  list(APPEND REELSIDE_SITE_FILES ${r}=replays/${name})
-endforeach()
-set(site_outputs)
-foreach(entry ${REELSIDE_SITE_FILES})
-  string(REPLACE "=" ";" pair ${entry})
-  list(GET pair 0 from)
-  list(GET pair 1 to)
-  add_custom_command(OUTPUT ${REELSIDE_SITE}/${to}
-    COMMAND ${CMAKE_COMMAND} -E copy ${from} ${REELSIDE_SITE}/${to}
-    DEPENDS ${from} VERBATIM)
-  list(APPEND site_outputs ${REELSIDE_SITE}/${to})
-endforeach()
-add_custom_target(reelside_site ALL DEPENDS ${site_outputs})
-add_dependencies(reelside_web reelside_site)
+# The page, its service worker and manifest, the game data, the fonts cut
+# down to the characters the game draws, the icons and the shipped replays
+# beside the program, under hashed names and pre-compressed. It runs at
+# every build (a second or so when nothing changed: the slow steps keep
+# their results) and stops the build when a string the game can show has a
+# character the fonts lack. fontTools is Debian's python3-fonttools, for
+# Debian's own Python.
+find_program(REELSIDE_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT REELSIDE_SYSTEM_PYTHON)
+  find_program(REELSIDE_SYSTEM_PYTHON python3 REQUIRED)
+endif()
+add_custom_target(reelside_site ALL
+  COMMAND ${REELSIDE_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/tools/web_site.py
+          --source ${PROJECT_SOURCE_DIR} --program ${REELSIDE_PROGRAM_DIR}
+          --work ${CMAKE_BINARY_DIR}/site-work --out ${REELSIDE_SITE}
+  COMMENT "The web page's folder: ${REELSIDE_SITE}"
+  VERBATIM)
+add_dependencies(reelside_site reelside_web)

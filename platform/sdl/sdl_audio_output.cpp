@@ -1,7 +1,6 @@
 // Mixing happens on SDL's audio thread into a float buffer (mono, at the
 // device rate), then is spread to every channel and converted to the
-// device's sample format. Clips of another rate are stepped through at the
-// rate ratio with linear interpolation.
+// device's sample format.
 #include "platform/sdl/sdl_audio_output.h"
 
 #include <SDL.h>
@@ -56,33 +55,46 @@ void SdlAudioOutput::close() {
   SDL_CloseAudioDevice(device_);  // waits for the callback to finish
   device_ = 0;
   rate_ = channels_ = 0;
-  voices_.clear();
+  mixer_.clear();
 }
 
 uint32_t SdlAudioOutput::newVoice() {
   uint32_t id = nextVoice_++;
   if (device_) SDL_LockAudioDevice(device_);
-  if (voices_.size() <= id) voices_.resize(std::size_t(id) + 1);
+  mixer_.reserve(id + 1);
   if (device_) SDL_UnlockAudioDevice(device_);
   return id;
 }
 
 void SdlAudioOutput::play(uint32_t voice, const AudioClipPtr& clip, float volume) {
+  start(voice, clip, volume, false);
+}
+
+void SdlAudioOutput::loop(uint32_t voice, const AudioClipPtr& clip, float volume) {
+  start(voice, clip, volume, true);
+}
+
+void SdlAudioOutput::start(uint32_t voice, const AudioClipPtr& clip, float volume, bool looping) {
   if (voice == UINT32_MAX) return;
   AudioClipPtr old;  // freed after the unlock, on this thread
   if (device_) SDL_LockAudioDevice(device_);
   // A source that got its voice from another output before this one was
   // plugged in still plays: unknown ids are taken on.
-  if (voice >= voices_.size()) {
-    voices_.resize(std::size_t(voice) + 1);
-    nextVoice_ = std::max(nextVoice_, voice + 1);
-  }
-  Voice& v = voices_[voice];
-  old = std::move(v.clip);
-  v.clip = clip;
-  v.position = 0;
-  v.volume = volume > 0 ? volume : 0;  // NaN and negatives are silence
-  v.playing = clip && !clip->samples.empty() && clip->sampleRate > 0;
+  nextVoice_ = std::max(nextVoice_, voice + 1);
+  old = mixer_.start(voice, clip, volume, looping);
+  if (device_) SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudioOutput::setVolume(uint32_t voice, float volume) {
+  if (device_) SDL_LockAudioDevice(device_);
+  mixer_.setVolume(voice, volume);
+  if (device_) SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudioOutput::stop(uint32_t voice) {
+  AudioClipPtr old;
+  if (device_) SDL_LockAudioDevice(device_);
+  old = mixer_.stop(voice);
   if (device_) SDL_UnlockAudioDevice(device_);
 }
 
@@ -93,23 +105,8 @@ void SdlAudioOutput::callback(void* self, uint8_t* stream, int bytes) {
 void SdlAudioOutput::mix(uint8_t* stream, int bytes) {
   int sampleBytes = floatSamples_ ? 4 : 2;
   std::size_t frames = std::size_t(bytes) / std::size_t(sampleBytes * channels_);
-  mixBuffer_.assign(frames, 0.0f);  // the buffer keeps its capacity: no allocation after the first call
-  for (Voice& v : voices_) {
-    if (!v.playing) continue;
-    const std::vector<float>& s = v.clip->samples;
-    double step = double(v.clip->sampleRate) / rate_;
-    for (std::size_t i = 0; i < frames; ++i) {
-      std::size_t at = std::size_t(v.position);
-      if (at >= s.size()) {
-        v.playing = false;
-        break;
-      }
-      float frac = float(v.position - double(at));
-      float next = at + 1 < s.size() ? s[at + 1] : s[at];
-      mixBuffer_[i] += (s[at] + (next - s[at]) * frac) * v.volume;
-      v.position += step;
-    }
-  }
+  mixBuffer_.resize(frames);  // the buffer keeps its capacity: no allocation after the first call
+  mixer_.mix(mixBuffer_.data(), frames, rate_);
   if (floatSamples_) {
     float* out = reinterpret_cast<float*>(stream);
     for (std::size_t i = 0; i < frames; ++i) {

@@ -1,6 +1,6 @@
 // SdlAudioOutput: the AudioOutput that plays through an SDL audio device.
 // One voice per id; a play restarts the voice from the clip's beginning;
-// voices mix with their volumes and the sum is clipped. The device's callback
+// voices mix with their volumes (platform/audio_mixer.h) and the sum is clipped. The device's callback
 // runs on SDL's audio thread, so every change to the voices happens with the
 // device locked.
 #pragma once
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/audio_mixer.h"
 
 namespace platform {
 
@@ -30,18 +31,16 @@ class SdlAudioOutput : public AudioOutput {
 
   uint32_t newVoice() override;
   void play(uint32_t voice, const AudioClipPtr& clip, float volume) override;
+  void loop(uint32_t voice, const AudioClipPtr& clip, float volume) override;
+  void setVolume(uint32_t voice, float volume) override;
+  void stop(uint32_t voice) override;
 
   // The device's sample rate and channel count (0 while closed).
   int sampleRate() const { return rate_; }
   int channels() const { return channels_; }
 
  private:
-  struct Voice {
-    AudioClipPtr clip;    // released only on the game's thread
-    double position = 0;  // in clip samples
-    float volume = 0;
-    bool playing = false;
-  };
+  void start(uint32_t voice, const AudioClipPtr& clip, float volume, bool looping);
   static void callback(void* self, uint8_t* stream, int bytes);
   void mix(uint8_t* stream, int bytes);
 
@@ -50,7 +49,7 @@ class SdlAudioOutput : public AudioOutput {
   int channels_ = 0;
   bool floatSamples_ = true;
   uint32_t nextVoice_ = 0;
-  std::vector<Voice> voices_;  // indexed by voice id
+  AudioMixer mixer_;  // touched only with the device locked
   std::vector<float> mixBuffer_;
 };
 

@@ -120,14 +120,24 @@ std::string SdlBackend::open(const std::string& title, int width, int height) {
     return why;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  // The first size asked for is fitted to the primary display before the
+  // window opens, then again once its frame is known.
+  SDL_Rect primary{0, 0, width, height};
+  if (SDL_GetDisplayUsableBounds(0, &primary) != 0) SDL_GetDisplayBounds(0, &primary);
+  const ScreenRect first = fitToDisplays(
+      {primary.x + (primary.w - width) / 2, primary.y + (primary.h - height) / 2, width, height});
+  window_ = SDL_CreateWindow(title.c_str(), first.x, first.y, first.w, first.h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     std::string why = std::string("cannot open the window: ") + SDL_GetError();
     close();
     return why;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 180);
+  SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+  if (const ScreenRect framed = fitToDisplays(first); !(framed == first)) {
+    SDL_SetWindowSize(window_, framed.w, framed.h);
+    SDL_SetWindowPosition(window_, framed.x, framed.y);
+  }
   // OpenGL drawn by the processor (no graphics card, as under Xvfb) costs
   // about twice SDL's own software renderer for the same frames; unless the
   // player picked a driver, take the software one there.
@@ -199,20 +209,26 @@ SdlBackend::Placement SdlBackend::placement() const {
 }
 
 void SdlBackend::place(const Placement& p) {
-  if (!window_ || p.w < 320 || p.h < 180) return;
-  SDL_Rect want{p.x, p.y, p.w, p.h};
-  // Only a place that overlaps some display: a monitor unplugged since must
-  // not leave the window out of sight.
+  if (!window_ || p.w < kMinWindowWidth || p.h < kMinWindowHeight) return;
+  // A place remembered on a bigger or another screen (a monitor unplugged
+  // since) must not leave the window, or part of it, out of reach.
+  const ScreenRect fit = fitToDisplays({p.x, p.y, p.w, p.h});
+  SDL_SetWindowSize(window_, fit.w, fit.h);
+  SDL_SetWindowPosition(window_, fit.x, fit.y);
+  windowed_ = {fit.x, fit.y, fit.w, fit.h};
+}
+
+ScreenRect SdlBackend::fitToDisplays(const ScreenRect& wanted) const {
+  // The place is the window's inside; its frame must fit on the display too.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (window_) SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+  std::vector<ScreenRect> displays;
   for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-    SDL_Rect bounds, overlap;
-    if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_IntersectRect(&want, &bounds, &overlap) && overlap.w >= 64 &&
-        overlap.h >= 64) {
-      SDL_SetWindowSize(window_, p.w, p.h);
-      SDL_SetWindowPosition(window_, p.x, p.y);
-      windowed_ = p;
-      return;
-    }
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(d, &r) != 0 && SDL_GetDisplayBounds(d, &r) != 0) continue;
+    displays.push_back({r.x + left, r.y + top, r.w - left - right, r.h - top - bottom});
   }
+  return fitWindow(wanted, displays);
 }
 
 void SdlBackend::close() {

@@ -15,6 +15,7 @@
 #include "platform/backend.h"
 #include "platform/frame_drawing.h"
 #include "platform/math.h"
+#include "platform/window_fit.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -50,7 +51,7 @@ class SdlBackend : public Backend, private DrawSink {
   // window keeps the system's icon).
   std::string setIcon(const std::string& pngPath);
   // The window's place on the desktop in screen pixels, and moving it there
-  // (kept on screen: a place off every display is ignored).
+  // (fitted to the displays as fitWindow says: wholly on one, at most its size).
   struct Placement {
     int x = 0, y = 0, w = 0, h = 0;
   };
@@ -93,6 +94,8 @@ class SdlBackend : public Backend, private DrawSink {
   // and of what the painter keeps by kind.
   void reportMemory() const;
   Vec2 toCanvas(float windowX, float windowY) const;
+  // `wanted` fitted to the usable bounds of the displays there are now, less the window's frame.
+  ScreenRect fitToDisplays(const ScreenRect& wanted) const;
 
   bool sound_;
   bool sdlUp_ = false;

@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
     audio: null,
     clips: [],
     voices: [],
+    loops: [],  // by voice: the loop asked for ({clip, volume}), started with the sound
     syncing: false,
     syncAgain: false,
     wantFullscreen: false,
@@ -101,7 +102,46 @@ mergeInto(LibraryManager.library, {
         A.audio = new Ctx();
         for (var i = 0; i < A.clips.length; ++i) A.clips[i].buffer = null;
       }
-      if (A.audio.state === 'suspended') A.audio.resume();
+      if (A.audio.state === 'running') A.startLoops();
+      else {
+        var resumed = A.audio.resume();
+        if (resumed && resumed.then) resumed.then(A.startLoops, function () {});
+      }
+    },
+
+    // Starts the loops asked for while the sound could not play yet.
+    startLoops: function () {
+      var A = ReelsideWeb;
+      for (var v = 0; v < A.loops.length; ++v)
+        if (A.loops[v] && !A.voices[v]) A.start(v, A.loops[v].clip, A.loops[v].volume, true);
+    },
+
+    // Plays clip number `clip` on `voice` (cutting what it played) through a gain of `volume`.
+    start: function (voice, clip, volume, loop) {
+      var A = ReelsideWeb;
+      var c = A.clips[clip];
+      if (!c) return;
+      if (!c.buffer) {
+        c.buffer = A.audio.createBuffer(1, c.samples.length, c.rate);
+        c.buffer.getChannelData(0).set(c.samples);
+      }
+      A.cut(voice);
+      var source = A.audio.createBufferSource();
+      source.buffer = c.buffer;
+      source.loop = loop;
+      var gain = A.audio.createGain();
+      gain.gain.value = Math.max(0, volume);
+      source.connect(gain);
+      gain.connect(A.audio.destination);
+      source.start();
+      A.voices[voice] = {source: source, gain: gain};
+      source.onended = function () { if (A.voices[voice] && A.voices[voice].source === source) A.voices[voice] = null; };
+    },
+
+    cut: function (voice) {
+      var old = ReelsideWeb.voices[voice];
+      if (old) { try { old.source.stop(); } catch (x) {} }
+      ReelsideWeb.voices[voice] = null;
     },
 
     rgba: function (r, g, b, a) {
@@ -504,26 +544,27 @@ mergeInto(LibraryManager.library, {
   },
 
   reelside_web_audio_play__deps: ['$ReelsideWeb'],
-  reelside_web_audio_play: function (voice, clip, volume) {
+  reelside_web_audio_play: function (voice, clip, volume, loop) {
     var A = ReelsideWeb;
+    // A loop waits for the sound to start; a single play before then is lost.
+    A.loops[voice] = loop ? {clip: clip, volume: volume} : null;
     if (!A.audio || A.audio.state !== 'running') return;
-    var c = A.clips[clip];
-    if (!c) return;
-    if (!c.buffer) {
-      c.buffer = A.audio.createBuffer(1, c.samples.length, c.rate);
-      c.buffer.getChannelData(0).set(c.samples);
-    }
-    var old = A.voices[voice];
-    if (old) { try { old.source.stop(); } catch (x) {} }
-    var source = A.audio.createBufferSource();
-    source.buffer = c.buffer;
-    var gain = A.audio.createGain();
-    gain.gain.value = Math.max(0, volume);
-    source.connect(gain);
-    gain.connect(A.audio.destination);
-    source.start();
-    A.voices[voice] = {source: source};
-    source.onended = function () { if (A.voices[voice] && A.voices[voice].source === source) A.voices[voice] = null; };
+    A.start(voice, clip, volume, !!loop);
+  },
+
+  reelside_web_audio_volume__deps: ['$ReelsideWeb'],
+  reelside_web_audio_volume: function (voice, volume) {
+    var A = ReelsideWeb;
+    if (A.loops[voice]) A.loops[voice].volume = volume;
+    var v = A.voices[voice];
+    // A short glide, so that a change never clicks.
+    if (v) v.gain.gain.setTargetAtTime(Math.max(0, volume), A.audio.currentTime, 0.02);
+  },
+
+  reelside_web_audio_stop__deps: ['$ReelsideWeb'],
+  reelside_web_audio_stop: function (voice) {
+    ReelsideWeb.loops[voice] = null;
+    ReelsideWeb.cut(voice);
   },
 
   reelside_web_storage_flush__deps: ['$ReelsideWeb'],

@@ -22,13 +22,12 @@ namespace {
 // copies have been stored (or have failed).
 class PageFileWriter final : public FileWriter {
  public:
-  void write(std::string path, std::vector<unsigned char> bytes, FileSystemCalls& calls, WriteDone done,
-             AppendedText after) override {
+  void writeFiles(std::vector<FileContents> files, FileSystemCalls& calls, WriteDone done,
+                  AppendedText after) override {
     // In the page's memory a replace takes microseconds: done here, in
     // order, so no write waits and none is dropped for a newer one; its
-    // text follows at once, as on the desktop.
-    std::string error = replaceFileAtomically(path, bytes, calls, [&after] { appendNow(after); });
-    appendNow(after);  // the replace failed before its rename
+    // text follows the first file at once, as on the desktop.
+    std::string error = replaceFilesInOrder(files, calls, [&after] { appendNow(after); });
     ++handed_;
     written_.push_back({handed_, std::move(error), std::move(done)});
     if (written_.back().error.empty()) reelside_web_storage_flush(double(handed_));

@@ -71,9 +71,9 @@ TEST(FrameAllocations, SpinsAllocateAtMostTwiceASpinOutsideTheirSaves) {
     f.player().cash = UINT64_MAX / 2;
     Autoplay play(f.game, f.machine(), nullptr);
     const std::string save = (f.dir.path() / "PlayerData.brn").string();
-    const std::string session = (f.dir.path() / "session.json").string();
+    const std::string session = (f.dir.path() / "progress.rec").string();
     // Every save replaces its file, so a saving frame leaves a new inode
-    // (the wallet's save or the session's, written as a spin starts and ends).
+    // (the record and the save made from it, written as a spin starts and ends).
     auto inode = [&] {
       struct stat a {}, b {};
       const uint64_t wallet = ::stat(save.c_str(), &a) == 0 ? uint64_t(a.st_ino) : 0;

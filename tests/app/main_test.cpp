@@ -11,13 +11,17 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <sstream>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "app/game/game_record.h"
 #include "platform/app_services.h"
 #include "support/run_game.h"
 #include "support/spin_log_cash.h"
@@ -84,9 +88,9 @@ TEST(Executable, ASignalEndsTheRunWithTheWalletSaved) {
     bool sent = false;
     auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--machine", "miami", "--autoplay", "100000000",
                       "--seed", "5", "--cash", "100000000"},
-                     [&](const std::string& line) {
-                       // The first save after the start says the run is well under way.
-                       if (sent || line.find("PlayerData.brn") == std::string::npos) return 0;
+                     [&](const std::string&) {
+                       // The first save says the run is well under way.
+                       if (sent || !fs::exists(dir.path() / "PlayerData.brn")) return 0;
                        sent = true;
                        return sig;
                      });
@@ -104,6 +108,155 @@ TEST(Executable, ASecondCopyOnADataDirectoryInUseIsRefused) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(lines(r.err), 1) << r.err;
   EXPECT_NE(r.err.find("in use by another copy of the game"), std::string::npos) << r.err;
+}
+
+namespace {
+
+// Every name under `dir` with its kind, size and permissions: what a run
+// that must write nothing leaves as it was.
+std::string treeOf(const fs::path& dir) {
+  std::string out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    struct stat st {};
+    ::lstat(it->path().c_str(), &st);
+    out += it->path().string() + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + "\n";
+  }
+  return out;
+}
+
+// Runs in a test's child: gives up root for an ordinary user, so that a
+// directory's permissions apply to the game.
+void asAnOrdinaryUser() {
+  if (::geteuid() != 0) return;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+}
+
+}  // namespace
+
+// A data directory the game cannot use ends the start in one line and exit 2,
+// before anything is read or written: it used to end in "terminate called
+// after throwing an instance of 'std::filesystem::filesystem_error'" (exit 134)
+// for a name too long, a loop of links or a directory it may not enter, and
+// for a file or a FIFO in its place to run a whole game that saved nothing.
+TEST(Executable, ADataDirectoryTheGameCannotUseIsOneLineAtTheStart) {
+  TempDir dir;
+  const fs::path base = dir.path();
+  fs::permissions(base, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  const std::string longPart(300, 'n');
+  fs::create_symlink("loop-b", base / "loop-a");
+  fs::create_symlink("loop-a", base / "loop-b");
+  { std::ofstream(base / "file") << "a player's file"; }
+  ASSERT_EQ(::mkfifo((base / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("nowhere", base / "dangling");
+  struct Case {
+    const char* what;
+    std::string dataDir;
+    std::string reason;
+    std::optional<fs::perms> mode = {};  // a directory of an ordinary user's, with these permissions
+  };
+  const std::string p = base.string() + "/";
+  // Every part short enough, the whole too long for the names of its files.
+  std::string deep = p + "deep";
+  while (deep.size() < 4090) deep += "/" + std::string(200, 'd');
+  deep.resize(4090);
+  const Case cases[] = {
+      {"a part longer than 255 bytes", p + longPart + "/data",
+       "cannot create the data directory " + p + longPart + "/data: name too long"},
+      {"a path too long for its files", deep, "cannot create the data directory " + deep + ": name too long"},
+      {"a loop of links", p + "loop-a",
+       "cannot create the data directory " + p + "loop-a: a loop of symbolic links"},
+      {"a loop of links above it", p + "loop-a/data", ": a loop of symbolic links"},
+      {"a plain file", p + "file",
+       "cannot create the data directory " + p + "file: it is a plain file, not a directory"},
+      {"a plain file above it", p + "file/data",
+       "data directory " + p + "file/data: " + p + "file is a plain file, not a directory"},
+      {"a FIFO", p + "fifo", "cannot create the data directory " + p + "fifo: it is a FIFO, not a directory"},
+      {"a link to nothing", p + "dangling",
+       "cannot create the data directory " + p + "dangling: it is a symbolic link to nothing"},
+      {"a device", "/dev/null",
+       "cannot create the data directory /dev/null: it is a device, not a directory"},
+      {"no read permission", p + "unlisted",
+       "cannot use the data directory " + p + "unlisted: permission denied (the game may not list it)",
+       fs::perms::owner_write | fs::perms::owner_exec},
+      {"no write permission", p + "unwritable",
+       "cannot use the data directory " + p +
+           "unwritable: permission denied (the game may not write into it)",
+       fs::perms::owner_read | fs::perms::owner_exec},
+      {"no execute permission", p + "closed",
+       "cannot use the data directory " + p + "closed: permission denied (the game may not enter it)",
+       fs::perms::owner_read | fs::perms::owner_write},
+      {"no permission at all", p + "locked",
+       "permission denied (the game may not list, write into or enter it)", fs::perms::none},
+  };
+  for (const Case& c : cases) {
+    if (!c.mode) continue;
+    fs::create_directory(c.dataDir);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(c.dataDir.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(c.dataDir, *c.mode);
+  }
+  // An ordinary user must reach the game and its data for the permission cases.
+  const fs::path usable = base / "usable";
+  fs::create_directory(usable);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(usable.c_str(), 65534, 65534), 0);
+  }
+  const bool ordinaryUserRuns =
+      runGame({"--headless", "--frames", "1", "--data-dir", usable.string()}, {}, asAnOrdinaryUser)
+          .exitCode == 0;
+  fs::remove_all(usable);
+  const std::string before = treeOf(base);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.mode && !ordinaryUserRuns) continue;  // the build is out of an ordinary user's reach
+    auto r = runGame({"--headless", "--frames", "5", "--data-dir", c.dataDir}, {},
+                     c.mode ? asAnOrdinaryUser : std::function<void()>());
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("reelside: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(treeOf(base), before) << "nothing is written anywhere";
+  }
+  for (const Case& c : cases)
+    if (c.mode) fs::permissions(c.dataDir, fs::perms::owner_all);
+  if (!ordinaryUserRuns)
+    std::printf("the permission cases were left out: an ordinary user cannot run this build\n");
+}
+
+// The running copy's data directory is renamed and a fresh one made at its
+// path, where a second copy may start: the first copy never writes into the
+// new one. Its next write is refused; it ends with exit 1 and says why. It
+// used to go on saving into the new directory, over the second copy's game.
+TEST(Executable, ADataDirectoryMovedWhileTheGameRunsEndsItAndTheNewOneStaysUntouched) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data", gone = dir.path() / "data.gone";
+  bool moved = false;
+  // Far more spins than the run lasts once it is told to end (seconds of
+  // play: it must still be running when the directory moves); one that went
+  // on saving ends anyway, and fails below.
+  auto r = runGame({"--headless", "--data-dir", data.string(), "--machine", "classic", "--autoplay", "5000",
+                    "--seed", "3", "--cash", "100000000"},
+                   [&](const std::string&) {
+                     // The first save is written once the directory is locked and the game runs.
+                     if (moved || !fs::exists(data / "PlayerData.brn")) return 0;
+                     moved = true;
+                     fs::rename(data, gone);
+                     fs::create_directory(data);
+                     return 0;
+                   });
+  ASSERT_TRUE(moved) << r.err;
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  const std::string reason =
+      "the data directory " + data.string() + " was moved or replaced while the game ran";
+  EXPECT_NE(r.err.find(reason + "; nothing more is saved, and the game ends\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.rfind("reelside: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(reason, r.err.rfind("reelside: ")), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "") << "the run did not pass for a good one";
+  EXPECT_TRUE(fs::is_empty(data)) << treeOf(data);
 }
 
 // A spin log that cannot be written fails the run: a file larger than the
@@ -230,13 +383,12 @@ TEST(Executable, AReplayedGiftPaysOnceAndTheSameOnEveryRun) {
     logs[run] = play(data, "spins.jsonl");
     EXPECT_EQ(giftLines(logs[run]), 1) << logs[run];
     EXPECT_NE(logs[run].find("{\"gift\":{\"paid\":1000,\"level\":1}"), std::string::npos) << logs[run];
-    const std::string kept = readText(data / "gift.json");
-    EXPECT_NE(kept.find("\"lastCollected\": 1767225600"), std::string::npos) << kept;
+    EXPECT_FALSE(fs::exists(data / "progress.rec")) << "a replay keeps no record";
   }
   EXPECT_EQ(logs[0], logs[1]);
-  // Again on the first run's directory: the gift waits.
-  const std::string again = play(dir.path() / "run0", "again.jsonl");
-  EXPECT_EQ(giftLines(again), 0) << again;
+  // Again on the first run's directory: a replay keeps no gift, so it pays
+  // its gift again, once.
+  EXPECT_EQ(giftLines(play(dir.path() / "run0", "again.jsonl")), 1);
 }
 
 namespace {
@@ -326,23 +478,24 @@ TEST(Executable, TheEndOfFramesInTheMiddleOfASpinFinishesIt) {
     EXPECT_GE(spins, 1);
     EXPECT_EQ(savedCash(dir.path()), logged);
     EXPECT_EQ(cashOf(r.out), logged);
-    const std::string session = [&] {
-      std::ifstream in(dir.path() / "session.json");
-      return std::string{std::istreambuf_iterator<char>(in), {}};
-    }();
-    EXPECT_EQ(session.find("spinUnderWay"), std::string::npos) << session;
+    EXPECT_EQ(readText(dir.path() / "progress.rec").find("\nspin "), std::string::npos)
+        << readText(dir.path() / "progress.rec");
   }
 }
 
-// A replay plays what was recorded, whatever the session file holds now, and
-// leaves the file to the player's next game.
-TEST(Executable, AReplayNeitherReadsNorWritesTheSessionFile) {
+// A replay plays what was recorded, whatever the game's record holds now,
+// and leaves the record to the player's next game.
+TEST(Executable, AReplayNeitherReadsNorWritesTheRecord) {
   TempDir dir;
-  const std::string session =
-      R"({"screen": "miami", "machines": {"miami": {"freeSpins": 3, "bonusMeter": 2, "multipliers": [5], )"
-      R"("level": 1, "stake": 1000}}})"
-      "\n";
-  { std::ofstream(dir.path() / "session.json") << session; }
+  RecordValues held;
+  held.cash = 5000;
+  held.screen = "miami";
+  held.machines["miami"].carried.freeSpins = 3;
+  held.machines["miami"].carried.bonusCount = 2;
+  held.machines["miami"].carried.pendingMultiplier[2] = true;
+  held.machines["miami"].stake = 1000;
+  const std::string session = recordText(held);
+  { std::ofstream(dir.path() / "progress.rec") << session; }
   auto play = [&](const fs::path& data) {
     const fs::path log = data / "L";
     auto r = runGame({"--headless", "--data-dir", data.string(), "--replay",
@@ -356,37 +509,54 @@ TEST(Executable, AReplayNeitherReadsNorWritesTheSessionFile) {
   const std::string withFile = play(dir.path()), without = play(fresh.path());
   EXPECT_FALSE(withFile.empty());
   EXPECT_EQ(withFile, without);
-  std::ifstream in(dir.path() / "session.json");
+  std::ifstream in(dir.path() / "progress.rec");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), session);
-  EXPECT_FALSE(fs::exists(fresh.path() / "session.json"));
+  EXPECT_FALSE(fs::exists(fresh.path() / "progress.rec"));
 }
 
 std::vector<uint64_t> walletCashIn(const fs::path& file, uint64_t cash = 0) {
   return testing_support::walletCashIn(readText(file), cash);
 }
 
-// A run killed at any moment leaves a spin log that ends on the cash its save
-// holds: each line reaches the log with the save that holds what it tells
-// (a stake in flight is the player's in the save, and a line written while a
-// spin runs names it), once that save is whole and flushed, directly before
-// its rename. A kill in that one span leaves the log one save ahead, with
-// the save's whole temporary beside the old save; it is never behind. A
-// start on the same data settles a spin the session file leaves under way,
-// and the two logs together end on the cash that start saves. The log was
-// once flushed line by line while the save lagged it by up to eight spins.
-TEST(Executable, AfterAKillTheSpinLogEndsOnTheSavedCash) {
-  const std::vector<std::string> flags = {"--headless", "--machine", "classic", "--seed", "19"};
-  int kills = 0, equal = 0, beforeRename = 0, settled = 0;
-  for (int target : {20, 60, 110, 170, 250, 340, 450, 600}) {
-    SCOPED_TRACE("killed at about " + std::to_string(target) + " log lines");
-    TempDir dir;
+// The game's record in `dir`, if it is readable.
+std::optional<RecordValues> recordIn(const fs::path& dir) {
+  std::string error;
+  return recordFromText(readText(dir / "progress.rec"), error);
+}
+
+// Kills a headless autoplay at random moments, on tmpfs and on the disk, and
+// starts the game again on what the kill left. Everything is held against
+// the spin log: the killed run's log (with what the start adds to it from
+// the record) and the start's own log together tell every settled spin and
+// reward once, each line starting from the cash the line before it left,
+// and they end on the cash of the record and the save. So no spin is played
+// twice or given back once drawn, no level reward or free spin is lost, and
+// the killed run's log never tells of anything its record does not hold.
+struct KillCase {
+  const char* machine;
+  const char* disk;  // "shm": the tests' tmpfs; "disk": a real disk
+  int part;          // which of the case's sets of seeds
+};
+
+class KillTest : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KillTest, AKilledRunNeverLosesNorRepeatsWhatItSettled) {
+  const KillCase c = GetParam();
+  // Tests keep their folders on tmpfs; "disk" plays on a real disk.
+  const fs::path root = std::string(c.disk) == "shm" ? fs::temp_directory_path() : fs::path("/var/tmp");
+  std::mt19937 rng(std::hash<std::string>{}(std::string(c.machine) + c.disk + std::to_string(c.part)));
+  int kills = 0, drawnLeft = 0, logMended = 0, completed = 0;
+  const int runs = 30;
+  for (int run = c.part * runs; run < (c.part + 1) * runs; ++run) {
+    const int target = 5 + int(rng() % 120);
+    const int extraMicros = int(rng() % 3000);
+    SCOPED_TRACE(std::string(c.machine) + " on " + c.disk + ", killed after about " + std::to_string(target) +
+                 " lines + " + std::to_string(extraMicros) + " us");
+    TempDir dir(root);
     const fs::path log = dir.path() / "log", data = dir.path() / "data";
-    std::vector<std::string> a = flags;
-    for (const char* f : {"--cash", "100000000", "--claim-quests", "--autoplay", "100000000", "--spin-log"})
-      a.push_back(f);
-    a.push_back(log.string());
-    a.push_back("--data-dir");
-    a.push_back(data.string());
+    const std::vector<std::string> a = {"--headless", "--machine", c.machine, "--seed", std::to_string(100 + run),
+                                        "--cash", "100000000", "--claim-quests", "--autoplay", "100000000",
+                                        "--spin-log", log.string(), "--data-dir", data.string()};
     pid_t pid = ::fork();
     if (pid == 0) {
       int null = ::open("/dev/null", O_WRONLY);
@@ -395,66 +565,145 @@ TEST(Executable, AfterAKillTheSpinLogEndsOnTheSavedCash) {
       std::vector<char*> argv;
       std::string exe = testing_support::gameExecutable();
       argv.push_back(exe.data());
-      for (std::string& s : a) argv.push_back(s.data());
+      std::vector<std::string> args = a;
+      for (std::string& s : args) argv.push_back(s.data());
       argv.push_back(nullptr);
       ::execv(exe.c_str(), argv.data());
       ::_exit(127);
     }
-    // Watches the log grow and kills the game once it holds the target.
     int status = 0;
     bool ended = false;
     for (std::uintmax_t size = 0;;) {
       std::error_code ec;
       if (std::uintmax_t now = fs::file_size(log, ec); !ec && now != size) {
         size = now;
-        std::ifstream in(log, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), {}};
+        std::string text = readText(log);
         if (std::count(text.begin(), text.end(), '\n') >= target) break;
       }
       if ((ended = ::waitpid(pid, &status, WNOHANG) == pid)) break;
-      ::usleep(500);
+      ::usleep(200);
     }
     if (!ended) {
+      ::usleep(useconds_t(extraMicros));
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
     }
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed";
     ++kills;
+    const std::optional<RecordValues> left = recordIn(data);
+    if (!left) continue;  // killed before the first record reached the disk
 
-    const std::vector<uint64_t> named = walletCashIn(log);
-    std::optional<uint64_t> saved = savedCash(data);
-    if (!saved) continue;  // killed before the first save reached the disk: it reflects nothing
-    const std::string session = readText(data / "session.json");
-    const bool spinLeft = session.find("spinUnderWay") != std::string::npos;
-    // The save the log is ahead by, killed just before its rename.
-    bool renaming = false;
-    for (const auto& e : fs::directory_iterator(data))
-      if (e.path().filename().string().rfind("PlayerData.brn.tmp-", 0) == 0)
-        renaming |= testing_support::savedCashIn(e.path().string()) == named.back();
-    const std::string text = readText(log);
-    EXPECT_TRUE(*saved == named.back() || renaming)
-        << "the save holds " << *saved << ", the log ends on " << named.back() << ":\n"
-        << text.substr(text.size() - std::min<std::size_t>(text.size(), 1500)) << session;
-    equal += *saved == named.back();
-    beforeRename += *saved != named.back() && renaming;
+    // The log never runs ahead of the record: it ends on the record's cash
+    // (on the cash before a spin drawn and not settled), or is short by
+    // exactly the lines the record's last write tells.
+    std::string killedLog = readText(log);
+    if (left->log && killedLog.size() == left->log->sizeBefore) killedLog += left->log->text;
+    const uint64_t expectedEnd = left->spin ? left->spin->cashBefore : left->cash;
+    if (walletCashIn(killedLog).size() > 1) {  // the run's first line is out
+      EXPECT_EQ(walletCashIn(killedLog).back(), expectedEnd) << "the killed run's log and its record disagree";
+    }
+    drawnLeft += left->spin.has_value();
+    logMended += left->log && readText(log).size() == left->log->sizeBefore;
 
+    // The start: finishes a spin left drawn (free spins waiting play on
+    // for a second), then pays what the way out pays and ends.
     const fs::path again = dir.path() / "log again";
-    std::vector<std::string> b = flags;
-    for (const char* f : {"--autoplay", "0", "--spin-log"}) b.push_back(f);
-    b.push_back(again.string());
-    b.push_back("--data-dir");
-    b.push_back(data.string());
-    auto r = runGame(b);
+    auto r = runGame({"--headless", "--machine", c.machine, "--seed", "1", "--frames", "60", "--spin-log",
+                      again.string(), "--data-dir", data.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string settling = readText(again);
-    const bool cutShort = settling.find("\"spin_cut_short\"") != std::string::npos;
-    settled += cutShort;
-    EXPECT_EQ(cutShort, spinLeft) << settling;
-    EXPECT_EQ(savedCash(data), walletCashIn(again, *saved).back()) << settling;
-    EXPECT_EQ(savedCash(data), saved) << settling;
+    const std::string mended = readText(log);
+    EXPECT_EQ(mended, killedLog) << "the start adds to the killed run's log exactly what the record held";
+    const std::string restart = readText(again);
+    if (left->spin) {
+      ++completed;
+      EXPECT_NE(restart.find("\"completed_at_start\":true"), std::string::npos) << restart;
+    }
+
+    // One chain of cash through both logs: each spin starts where the line
+    // before it left the cash (a spin given back or paid twice breaks it),
+    // and the chain ends on the record's cash. A run's first line only
+    // starts the chain.
+    std::istringstream all(mended + restart);
+    uint64_t cashNow = 0;
+    bool known = false;
+    for (std::string line; std::getline(all, line);) {
+      auto j = nlohmann::json::parse(line);
+      if (j.contains("seed") && j.contains("machine")) {
+        if (!known) cashNow = j["cash"].get<uint64_t>();
+        known = true;
+      } else if (j.contains("spin") && j.contains("cash_before")) {
+        if (known) {
+          EXPECT_EQ(j["cash_before"].get<uint64_t>(), cashNow) << line;
+        }
+        cashNow = j["cash_after"].get<uint64_t>();
+        known = true;
+      } else if (const std::vector<uint64_t> step = testing_support::walletCashIn(line + "\n", cashNow);
+                 step.size() > 1) {
+        cashNow = step.back();
+        known = true;
+      }
+    }
+    const std::optional<RecordValues> after = recordIn(data);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->cash, cashNow) << "the logs end on the record's cash\n" << restart;
+    EXPECT_EQ(savedCash(data), std::optional<uint64_t>(after->cash));
+    EXPECT_FALSE(after->spin) << "no spin is left drawn after the start";
+    EXPECT_EQ(after->levelReward, 0u) << "the way out pays a waiting level reward";
+    // The free spins the last spin left wait on the machine.
+    int freeLeft = -1;
+    for (const std::string* text : {&mended, &restart}) {
+      std::istringstream lines(*text);
+      for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j.contains("spin") && j.contains("freeSpins")) freeLeft = j["freeSpins"].get<int>();
+      }
+    }
+    if (freeLeft >= 0) {
+      EXPECT_EQ(after->machines.at(c.machine).carried.freeSpins, freeLeft);
+    }
   }
-  std::printf(
-      "spin log after a kill: %d kills, %d saves equal to their log's last cash, %d killed between a save's lines and "
-      "its rename, %d spins cut short settled\n",
-      kills, equal, beforeRename, settled);
+  std::printf("kills of %s on %s (%d): %d kills, %d left a spin drawn (finished at the next start), %d logs mended\n",
+              c.machine, c.disk, c.part, kills, drawnLeft, logMended);
+  (void)completed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KillTest,
+                         ::testing::Values(KillCase{"classic", "shm", 0}, KillCase{"classic", "shm", 1},
+                                           KillCase{"miami", "shm", 0}, KillCase{"miami", "shm", 1},
+                                           KillCase{"soccer", "shm", 0}, KillCase{"soccer", "shm", 1},
+                                           KillCase{"classic", "disk", 0}, KillCase{"classic", "disk", 1},
+                                           KillCase{"miami", "disk", 0}, KillCase{"miami", "disk", 1},
+                                           KillCase{"soccer", "disk", 0}, KillCase{"soccer", "disk", 1}),
+                         [](const auto& info) {
+                           return std::string(info.param.machine) + "_" + info.param.disk + "_" +
+                                  std::to_string(info.param.part);
+                         });
+
+// A normal start, spins and the lottery's draws leave the terminal quiet: the
+// save path, the missing save and the screens shown are the log's alone. A
+// damaged save is told on stderr, in English, with its path.
+TEST(Executable, OnlyWhatIsWrongReachesStderr) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  for (const char* language : {"en", "pl"}) {
+    auto r = runGame({"--headless", "--data-dir", d, "--language", language, "--autoplay", "20", "--seed", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "") << language;
+    r = runGame({"--headless", "--data-dir", d, "--language", language, "--bonus", "lottery", "--tickets", "3",
+                 "--autoplay", "3", "--seed", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "") << language;
+  }
+  std::ofstream(dir.path() / "PlayerData.brn", std::ios::binary | std::ios::trunc) << "not a save";
+  auto r = runGame({"--headless", "--data-dir", d, "--frames", "5"});
+  EXPECT_NE(r.err.find("Save file " + (dir.path() / "PlayerData.brn").string() + " cannot be read"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Nie znaleziono"), std::string::npos) << r.err;
+}
+
+TEST(Executable, ALanguageListThatIsNoListIsRefused) {
+  TempDir dir;
+  auto r = runGame({"--headless", "--data-dir", dir.path().string(), "--language", "pl;en", "--frames", "1"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--language: expected language codes parted by commas"), std::string::npos) << r.err;
 }

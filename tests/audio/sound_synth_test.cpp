@@ -1,6 +1,7 @@
 // Sound synthesis: every game sound exists with a sensible length and level,
-// clean ends and no DC; it is deterministic; the sweeps go the right way and
-// the piano cheers grow from 1 to 3; the sound table takes its volumes.
+// clean ends and no DC; it is deterministic; the sweeps and the meter's
+// arpeggios go the right way and the piano cheers grow from 1 to 3; the sound
+// table takes its volumes.
 #include "audio/sound_synth.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ struct Expect {
 const Expect kExpected[] = {
     {"Click", 0.04, 0.1},        {"Woosh1", 0.3, 0.8},        {"Woosh2", 0.3, 0.8},
     {"Spinning", 1.0, 1.5},      {"Blob", 0.08, 0.3},         {"Win Coins", 0.5, 1.5},
-    {"Bar Up", 0.1, 0.4},        {"Bar Down", 0.1, 0.4},      {"Piano Cheer 1", 0.8, 2.5},
+    {"Bar Up", 0.1, 0.8},        {"Bar Down", 0.1, 0.8},      {"Piano Cheer 1", 0.8, 2.5},
     {"Piano Cheer 2", 0.8, 2.5}, {"Piano Cheer 3", 0.8, 2.5},
 };
 
@@ -84,8 +85,8 @@ TEST_F(SoundSynthTest, EverySoundHasASensibleLengthLevelAndCleanEnds) {
     EXPECT_GE(st.seconds, e.minSeconds);
     EXPECT_LE(st.seconds, e.maxSeconds);
     EXPECT_LT(st.peak, 0.95);  // headroom below full scale, no clipping
-    EXPECT_GT(st.peak, 0.3);
-    EXPECT_GT(st.rms, 0.02);  // not silent
+    EXPECT_GT(st.peak, 0.1);   // the quietest (the clicks) are set well under the cheers, not silent
+    EXPECT_GT(st.rms, 0.005);
     EXPECT_LT(st.rms, st.peak * 0.8);
     EXPECT_LT(std::fabs(st.mean), 0.003);  // no DC
     EXPECT_TRUE(std::all_of(c.samples.begin(), c.samples.end(), [](float v) { return std::isfinite(v); }));
@@ -96,9 +97,11 @@ TEST_F(SoundSynthTest, EverySoundHasASensibleLengthLevelAndCleanEnds) {
   }
 }
 
-// Figures of each sound as the game first shipped it: the loudness (RMS) of
-// twelve equal stretches and the brightness of four. The synthesis may be
-// reworked for speed, but it must still make these sounds.
+// Figures of each sound as the game first shipped it (the meter's steps as
+// they were reworked into arpeggios): the loudness (RMS) of twelve equal
+// stretches and the brightness of four. The synthesis may be reworked for
+// speed, but it must still make these sounds; their level is the mix's
+// (docs/sound.md), so the stretches are compared in proportion to the whole.
 struct Reference {
   const char* name;
   std::size_t samples;
@@ -113,8 +116,8 @@ const Reference kReference[] = {
     {"Spinning", 62400, {0.07765, 0.08931, 0.08989, 0.08721, 0.09747, 0.09319, 0.09479, 0.09789, 0.08842, 0.09138, 0.06911, 0.01486}, {1088, 1199, 1176, 1207}},
     {"Blob", 7680, {0.41680, 0.39765, 0.29479, 0.21935, 0.16300, 0.12185, 0.08997, 0.06721, 0.04986, 0.03749, 0.02734, 0.01223}, {467, 725, 806, 825}},
     {"Win Coins", 48000, {0.15928, 0.16744, 0.16995, 0.15241, 0.15512, 0.12526, 0.09017, 0.06525, 0.04767, 0.03543, 0.02614, 0.01504}, {3802, 3660, 2792, 2459}},
-    {"Bar Up", 10560, {0.39540, 0.42430, 0.37179, 0.32229, 0.28127, 0.24408, 0.21313, 0.18515, 0.16128, 0.14024, 0.12209, 0.06234}, {810, 1000, 1230, 1442}},
-    {"Bar Down", 12000, {0.40520, 0.42444, 0.36984, 0.32214, 0.28012, 0.24338, 0.21248, 0.18474, 0.16078, 0.13969, 0.12184, 0.06924}, {1279, 995, 757, 624}},
+    {"Bar Up", 26400, {0.03544, 0.05113, 0.06555, 0.07356, 0.06136, 0.05228, 0.04432, 0.03731, 0.03178, 0.02700, 0.02106, 0.00645}, {945, 1111, 877, 833}},
+    {"Bar Down", 28800, {0.05810, 0.06773, 0.07165, 0.07261, 0.06357, 0.05434, 0.04694, 0.04081, 0.03543, 0.02980, 0.02508, 0.00780}, {1001, 693, 601, 571}},
     {"Piano Cheer 1", 62400, {0.17766, 0.16530, 0.24097, 0.25090, 0.16152, 0.10042, 0.06099, 0.03586, 0.02899, 0.03373, 0.03684, 0.02078}, {525, 713, 790, 595}},
     {"Piano Cheer 2", 86400, {0.13338, 0.12717, 0.15688, 0.23126, 0.14031, 0.08631, 0.05133, 0.03113, 0.02630, 0.02415, 0.01938, 0.01108}, {1321, 1292, 885, 817}},
     {"Piano Cheer 3", 115200, {0.14716, 0.18443, 0.16615, 0.10939, 0.05646, 0.03064, 0.02272, 0.01845, 0.01192, 0.00590, 0.00506, 0.00386}, {2627, 1864, 1003, 985}}
@@ -125,10 +128,16 @@ TEST_F(SoundSynthTest, EverySoundKeepsItsShippedLoudnessAndBrightness) {
     SCOPED_TRACE(ref.name);
     const auto& s = clip(ref.name).samples;
     ASSERT_EQ(s.size(), ref.samples);
+    double rms[12], sum = 0, refSum = 0;
+    for (std::size_t k = 0; k < 12; ++k) {
+      std::vector<float> part(s.begin() + std::ptrdiff_t(s.size() * k / 12), s.begin() + std::ptrdiff_t(s.size() * (k + 1) / 12));
+      rms[k] = stats(part, kSynthSampleRate).rms;
+      sum += rms[k];
+      refSum += ref.rms[k];
+    }
     for (std::size_t k = 0; k < 12; ++k) {
       SCOPED_TRACE(k);
-      std::vector<float> part(s.begin() + std::ptrdiff_t(s.size() * k / 12), s.begin() + std::ptrdiff_t(s.size() * (k + 1) / 12));
-      EXPECT_NEAR(stats(part, kSynthSampleRate).rms, ref.rms[k], 0.0005 + 0.01 * ref.rms[k]);
+      EXPECT_NEAR(rms[k] * refSum / sum, ref.rms[k], 0.0005 + 0.01 * ref.rms[k]);
     }
     for (std::size_t k = 0; k < 4; ++k) {
       SCOPED_TRACE(k);
@@ -154,18 +163,24 @@ TEST_F(SoundSynthTest, UnknownNamesGiveNoClip) {
 struct Glide {
   const char* name;
   bool rises;
+  double early[2], late[2];  // stretches compared, in seconds
 };
 
-TEST_F(SoundSynthTest, SweepsAndBlipsGoTheirWay) {
-  // Woosh1 rises and Woosh2 falls, so the wind-up and its release differ.
-  const Glide glides[] = {
-      {"Woosh1", true}, {"Woosh2", false}, {"Bar Up", true}, {"Bar Down", false}, {"Blob", true}};
+TEST_F(SoundSynthTest, SweepsAndArpeggiosGoTheirWay) {
+  // Woosh1 rises and Woosh2 falls, so the wind-up and its release differ;
+  // the meter's step up climbs its four notes and the step down falls (each
+  // note's start against the last's).
+  const Glide glides[] = {{"Woosh1", true, {0.05, 0.2}, {0.25, 0.4}},
+                          {"Woosh2", false, {0.06, 0.24}, {0.3, 0.48}},
+                          {"Blob", true, {0.016, 0.064}, {0.08, 0.128}},
+                          {"Bar Up", true, {0.0, 0.04}, {0.14, 0.2}},
+                          {"Bar Down", false, {0.0, 0.05}, {0.17, 0.23}}};
   for (const Glide& g : glides) {
     SCOPED_TRACE(g.name);
     const auto& s = clip(g.name).samples;
-    const std::size_t n = s.size();
-    double early = brightnessHz(s, n / 10, n * 4 / 10, kSynthSampleRate);
-    double late = brightnessHz(s, n * 5 / 10, n * 8 / 10, kSynthSampleRate);
+    auto at = [](double t) { return std::size_t(t * kSynthSampleRate); };
+    double early = brightnessHz(s, at(g.early[0]), at(g.early[1]), kSynthSampleRate);
+    double late = brightnessHz(s, at(g.late[0]), at(g.late[1]), kSynthSampleRate);
     if (g.rises)
       EXPECT_GT(late, early * 1.2);
     else

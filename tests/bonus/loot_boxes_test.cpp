@@ -22,7 +22,7 @@ TEST_F(LootBoxesTest, AddAndTakeKeepBothLabelsAndNeverGoBelowZero) {
   EXPECT_EQ(counter->GetNumberOfBoxes(), 3);
   EXPECT_EQ(counter->NumberOfBoxesDisplayer->text(), "3");
   EXPECT_EQ(chest.NumberOfBoxes->text(), "3");
-  EXPECT_FALSE(saved());  // chests are not saved
+  EXPECT_TRUE(saved());  // chests are kept with the wallet
   for (int i = 0; i < 5; ++i) counter->TakeBox();
   EXPECT_EQ(player.boxes, 0);
   EXPECT_EQ(chest.NumberOfBoxes->text(), "0");

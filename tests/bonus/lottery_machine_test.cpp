@@ -30,6 +30,8 @@ class LotteryMachineTest : public bonus_test::BonusFixture {
     label(spin.object(), "Spin Label");
     spin.object().addChild("Spin Picture").addComponent<platform::UIImage>();
     lottery->LottertSpinButton = &spin;
+    // The game's words for the ticket count; the machine hands the count up.
+    lottery->spinText = [](uint64_t n) { return n == 0 ? std::string("Buy more!") : "x" + platform::amountText(n); };
     lottery->backToMenu = &button(o, "Back");
     // The chest button carries the counter.
     lottery->goToLootBoxes = &counter->object().addComponent<platform::UIButton>();
@@ -203,7 +205,7 @@ TEST_F(LotteryMachineTest, ATableOfTotalOneGivesItsFirstPrize) {
 }
 
 // Each kind pays its own way: cash counts up and saves, diamonds save at
-// once, chests go to the count and the counter's label and are not saved.
+// once, chests go to the count and the counter's label and are saved too.
 TEST_F(LotteryMachineTest, PaysEachKindThroughTheWallet) {
   struct Case {
     RodzajNagrody kind;
@@ -211,7 +213,7 @@ TEST_F(LotteryMachineTest, PaysEachKindThroughTheWallet) {
     int32_t boxes;
     bool saved;
   };
-  const Case cases[] = {{kCash, 700, 0, 0, true}, {kDiamonds, 0, 7, 0, true}, {kChests, 0, 0, 7, false}};
+  const Case cases[] = {{kCash, 700, 0, 0, true}, {kDiamonds, 0, 7, 0, true}, {kChests, 0, 0, 7, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.kind));
     std::filesystem::remove(dir.path() / "PlayerData.brn");

@@ -18,6 +18,7 @@ class LoadingIconTest : public ::testing::Test {
   LoadingIconTest() {
     label.setText("Loading...");
     icon.info = &label;
+    icon.apology = kApology;
   }
   Scene scene;
   SceneDriver driver{scene};

@@ -12,7 +12,7 @@
 #include "fuzz/game_data_check.h"
 #include "fuzz/save_reader_check.h"
 #include "fuzz/replay_reader_check.h"
-#include "fuzz/session_reader_check.h"
+#include "fuzz/record_reader_check.h"
 #include "fuzz/settings_check.h"
 #include "support/source_paths.h"
 
@@ -43,4 +43,4 @@ TEST(FuzzRegressions, SaveReader) { runAll("save_reader", checkSaveReader); }
 TEST(FuzzRegressions, GameData) { runAll("game_data", checkGameData); }
 TEST(FuzzRegressions, Settings) { runAll("settings", checkSettings); }
 TEST(FuzzRegressions, ReplayReader) { runAll("replay_reader", checkReplayReader); }
-TEST(FuzzRegressions, SessionReader) { runAll("session_reader", checkSessionReader); }
+TEST(FuzzRegressions, RecordReader) { runAll("record_reader", checkRecordReader); }

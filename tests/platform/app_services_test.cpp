@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pwd.h>
@@ -207,6 +208,104 @@ TEST_F(AppServicesTest, TheDataDirectoryLockKeepsOutASecondCopy) {
   app.reset();  // the first copy ends
   AppServices third(dir.string());
   EXPECT_EQ(third.lockDataDir(), "");
+}
+
+// A writer that holds every write handed over until the test lets them
+// through, as a slow disk holds the background writer's; `beforeRename`
+// runs in the first of them, between its temporary and its rename.
+class HeldWriter final : public FileWriter {
+ public:
+  void writeFiles(std::vector<FileContents> files, FileSystemCalls& calls, WriteDone done, AppendedText) override {
+    for (FileContents& f : files) held_.push_back({std::move(f.path), std::move(f.bytes), &calls, std::exchange(done, {})});
+  }
+  void append(const std::string&, AppendedText) override {}
+  void deliverFinished() override {}
+  void waitUntilWritten() override {
+    for (Held& h : held_) {
+      // The calls of the write, with the test's step just before the rename.
+      struct Hooked final : FileSystemCalls {
+        FileSystemCalls& inner;
+        std::function<void()> hook;
+        Hooked(FileSystemCalls& c, std::function<void()> h) : inner(c), hook(std::move(h)) {}
+        int createNew(const std::string& p) override { return inner.createNew(p); }
+        ssize_t write(int fd, const void* d, std::size_t n) override { return inner.write(fd, d, n); }
+        int fsync(int fd) override { return inner.fsync(fd); }
+        int close(int fd) override { return inner.close(fd); }
+        int rename(const std::string& a, const std::string& b) override {
+          if (hook) std::exchange(hook, {})();
+          return inner.rename(a, b);
+        }
+        int unlink(const std::string& p) override { return inner.unlink(p); }
+        int openDirectory(const std::string& p) override { return inner.openDirectory(p); }
+        std::string refusal() const override { return inner.refusal(); }
+      } hooked(*h.calls, std::exchange(beforeRename, {}));
+      const std::string error = replaceFileAtomically(h.path, h.bytes, hooked);
+      if (h.done) h.done(error);
+    }
+    held_.clear();
+  }
+  std::size_t pending() const override { return held_.size(); }
+  std::function<void()> beforeRename;
+
+ private:
+  struct Held {
+    std::string path;
+    std::vector<unsigned char> bytes;
+    FileSystemCalls* calls;
+    WriteDone done;
+  };
+  std::vector<Held> held_;
+};
+
+// The running copy's directory renamed and a fresh one made at its path (where
+// a second copy may start): nothing of the first copy lands in the new one. A
+// write under way reaches the directory the game locked, through its
+// descriptor; every later one is refused with the reason (also one a link
+// at the old path would lead elsewhere), said once, and the game is asked
+// to end.
+TEST_F(AppServicesTest, ADataDirectoryMovedWhileTheGameRunsIsNeverWrittenAtItsOldPath) {
+  ASSERT_EQ(app->lockDataDir(), "");
+  const std::string path = app->persistentDataPath() + "/PlayerData.brn";
+  ASSERT_EQ(app->writeFileAtomic(path, bytes("before the move")), "");
+  auto held = std::make_unique<HeldWriter>();
+  HeldWriter& writer = *held;
+  app->setFileWriter(std::move(held));
+  std::vector<std::string> results;
+  auto note = [&](const std::string& why) { results.push_back(why); };
+  app->writeFileAtomic(path, bytes("under way"), note);
+  app->writeFileAtomic(path + "-other", bytes("not started"), note);
+  const fs::path gone = dir.string() + ".gone", theirs = dir.string() + ".theirs";
+  fs::remove_all(gone);
+  { std::ofstream(theirs) << "another copy's"; }
+  writer.beforeRename = [&] {
+    EXPECT_EQ(app->dataDirMoved(), "");
+    fs::rename(dir, gone);
+    fs::create_directory(dir);
+    // Where the write not started yet is headed, a link out to another copy's file.
+    fs::create_symlink(theirs, dir / "PlayerData.brn-other");
+  };
+  app->waitUntilWritten();
+  const std::string reason =
+      "the data directory " + dir.string() + " was moved or replaced while the game ran";
+  EXPECT_EQ(results, (std::vector<std::string>{"", reason}));
+  EXPECT_EQ(app->dataDirMoved(), reason);
+  EXPECT_TRUE(app->logLines().empty()) << "said by the frame loop's thread, at the next hand-over";
+  app->writeFileAtomic(path, bytes("after the move"), note);
+  app->writeFileAtomic(path, bytes("and again"), note);
+  app->waitUntilWritten();
+  EXPECT_EQ(results, (std::vector<std::string>{"", reason, reason, reason}));
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<fs::path>{"PlayerData.brn-other"}) << "the new directory is another copy's";
+  EXPECT_EQ(read(theirs), "another copy's");
+  EXPECT_EQ(read(gone / "PlayerData.brn"), "under way");
+  EXPECT_FALSE(fs::exists(gone / "PlayerData.brn-other"));
+  EXPECT_EQ(app->logLines(),
+            (std::vector<std::string>{reason + "; nothing more is saved, and the game ends"}));
+  EXPECT_TRUE(app->quitRequested());
+  app.reset();
+  fs::remove_all(gone);
+  fs::remove(theirs);
 }
 
 TEST_F(AppServicesTest, AWriteIntoAnUnwritableDirectoryKeepsTheOldFile) {

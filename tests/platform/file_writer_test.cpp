@@ -178,10 +178,10 @@ class OrderedDisk final : public FileSystemCalls, public AppendedFile {
 };
 
 // Text for a log follows the write it was handed over with: appended once
-// the file is flushed, directly before its rename, never sooner. A write
-// dropped for a newer one hands its text on, in order, and text handed over
-// behind a waiting write joins it. With nothing left to follow, the text goes
-// out at once; a write that fails still lets its text out.
+// the file is renamed into place, never sooner. A write that carries text is
+// never dropped for a newer one (its text belongs behind its own contents),
+// and text handed over behind a waiting write joins it. With nothing left to
+// follow, the text goes out at once; a write that fails still lets its text out.
 TEST_F(FileWriterTest, TextForALogGoesOutWithTheWriteItFollows) {
   struct Case {
     const char* writer;
@@ -191,11 +191,11 @@ TEST_F(FileWriterTest, TextForALogGoesOutWithTheWriteItFollows) {
   };
   const Case cases[] = {
       {"background", makeBackgroundFileWriter, true,
-       {"flushed s", "appended L1 ", "renamed s=1", "flushed s", "appended L2 L3 L4 L5 ", "renamed s=3",
-        "flushed o", "renamed o=1", "appended L6 ", "appended L7 "}},
+       {"flushed s", "renamed s=1", "appended L1 ", "flushed s", "renamed s=2", "appended L2 ", "flushed s",
+        "renamed s=3", "appended L3 L4 L5 ", "flushed o", "renamed o=1", "appended L6 ", "appended L7 "}},
       {"inline", makeInlineFileWriter, false,
-       {"flushed s", "appended L1 ", "renamed s=1", "flushed s", "appended L2 ", "renamed s=2", "flushed s",
-        "appended L3 ", "renamed s=3", "appended L4 ", "flushed o", "renamed o=1", "appended L5 ",
+       {"flushed s", "renamed s=1", "appended L1 ", "flushed s", "renamed s=2", "appended L2 ", "flushed s",
+        "renamed s=3", "appended L3 ", "appended L4 ", "flushed o", "renamed o=1", "appended L5 ",
         "appended L6 ", "appended L7 "}},
   };
   fs::create_directory(file("d"));

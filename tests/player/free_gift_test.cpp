@@ -1,8 +1,8 @@
-// The free gift on its timer of real time: ready at once for a new player,
-// paid at the player's level with the cash counted up and the cheer, then
-// ready again one interval later; a clock set back never pays twice; the
-// time of the collection is kept in gift.json, and a damaged file is logged,
-// kept aside and replaced by a fresh start.
+// The free gift on its timer: ready at once for a new player, paid at the
+// player's level with the cash counted up and the cheer, then ready again
+// one interval later on the steady clock, whatever the wall clock does
+// meanwhile; the time of the collection is kept in the game's record, and a
+// gift that cannot be kept is not paid.
 #include "player/free_gift.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/game/game_record.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameFixture;
@@ -18,20 +19,36 @@ namespace {
 
 constexpr int64_t kStart = 1800000000;  // the wall clock's time at the start of each test
 
-// A game on the menu whose wall clock the test sets by hand.
+// A game on the menu whose wall clock and steady clock the test sets by hand.
 struct GiftFixture : GameFixture {
   int64_t now = kStart;
+  double steady = 1000;
   GiftFixture() : GameFixture("menu") {
     scene->app().setWallClock([this] { return now; });
+    scene->app().setSteadyClock([this] { return steady; });
   }
   FreeGift& gift() { return *game.gift; }
-  std::filesystem::path file() const { return dir.path() / "gift.json"; }
-  void writeFile(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
-  std::string readFile() const {
-    std::ifstream in(file(), std::ios::binary);
+  std::filesystem::path file(const char* name) const { return dir.path() / name; }
+  void writeFile(const char* name, const std::string& text) const {
+    std::ofstream(file(name), std::ios::binary) << text;
+  }
+  // The gift's time as the record on the disk holds it.
+  std::optional<int64_t> kept() {
+    scene->app().waitUntilWritten();
+    std::ifstream in(file("progress.rec"), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    return ss.str();
+    std::string error;
+    std::optional<RecordValues> v = recordFromText(ss.str(), error);
+    EXPECT_TRUE(v) << error;
+    return v ? v->giftCollected : std::nullopt;
+  }
+  // A record holding only a gift collected at `when`.
+  void recordCollectedAt(int64_t when) {
+    RecordValues v;
+    v.cash = 5000;
+    v.giftCollected = when;
+    writeFile("progress.rec", recordText(v));
   }
 };
 
@@ -55,84 +72,93 @@ TEST(FreeGift, ANewPlayersFirstGiftIsReadyAndPaysAtTheLevelWithTheCheer) {
   f.frames(90);
   EXPECT_EQ(f.player().cash_text->text(), std::to_string(f.player().cash));
 
-  // The time is kept in its own file.
-  int64_t kept = 0;
-  std::string why;
-  ASSERT_TRUE(giftFromJson(f.readFile(), kept, why)) << why;
-  EXPECT_EQ(kept, kStart);
+  // The time is kept in the record, with the cash it paid.
+  EXPECT_EQ(f.kept(), std::optional<int64_t>(kStart));
 
-  // Not again until one interval has passed.
+  // Not again until one interval has passed on the steady clock.
   EXPECT_EQ(f.gift().secondsLeft(), data.intervalSeconds);
   EXPECT_EQ(f.gift().Collect(), 0u);
-  f.now = kStart + data.intervalSeconds - 1;
+  f.steady += double(data.intervalSeconds - 1);
   EXPECT_EQ(f.gift().secondsLeft(), 1);
   f.frames(30);  // the label looks four times a second
   EXPECT_EQ(f.scene->find("Collect Gift Time")->getComponent<platform::UIText>()->text(), "0:01");
-  f.now += 1;
+  f.steady += 1;
   EXPECT_TRUE(f.gift().ready());
   EXPECT_EQ(f.gift().Collect(), 3 * data.amount);
 }
 
-TEST(FreeGift, AClockSetBackNeverPaysTwice) {
+// While the game runs the wait is the steady clock's: a wall clock set back
+// a day (and put right again), or a year ahead, neither pays early nor
+// makes the wait longer.
+TEST(FreeGift, AWallClockMovedWhileTheGameRunsChangesNothing) {
   GiftFixture f;
   f.frame();
   const int64_t interval = f.gift().intervalSeconds;
   ASSERT_GT(f.gift().Collect(), 0u);
-  // Back by a day, by the interval, by a second: the wait is a whole
-  // interval from the time the clock shows, never more, and nothing is paid
-  // until it is over.
-  for (int64_t back : {int64_t(86400), interval, int64_t(1)}) {
-    SCOPED_TRACE(back);
-    const int64_t collectedAt = f.now;
-    f.now = collectedAt - back;
+  for (int64_t shift : {int64_t(-86400), int64_t(86400), int64_t(365) * 86400, int64_t(-1)}) {
+    SCOPED_TRACE(shift);
+    f.now = kStart + shift;
     EXPECT_EQ(f.gift().secondsLeft(), interval);
     EXPECT_EQ(f.gift().Collect(), 0u);
-    f.now += interval - 1;
-    EXPECT_EQ(f.gift().Collect(), 0u);
-    f.now += 1;
-    EXPECT_GT(f.gift().Collect(), 0u);
+  }
+  f.now = kStart;
+  f.steady += double(interval - 71);
+  EXPECT_EQ(f.gift().Collect(), 0u) << "71 s before its time";
+  f.steady += 71;
+  EXPECT_GT(f.gift().Collect(), 0u);
+}
+
+// Across starts the wall clock is all there is: the wait left is counted
+// from the last collection, and a clock earlier than it (a gift collected
+// with the clock a year ahead) waits one interval from now, never longer.
+TEST(FreeGift, AStartWaitsWhatIsLeftAndNeverMoreThanOneInterval) {
+  struct Case {
+    const char* what;
+    int64_t collected;
+    int64_t left;  // 0: ready
+  };
+  const int64_t interval = testing_support::shippedGameData().gift.intervalSeconds;
+  const Case cases[] = {
+      {"a minute ago", kStart - 60, interval - 60},
+      {"an interval ago", kStart - interval, 0},
+      {"a year ahead", kStart + 365 * 86400, interval},
+      {"a second ahead", kStart + 1, interval},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GiftFixture f;
+    f.recordCollectedAt(c.collected);
+    f.frame();
+    ASSERT_TRUE(f.gift().lastCollected());
+    EXPECT_EQ(*f.gift().lastCollected(), c.collected);
+    EXPECT_EQ(f.gift().secondsLeft(), c.left);
+    EXPECT_EQ(f.gift().ready(), c.left == 0);
   }
 }
 
-TEST(FreeGift, TheLastCollectionIsReadBackAtTheStart) {
+// A player from before the record: gift.json is read once.
+TEST(FreeGift, TheGiftFileOfAnOlderGameIsReadWhenThereIsNoRecord) {
   GiftFixture f;
-  f.writeFile(giftToJson(kStart - 60));
+  f.writeFile("gift.json", giftToJson(kStart - 60));
   f.frame();
   ASSERT_TRUE(f.gift().lastCollected());
   EXPECT_EQ(*f.gift().lastCollected(), kStart - 60);
-  EXPECT_EQ(f.gift().secondsLeft(), f.gift().intervalSeconds - 60);
   EXPECT_EQ(f.gift().Collect(), 0u);
+  EXPECT_EQ(f.kept(), std::optional<int64_t>(kStart - 60)) << "the record takes it over";
 }
 
-TEST(FreeGift, ADamagedFileIsLoggedKeptAsideAndTheGiftStartsAfresh) {
-  struct Case {
-    const char* text;
-    const char* why;
-  };
-  const Case cases[] = {
-      {"{\"lastCollected\": 17", "not valid JSON"},
-      {"[1, 2]", "must be a JSON object"},
-      {"{}", "lastCollected: is missing"},
-      {"{\"lastCollected\": -5}", "lastCollected: must be a whole number"},
-      {"{\"lastCollected\": \"yesterday\"}", "lastCollected: must be a whole number"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    GiftFixture f;
-    f.writeFile(c.text);
-    f.frame();
-    EXPECT_TRUE(f.gift().ready());
-    const auto& lines = f.scene->app().logLines();
-    int mentions = 0;
-    for (const std::string& l : lines)
-      if (l.find("gift: ") == 0 && l.find(c.why) != std::string::npos) ++mentions;
-    EXPECT_EQ(mentions, 1);
-    // Nothing lost: the damaged text is kept beside.
-    std::ifstream aside(f.file().string() + ".damaged-1", std::ios::binary);
-    std::stringstream kept;
-    kept << aside.rdbuf();
-    EXPECT_EQ(kept.str(), c.text);
-  }
+// A gift whose collection cannot be written is not paid: it would be paid
+// again at every start. The gift says why.
+TEST(FreeGift, NothingIsPaidWhileTheGameCannotSave) {
+  GiftFixture f;
+  std::filesystem::create_directory(f.file("progress.rec"));
+  f.frame();
+  f.frame();
+  const uint64_t before = f.player().cash;
+  EXPECT_TRUE(f.gift().ready());
+  EXPECT_EQ(f.gift().Collect(), 0u);
+  EXPECT_EQ(f.player().cash, before);
+  EXPECT_NE(f.gift().refusal().find("cannot save"), std::string::npos) << f.gift().refusal();
 }
 
 TEST(FreeGift, EachCollectionIsALogLineWithTheWalletAfterIt) {

@@ -1,6 +1,6 @@
 // GameSettings: the settings file's round trip, its defaults, a damaged file
-// kept aside, the choices applied to the sound and the window, and a muted
-// run that leaves the file alone.
+// kept aside, the choices applied to the sound, the music and the window, and
+// a muted run that leaves the file alone.
 #include "player/game_settings.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "audio/audio_manager.h"
+#include "audio/music_player.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameFixture;
@@ -33,12 +34,14 @@ TEST(Settings, RoundTripKeepsEveryChoice) {
   SettingsValues changed;
   changed.sound = false;
   changed.volume = 0.3f;
+  changed.musicVolume = 0.0f;
   changed.fullscreen = true;
   changed.skipAnimations = false;
   changed.quickSpin = true;
   changed.reducedMotion = true;
   changed.lineNumbers = true;
   changed.window = WindowPlace{-40, 60, 1600, 900};
+  changed.language = "pl";
   for (const SettingsValues& v : {SettingsValues{}, changed}) {
     std::string error;
     auto back = settingsFromJson(settingsToJson(v), SettingsValues{}, error);
@@ -51,6 +54,7 @@ TEST(Settings, DefaultsAndMissingFieldsKeepTheDefaults) {
   SettingsValues d;
   EXPECT_TRUE(d.sound);
   EXPECT_EQ(d.volume, 1.0f);
+  EXPECT_EQ(d.musicVolume, 0.5f);  // on, under the sounds
   EXPECT_FALSE(d.fullscreen);
   EXPECT_TRUE(d.skipAnimations);
   EXPECT_FALSE(d.quickSpin);
@@ -69,6 +73,14 @@ TEST(Settings, DefaultsAndMissingFieldsKeepTheDefaults) {
   ASSERT_TRUE(v) << error;
   EXPECT_TRUE(v->reducedMotion);
   EXPECT_FALSE(v->lineNumbers);
+  // ... and before the language: it follows the system, and a file that
+  // does so is written as before, without the field.
+  EXPECT_EQ(v->language, "");
+  EXPECT_EQ(settingsToJson(SettingsValues{}).find("language"), std::string::npos);
+  // A file written before the music: it plays at the default volume.
+  v = settingsFromJson(R"({"sound": true, "volume": 0.4})", d, error);
+  ASSERT_TRUE(v) << error;
+  EXPECT_EQ(v->musicVolume, kDefaultMusicVolume);
 }
 
 TEST(Settings, ADamagedFileIsLoggedKeptAsideAndReplacedByTheDefaults) {
@@ -84,6 +96,8 @@ TEST(Settings, ADamagedFileIsLoggedKeptAsideAndReplacedByTheDefaults) {
       {"reduced motion not a flag", R"({"reducedMotion": 1})", "reducedMotion: must be true or false"},
       {"line numbers not a flag", R"({"lineNumbers": "on"})", "lineNumbers: must be true or false"},
       {"volume too loud", R"({"volume": 3})", "volume: must be a number from 0 to 1"},
+      {"language not a code", R"({"language": "Polish"})", "language: must be a language code such as \"en\" or \"pl\""},
+      {"language not text", R"({"language": 1})", "language: must be a language code such as \"en\" or \"pl\""},
       {"window with no size", R"({"window": {"x": 0, "y": 0, "w": 0, "h": 0}})", "window: needs a width"},
       {"window part missing", R"({"window": {"x": 0, "y": 0, "w": 800}})", "window.h: is missing"},
       // One range rule for every number, whichever way it is written: a
@@ -96,6 +110,8 @@ TEST(Settings, ADamagedFileIsLoggedKeptAsideAndReplacedByTheDefaults) {
        "window.h: must be a whole number of pixels"},
       {"volume past the signed range", R"({"volume": 18446744073709551615})", "volume: must be a number from 0 to 1"},
       {"volume below silence", R"({"volume": -1})", "volume: must be a number from 0 to 1"},
+      {"music too loud", R"({"musicVolume": 1.5})", "musicVolume: must be a number from 0 to 1"},
+      {"music not a number", R"({"musicVolume": "loud"})", "musicVolume: must be a number from 0 to 1"},
       {"far too large", std::string(100000, ' ') + "{}", "larger than"},
   };
   for (const Case& c : cases) {
@@ -122,10 +138,14 @@ TEST(Settings, ChoicesApplyAtOnceAndAreSavedBesideTheSave) {
   EXPECT_FALSE(std::filesystem::exists(file));  // nothing chosen yet
   EXPECT_EQ(f.game.audio->master(), 1.0f);
 
+  EXPECT_EQ(f.game.music->volume(), kDefaultMusicVolume);
   s.setVolume(0.5f);
   EXPECT_EQ(f.game.audio->master(), 0.5f);
-  s.setSound(false);
+  s.setMusicVolume(0.25f);
+  EXPECT_EQ(f.game.music->volume(), 0.25f);
+  s.setSound(false);  // the sounds go off, the music plays on
   EXPECT_EQ(f.game.audio->master(), 0.0f);
+  EXPECT_EQ(f.game.music->volume(), 0.25f);
   s.setFullscreen(true);
   EXPECT_TRUE(f.scene->app().fullscreen());
   s.setQuickSpin(true);
@@ -155,6 +175,7 @@ TEST(Settings, ChoicesApplyAtOnceAndAreSavedBesideTheSave) {
   GameScene g = buildGameScene(again, testing_support::shippedGameData());
   EXPECT_EQ(g.settings->values(), s.values());
   EXPECT_EQ(g.audio->master(), 0.0f);
+  EXPECT_EQ(g.music->volume(), 0.25f);
   EXPECT_EQ(g.machines[0]->firstStopSeconds, 0.5f);
   EXPECT_TRUE(again.reducedMotion);
   EXPECT_TRUE(g.lineNumbers.back()->activeSelf());
@@ -172,6 +193,7 @@ TEST(Settings, AMutedRunPlaysNothingAndLeavesTheFileAlone) {
   EXPECT_TRUE(g.settings->values().sound);
   EXPECT_FALSE(g.settings->soundPlaying());
   EXPECT_EQ(g.audio->master(), 0.0f);
+  EXPECT_EQ(g.music->volume(), 0.0f);
   for (int i = 0; i < 3; ++i) scene.loop().runSimulatedFrame();
   EXPECT_EQ(readFile(dir.path() / "settings.json"), before);
 }

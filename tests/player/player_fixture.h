@@ -63,6 +63,8 @@ class PlayerFixture : public ::testing::Test {
     window = &data.addChild("New Level Window");
     player.new_level_window = window;
     player.new_level_text = &label(*window, "Title");
+    // The wallet hands the level up; the title is the game's words for it.
+    player.levelTitle = [](uint32_t level) { return "LEVEL " + platform::amountText(level); };
     player.new_level_reward = &label(*window, "Reward");
     window->addChild("Claim").addComponent<platform::UIButton>().onClick = [this] {
       player.ClaimLevelReward();

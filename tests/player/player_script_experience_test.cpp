@@ -29,20 +29,24 @@ TEST(ExpForLevel, FollowsTheCurveToTheNearestPoint) {
   EXPECT_EQ(PlayerScript::ExpForLevel(0), 0.0f);
 }
 
-TEST_F(Experience, SpinsExperienceAtLevel1Fills0005PerStepTo025ThenSaves) {
+TEST_F(Experience, SpinsExperienceAtLevel1IsSavedAtOnceAndTheBarFills0005PerStepTo025) {
   player.level = 1;
   start();
   machine.startSequence(player.ExpUpdate(250));
   EXPECT_FALSE(player.gotAllExp);
+  EXPECT_NEAR(player.expBarSize, 0.25f, 1e-5f) << "the points are the player's at once";
   EXPECT_FLOAT_EQ(player.exp_bar->size(), 0.005f) << "the first step is immediate";
-  const double begun = now();
-  std::vector<float> fills{0.0f};
-  fills.push_back(player.exp_bar->size());
+  frame();
+  {
+    auto early = savedRecord();
+    ASSERT_TRUE(early) << "saved with the change, not after the count";
+    EXPECT_EQ(early->expBarSize, player.expBarSize);
+  }
+  const double begun = now() - 1.0 / 60;
+  std::vector<float> fills{0.0f, 0.005f};
+  if (player.exp_bar->size() != fills.back()) fills.push_back(player.exp_bar->size());
   for (int i = 0; i < 600 && !player.gotAllExp; ++i) {
     frame();
-    if (!player.gotAllExp) {
-      EXPECT_FALSE(saved()) << "the save comes at the end of the count";
-    }
     if (player.exp_bar->size() != fills.back()) fills.push_back(player.exp_bar->size());
   }
   ASSERT_TRUE(player.gotAllExp);
@@ -71,7 +75,7 @@ class ExperienceLevels : public PlayerFixture, public ::testing::WithParamInterf
 TEST_P(ExperienceLevels, LevelUpsRestartTheBarAndPrepareOneWindow) {
   const LevelCase& c = GetParam();
   player.level = c.level;
-  player.exp_bar->setSize(c.fill);
+  player.setBarFill(c.fill);
   start();
   std::vector<std::string> levelsShown;
   std::string shown = player.level_text->text();
@@ -117,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 // round to 0 and on to 1, 2, 3.
 TEST_F(Experience, TheLevelStopsAtItsLargestValue) {
   player.level = UINT32_MAX;
-  player.exp_bar->setSize(1.0f);  // its bar is far too long for any count to fill in a test
+  player.setBarFill(1.0f);  // its bar is far too long for any count to fill in a test
   start();
   machine.startSequence(player.ExpUpdate(500));
   for (int i = 0; i < 600 && !player.gotAllExp; ++i) {

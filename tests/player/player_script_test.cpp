@@ -73,7 +73,8 @@ TEST_P(WalletCredit, CountsTheLabelUpThenStopsThePulseAndSaves) {
       shown = player.cash_text->text();
       writes.push_back({now(), shown});
       EXPECT_TRUE(pulse->enabled()) << "the pulse runs while the label counts";
-      EXPECT_FALSE(saved()) << "the save comes after the last step";
+      ASSERT_TRUE(saved()) << "the credit is saved with it, before the label has counted";
+      EXPECT_EQ(savedRecord()->cash, c.cash + c.win);
     }
     if (!pulse->enabled()) ended = now();
   }
@@ -123,7 +124,9 @@ TEST_F(Wallet, CreditOfZeroSavesAndStopsThePulseAtOnceWithoutTouchingTheLabel) {
   EXPECT_EQ(savedRecord()->cash, 1000u);
 }
 
-TEST_F(Wallet, CountStoppedWithItsOwnerKeepsTheCreditAndSkipsTheSave) {
+// The credit is saved with the change, so a count stopped with its owner
+// loses only the label's animation.
+TEST_F(Wallet, CountStoppedWithItsOwnerKeepsTheCreditAndItsSave) {
   player.cash = 1000;
   start();
   machine.startSequence(player.BalanceUpdate(2500));
@@ -132,7 +135,8 @@ TEST_F(Wallet, CountStoppedWithItsOwnerKeepsTheCreditAndSkipsTheSave) {
   for (int i = 0; i < 120; ++i) frame();
   EXPECT_EQ(player.cash, 3500u);
   EXPECT_TRUE(pulse->enabled()) << "the stopped count never reached its end";
-  EXPECT_FALSE(saved());
+  ASSERT_TRUE(saved());
+  EXPECT_EQ(savedRecord()->cash, 3500u);
   player.CashUpdate();  // the next save writes the credited cash
   EXPECT_EQ(player.cash_text->text(), "3500");
   EXPECT_FALSE(pulse->enabled());
@@ -307,10 +311,11 @@ TEST_F(Wallet, EscapeSavesAChangedWalletThenEndsTheApp) {
   EXPECT_EQ(fs::last_write_time(savePath()), savedAt);
 }
 
-// The credit lands at once, its save only when the one-second count ends:
-// leaving in between (the end of autoplay, a signal, the window closed, all
-// of which call SaveIfChanged) still saves the credited cash.
-TEST_F(Wallet, LeavingDuringACountSavesTheCreditedCash) {
+// The credit lands at once and is saved at the end of its frame, while the
+// label counts on for a second: leaving in between (the end of autoplay, a
+// signal, the window closed, all of which call SaveIfChanged) has nothing
+// more to write.
+TEST_F(Wallet, LeavingDuringACountFindsTheCreditedCashSaved) {
   player.cash = 1000;
   start();
   player.CashUpdate();
@@ -318,7 +323,7 @@ TEST_F(Wallet, LeavingDuringACountSavesTheCreditedCash) {
   frame();
   frame();
   ASSERT_TRUE(player.coin_pulse->enabled()) << "still counting";
-  EXPECT_EQ(savedRecord()->cash, 1000u);
+  EXPECT_EQ(savedRecord()->cash, 3500u);
   player.SaveIfChanged();
   EXPECT_EQ(savedRecord()->cash, 3500u);
 }

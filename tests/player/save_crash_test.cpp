@@ -30,7 +30,7 @@ class SaveCrash : public PlayerFixture {
     player.diamonds = rng() % 100000;
     player.loteryTickets = rng() % 1000;
     player.level = 1 + uint32_t(rng() % 500);
-    player.exp_bar->setSize(float(rng() % 1001) / 1000.0f);
+    player.setBarFill(float(rng() % 1001) / 1000.0f);
     return PlayerSaveData(player).encode();
   }
   std::string path() const { return savePath().string(); }

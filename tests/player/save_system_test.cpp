@@ -55,7 +55,7 @@ class SaveFile : public PlayerFixture {
     player.diamonds = v.diamonds;
     player.loteryTickets = v.tickets;
     player.level = v.level;
-    player.exp_bar->setSize(v.bar);
+    player.setBarFill(v.bar);
     player.boxes = v.boxes;
   }
   void expect(const Values& v) {
@@ -451,7 +451,8 @@ TEST_F(SaveFile, DataDirectoryThatCannotBeMadeIsNamedOnce) {
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(SaveSystem::SavePlayer(blocked, PlayerSaveData(player), &last));
   ASSERT_EQ(blocked.logLines().size(), 1u);
   EXPECT_NE(blocked.logLines()[0].find("cannot create the data directory"), std::string::npos) << blocked.logLines()[0];
-  EXPECT_NE(blocked.logLines()[0].find("Not a directory"), std::string::npos) << blocked.logLines()[0];
+  EXPECT_NE(blocked.logLines()[0].find("blocker is a plain file, not a directory"), std::string::npos)
+      << blocked.logLines()[0];
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ struct GameRun {
 };
 
 // Runs the program `exe` with `args`. `onErrLine`, if given, sees each line of
-// stderr as it comes and may return a signal to send to it (0 for none).
+// stderr as it comes, and an empty line each 20 ms that the program says
+// nothing (a quiet game is watched through the files it writes); it may
+// return a signal to send to it (0 for none).
 // `inChild`, if given, runs in the child just before the program starts
 // (limits and signal dispositions set there are the program's).
 inline GameRun runProgram(const std::string& exe, const std::vector<std::string>& args,
@@ -54,7 +56,13 @@ inline GameRun runProgram(const std::string& exe, const std::vector<std::string>
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string partial;
   int open = 2;
-  while (open > 0 && ::poll(fds, 2, -1) > 0) {
+  while (open > 0) {
+    const int ready = ::poll(fds, 2, onErrLine ? 20 : -1);
+    if (ready < 0) break;
+    if (ready == 0) {
+      if (int sig = onErrLine("")) ::kill(pid, sig);
+      continue;
+    }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
       char buf[4096];

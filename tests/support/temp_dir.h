@@ -12,10 +12,12 @@ namespace testing_support {
 
 class TempDir {
  public:
-  TempDir() {
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  // A fresh folder under `root` (a test that needs a real disk, not tmpfs).
+  explicit TempDir(const std::filesystem::path& root) {
     namespace fs = std::filesystem;
     static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() / ("reelside-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    path_ = root / ("reelside-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }

@@ -273,6 +273,7 @@ TEST(SocialMessageTrigger, ABigWinStartsAWinEventAndALevelUpAnotherKind) {
 
   for (int i = 0; i < 3; ++i)
     p.part(i, SocialScript::kMessageBubble).child(0).getComponent<platform::UIText>()->setText("kept");
-  std::set<std::string> levels = run(20, [&] { ++player.level; });
+  // The level the player sees (no count runs here: it shows at once).
+  std::set<std::string> levels = run(20, [&] { player.LevelUp(); });
   EXPECT_EQ(levels, (std::set<std::string>{"kept"}));
 }

@@ -3,6 +3,7 @@
 #include "app/game/bonus_log.h"
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "ui/words.h"
 #include "app/game/screens/reward_overlay.h"
 #include "bonus/chest_to_open.h"
 #include "bonus/loot_boxes.h"
@@ -16,8 +17,8 @@ using platform::SceneObject;
 void buildChestsScreen(SceneObject& screen, const GameData& data, GameScene& game) {
   screen.addComponent<platform::Canvas>();
   sprite(screen, "Chests Backdrop", {0, 0, 0}, {17.8f, 10}, box("chests backdrop", rgb(0x2a1026), 0), -10);
-  label(screen, "Title", kTop, {0, -175}, {1000, 90}, "CHESTS", 64, rgb(0xffffff), true);
-  label(screen, "Chests Hint", kTop, {0, -260}, {1200, 60}, "Hold the chest to open it", 44, rgb(0xe8dcff), true);
+  label(screen, "Title", kTop, {0, -175}, {1000, 90}, words::text("chests.title"), 64, rgb(0xffffff), true);
+  label(screen, "Chests Hint", kTop, {0, -260}, {1200, 60}, words::text("chests.hint"), 44, rgb(0xe8dcff), true);
 
   // The chest takes the pointer: its picture is a raycast target.
   auto& chestImage = image(screen, "Chest", kCentre, {0, 30}, {360, 360}, {});
@@ -37,7 +38,7 @@ void buildChestsScreen(SceneObject& screen, const GameData& data, GameScene& gam
     slot.object().setActive(false);
     chest.Prize.push_back(&slot);
   }
-  label(screen, "Chests Left Caption", kTopRight, {-330, -170}, {300, 50}, "CHESTS", 36, rgb(0xd6e8ff), true);
+  label(screen, "Chests Left Caption", kTopRight, {-330, -170}, {300, 50}, words::text("chests.left"), 36, rgb(0xd6e8ff), true);
   chest.NumberOfBoxes = &label(screen, "Chests Left", kTopRight, {-330, -240}, {300, 90}, "0", 72, rgb(0xffd23f), true);
   chest.NumberOfBoxes->shrinkToFit = true;
   button(screen, "Chests Back", {0, 0}, {80, 800}, {120, 120}, glyph("nav Chests Back", "🔙", rgb(0x3d2f5c, 0.9f)),

@@ -4,6 +4,7 @@
 #include "app/game/scene_kit.h"
 #include "platform/modal_panels.h"
 #include "ui/first_visit_guide.h"
+#include "ui/words.h"
 
 using namespace kit;
 using platform::SceneObject;
@@ -22,14 +23,10 @@ FirstVisitGuide& buildGuidePanel(platform::Scene& scene, GameScene& game) {
   guide.settings = game.settings;
   guide.panel = &window;
   guide.steps = {
-      {glyph("guide spin", "🎰"), "SPIN AND STAKE",
-       "Press SPIN to play. + and − change the stake:\nevery win is paid as a multiple of it."},
-      {glyph("guide free spins", "⭐"), "FREE SPINS",
-       "Bonus symbols fill the FREE SPINS meter beside the reels.\nFill it and the next spins are free."},
-      {glyph("guide quests", "📜"), "QUESTS",
-       "Quests count what you do on the machines.\nFinish one and claim its cash."},
-      {glyph("guide bonus", "🎁"), "BONUS GAMES",
-       "The menu's bottom bar and the buttons beside the reels lead\nto the lottery, the wheel, the chests and the shop."},
+      {glyph("guide spin", "🎰"), words::text("guide.spin.title"), words::text("guide.spin.text")},
+      {glyph("guide free spins", "⭐"), words::text("guide.free_spins.title"), words::text("guide.free_spins.text")},
+      {glyph("guide quests", "📜"), words::text("guide.quests.title"), words::text("guide.quests.text")},
+      {glyph("guide bonus", "🎁"), words::text("guide.bonus.title"), words::text("guide.bonus.text")},
   };
   guide.picture = &image(panel, "Guide Picture", kTop, {0, -110}, {150, 150}, guide.steps[0].picture);
   guide.title = &label(panel, "Guide Title", kTop, {0, -235}, {900, 80}, "", 56, rgb(0xffd23f), true);
@@ -38,10 +35,10 @@ FirstVisitGuide& buildGuidePanel(platform::Scene& scene, GameScene& game) {
   guide.counter = &label(panel, "Guide Step", platform::Vec2{0, 0}, {110, 75}, {160, 50}, "", 32, rgb(0xd6e8ff), true);
   auto& skip = button(panel, "Guide Skip", kBottom, {120, 75}, {220, 90}, box("guide skip", rgb(0x3d2f5c), 0.45f),
                       [&guide] { guide.Skip(); });
-  label(skip.object(), "Guide Skip Label", kCentre, {0, 0}, {200, 70}, "SKIP", 40, rgb(0xffffff), true);
+  label(skip.object(), "Guide Skip Label", kCentre, {0, 0}, {200, 70}, words::text("button.skip"), 40, rgb(0xffffff), true);
   auto& next = button(panel, "Guide Next", kBottom, {360, 75}, {220, 90}, box("guide next", rgb(0x1fb954), 0.45f),
                       [&guide] { guide.Next(); });
-  guide.nextLabel = &label(next.object(), "Guide Next Label", kCentre, {0, 0}, {200, 70}, "NEXT", 40, rgb(0xffffff), true);
+  guide.nextLabel = &label(next.object(), "Guide Next Label", kCentre, {0, 0}, {200, 70}, words::text("button.next"), 40, rgb(0xffffff), true);
   window.setActive(false);
   // An open panel: Escape skips, Enter steps on, no other key reaches the game.
   scene.modals().add({&window, &skip, &next});

@@ -3,6 +3,7 @@
 #include "app/game/bonus_log.h"
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "ui/words.h"
 #include "app/game/screens/chest_counter.h"
 #include "app/game/screens/reward_overlay.h"
 #include "bonus/lottery_machine.h"
@@ -62,6 +63,9 @@ void buildLotteryScreen(SceneObject& screen, const GameData& data, GameScene& ga
 
   SceneObject& machineObj = screen.addChild("Lottery Machine");
   auto& lm = machineObj.addComponent<LotteryMachine>();
+  lm.spinText = [](uint64_t tickets) {
+    return tickets == 0 ? words::text("lottery.buy_more") : words::text("lottery.tickets", {{"tickets", words::amount(tickets)}});
+  };
   lm.audiomanager = game.audio;
   lm.Nagroda = data.lotteryPrizes;
   lm.element = &buildCardTemplate(screen, mask);
@@ -75,9 +79,9 @@ void buildLotteryScreen(SceneObject& screen, const GameData& data, GameScene& ga
   auto& pointer = sprite(screen, "Wskaznik", {kReelX - kReelW / 2 - 0.75f, kBandY, 0}, {1.1f, 1.1f}, glyph("lottery pointer", "👉"), 7);
   lm.Wskaznik = &pointer.object();
 
-  label(screen, "Title", kTop, {0, -175}, {1000, 90}, "LOTTERY", 64, rgb(0xffffff), true);
-  label(screen, "Lottery Caption", kCentre, {-330, 150}, {900, 60}, "One ticket spins the reel.", 44, rgb(0xe8dcff), true);
-  label(screen, "Lottery Caption 2", kCentre, {-330, 80}, {900, 60}, "The card at the pointer wins.", 44, rgb(0xe8dcff), true);
+  label(screen, "Title", kTop, {0, -175}, {1000, 90}, words::text("lottery.title"), 64, rgb(0xffffff), true);
+  label(screen, "Lottery Caption", kCentre, {-330, 150}, {900, 60}, words::text("lottery.caption"), 44, rgb(0xe8dcff), true);
+  label(screen, "Lottery Caption 2", kCentre, {-330, 80}, {900, 60}, words::text("lottery.caption2"), 44, rgb(0xe8dcff), true);
 
   // The spin button: its first child is the label, its second the picture.
   // Without a ticket it leads to the shop. The label keeps to the right of

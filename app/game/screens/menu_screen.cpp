@@ -17,6 +17,7 @@
 #include "ui/menu_wyboru_maszyn.h"
 #include "ui/okno_poziomow_maszyny.h"
 #include "ui/scene_script.h"
+#include "ui/words.h"
 
 using namespace kit;
 using platform::SceneObject;
@@ -74,14 +75,14 @@ void buildIcon(SceneObject& strip, int k, const MachineData& m, uint32_t unlockL
   image(art, "Icon Picture " + n, kCentre, {0, 70}, {260, 260},
         glyph("icon picture " + n, kMachineEmoji[k % 3]))
       .raycastTarget = false;
-  label(art, "Icon Title " + n, kBottom, {0, 120}, {420, 110}, m.title, 50, m.frame, true);
+  label(art, "Icon Title " + n, kBottom, {0, 120}, {420, 110}, words::data(m.title), 50, m.frame, true);
   if (k > 0) {
     SceneObject& lock = rect(icon.object(), "Icon Lock " + n, kCentre, {0, 0}, kIconSize);
     image(lock, "Lock Shade " + n, kCentre, {0, 0}, kIconSize, box("lock shade", rgb(0x000000, 0.55f), 0.09f))
         .raycastTarget = false;
     image(lock, "Lock Padlock " + n, kCentre, {0, 70}, {200, 200}, glyph("padlock", "🔒")).raycastTarget =
         false;
-    label(lock, "Lock Level " + n, kCentre, {0, -90}, {420, 70}, "LEVEL " + platform::amountText(unlockLevel), 52,
+    label(lock, "Lock Level " + n, kCentre, {0, -90}, {420, 70}, words::text("level", {{"level", words::amount(unlockLevel)}}), 52,
           rgb(0xffffff), true);
   }
   // Free spins kept from an earlier game wait on this machine.
@@ -107,8 +108,8 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
   image(panel, "Level Panel Back " + n, kCentre, {0, 0}, {1280, kLevelPanelHeight - 20},
         box("level panel back " + n, m.background, 0.06f))
       .raycastTarget = false;
-  label(panel, "Level Title " + n, kTop, {0, -75}, {1100, 90}, m.title, 66, m.frame, true);
-  label(panel, "Level Caption " + n, kTop, {0, -150}, {1100, 50}, "CHOOSE YOUR STAKES", 34, rgb(0xd6cfe6),
+  label(panel, "Level Title " + n, kTop, {0, -75}, {1100, 90}, words::data(m.title), 66, m.frame, true);
+  label(panel, "Level Caption " + n, kTop, {0, -150}, {1100, 50}, words::text("stakes.caption"), 34, rgb(0xd6cfe6),
         true);
 
   auto& okno = window.addComponent<OknoPoziomowMaszyny>();
@@ -126,16 +127,16 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
                        nav->OpenScene(screenNumber);
                        nav->zmienPoziomWybranejMaszyny(lv);
                      });
-    label(b.object(), "Level Name " + id, kTop, {0, -60}, {320, 70}, "LEVEL " + platform::countText(lv), 54,
+    label(b.object(), "Level Name " + id, kTop, {0, -60}, {320, 70}, words::text("level", {{"level", words::count(lv)}}), 54,
           m.background, true);
-    label(b.object(), "Level Stakes Caption " + id, kCentre, {0, 75}, {340, 40}, "STAKES", 30, m.background,
+    label(b.object(), "Level Stakes Caption " + id, kCentre, {0, 75}, {340, 40}, words::text("stakes.title"), 30, m.background,
           true);
     // Game data with still longer stakes shrinks them rather than spill.
     label(b.object(), "Level Stakes " + id, kCentre, {0, -5}, {kLevelCardSize.x - 30, 100}, stakes, 38,
           m.background, true)
         .shrinkToFit = true;
     const std::string from = platform::countText(required[std::size_t(lv - 1)]);
-    label(b.object(), "Level Required " + id, kBottom, {0, 50}, {340, 40}, "FROM LEVEL " + from, 28, m.background,
+    label(b.object(), "Level Required " + id, kBottom, {0, 50}, {340, 40}, words::text("level.from", {{"level", from}}), 28, m.background,
           true);
     // A locked card: a light shade that keeps the card's own text readable,
     // and the padlock with the level that opens it on a dark strip of their
@@ -149,7 +150,7 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
                              .object();
     image(strip, "Level Padlock Picture " + id, kLeft, {34, 0}, {42, 42}, glyph("padlock", "🔒"));
     label(strip, "Level Padlock Text " + id, kCentre, {24, 0}, {230, 44},
-          "LEVEL " + from, 34, rgb(0xffffff), true);
+          words::text("level", {{"level", from}}), 34, rgb(0xffffff), true);
     okno.GoToMachine.push_back(&b);
     okno.padlock.push_back(&lock);
   }
@@ -170,14 +171,14 @@ void buildGiftButton(SceneObject& canvas, GameScene& game) {
   auto& b = button(canvas, "Collect Gift", kBottom, {800, 88}, {260, 120},
                    box("collect gift", rgb(0xe0115f), 0.3f), [gift] { gift->Collect(); });
   image(b.object(), "Collect Gift Icon", kLeft, {48, 8}, {76, 76}, glyph("gift", "🎁")).raycastTarget = false;
-  label(b.object(), "Collect Gift Caption", kCentre, {40, 22}, {170, 34}, "FREE GIFT", 26, rgb(0xffffff), true)
+  label(b.object(), "Collect Gift Caption", kCentre, {40, 22}, {170, 34}, words::text("menu.free_gift"), 26, rgb(0xffffff), true)
       .shrinkToFit = true;
   auto& time = label(b.object(), "Collect Gift Time", kCentre, {40, -20}, {170, 44}, "", 34, rgb(0xffd23f), true);
   time.shrinkToFit = true;
   auto& countdown = b.object().addComponent<CountdownLabel>();
   countdown.label = &time;
   countdown.secondsLeft = [gift] { return gift->secondsLeft(); };
-  countdown.ready = "COLLECT";
+  countdown.ready = words::text("button.collect");
 }
 
 }  // namespace
@@ -187,22 +188,22 @@ void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game)
   canvas.addComponent<platform::Canvas>();
   image(canvas, "Menu Backdrop", kCentre, {0, 0}, {1920, 1080}, box("menu backdrop", rgb(0x1b0b2e), 0))
       .raycastTarget = false;
-  label(canvas, "Menu Title", kTop, {0, -170}, {1200, 90}, "CHOOSE A MACHINE", 64, rgb(0xffd23f), true);
+  label(canvas, "Menu Title", kTop, {0, -170}, {1200, 90}, words::text("menu.title"), 64, rgb(0xffd23f), true);
 
   SceneScript& nav = *game.sceneScript;
   // Screens that are not machines, along the bottom.
   struct Nav {
     const char* name;
     const char* emoji;
-    const char* caption;
+    const char* caption;  // its key in the catalogue
     int32_t screen;
   };
   const ScreenNumbers& s = game.screens;
-  const Nav navs[] = {{"Menu Lottery", "🎟️", "LOTTERY", s.lottery},
-                      {"Menu Wheel", "🎡", "WHEEL", s.wheel},
-                      {"Menu Chests", "🎁", "CHESTS", s.chests},
-                      {"Menu Shop", "🛒", "SHOP", s.shop},
-                      {"Menu Options", "⚙️", "OPTIONS", s.options}};
+  const Nav navs[] = {{"Menu Lottery", "🎟️", "nav.lottery", s.lottery},
+                      {"Menu Wheel", "🎡", "nav.wheel", s.wheel},
+                      {"Menu Chests", "🎁", "nav.chests", s.chests},
+                      {"Menu Shop", "🛒", "nav.shop", s.shop},
+                      {"Menu Options", "⚙️", "nav.options", s.options}};
   image(canvas, "Menu Bottom Bar", kBottom, {0, 80}, {1920, 160},
         box("menu bottom bar", rgb(0x000000, 0.45f), 0))
       .raycastTarget = false;
@@ -211,7 +212,7 @@ void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game)
     auto& b = button(canvas, n.name, kBottom, {x, 95}, {100, 100},
                      glyph(std::string("nav ") + n.name, n.emoji, rgb(0x3d2f5c, 0.9f)),
                      [&nav, s = n.screen] { nav.OpenScene(s); });
-    navCaption(b, std::string(n.name) + " Caption", n.caption);
+    navCaption(b, std::string(n.name) + " Caption", words::text(n.caption));
     x += 260;
   }
   buildGiftButton(canvas, game);
@@ -240,7 +241,7 @@ void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game)
   menu.ManagerOkien = &strip;
   menu.playerscript = game.player;
   menu.unlockLevels = data.menu.unlockLevels;
-  label(holder, "Drag Hint", kBottom, {0, -12}, {1200, 40}, "DRAG TO SEE EVERY MACHINE", 30, rgb(0xb9aed6),
+  label(holder, "Drag Hint", kBottom, {0, -12}, {1200, 40}, words::text("menu.drag"), 30, rgb(0xb9aed6),
         true);
 
   nav.ManadzerIkon = &holder;

@@ -4,6 +4,7 @@
 
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "ui/words.h"
 #include "machine/machine_script.h"
 #include "ui/out_of_cash_panel.h"
 #include "effects/pop_up_script.h"
@@ -31,7 +32,7 @@ void buildOutOfCashPanel(platform::Scene& scene, const GameData&, GameScene& gam
   card.addComponent<platform::UIImage>().picture = box("out of cash card", rgb(0x2a1144), 0.08f);
   card.getComponent<platform::UIImage>()->raycastTarget = false;
   image(card, "Out Of Cash Icon", kTop, {0, -80}, {120, 120}, glyph("coin", "🪙")).raycastTarget = false;
-  label(card, "Out Of Cash Title", kTop, {0, -185}, {800, 80}, "OUT OF CASH", 64, rgb(0xffd23f), true);
+  label(card, "Out Of Cash Title", kTop, {0, -185}, {800, 80}, words::text("out_of_cash.title"), 64, rgb(0xffd23f), true);
   panel.message = &label(card, "Out Of Cash Message", kTop, {0, -250}, {800, 50}, "", 34, rgb(0xd6cfe6), true);
   panel.message->shrinkToFit = true;
 
@@ -60,7 +61,7 @@ void buildOutOfCashPanel(platform::Scene& scene, const GameData&, GameScene& gam
     image(b.object(), std::string(w.name) + " Icon", kLeft, {50, 0}, {64, 64}, glyph(std::string("way icon ") + w.name, w.emoji))
         .raycastTarget = false;
     auto& text = label(b.object(), std::string(w.name) + " Label", kCentre, {30, 0}, {520, 60},
-                       w.button ? "" : "VISIT THE SHOP", 38, rgb(0xffffff), true);
+                       w.button ? std::string() : words::text("out_of_cash.shop"), 38, rgb(0xffffff), true);
     text.shrinkToFit = true;
     if (w.button) *w.button = &b;
     if (w.text) *w.text = &text;

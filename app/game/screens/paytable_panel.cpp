@@ -8,21 +8,29 @@
 #include "machine/maths/spin_rules.h"
 #include "platform/modal_panels.h"
 #include "platform/scene.h"
+#include "ui/words.h"
 
 using namespace kit;
 using platform::SceneObject;
 
 namespace {
 
+// A number with a fraction, with the language's decimal point ("1,35" in Polish).
+std::string decimal(const char* digits) {
+  std::string s = digits;
+  if (std::size_t dot = s.find('.'); dot != std::string::npos) s.replace(dot, 1, words::text("decimal.point"));
+  return s;
+}
+
 // A multiple as a designer writes it: 1.35, 27, 0.16.
 std::string multiple(float f) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", double(f));
-  return std::string(buf) + "x";
+  return decimal(buf) + "x";
 }
 
 void linesDiagrams(SceneObject& panel, const MachineScript& ms, platform::Color accent) {
-  label(panel, "Lines Caption", kTopLeft, {470, -120}, {800, 50}, "20 PAYLINES, LEFT TO RIGHT FROM THE FIRST REEL", 28,
+  label(panel, "Lines Caption", kTopLeft, {470, -120}, {800, 50}, words::text("paytable.lines"), 28,
         rgb(0xe8dcff), true);
   const Picture off = box("payline cell", rgb(0xffffff, 0.12f), 0.2f);
   const Picture on = box("payline cell on", accent, 0.2f);
@@ -31,7 +39,7 @@ void linesDiagrams(SceneObject& panel, const MachineScript& ms, platform::Color 
     int col = p % 5, rowOfDiagrams = p / 5;
     float x0 = 90 + float(col) * 160, y0 = -190 - float(rowOfDiagrams) * 125;
     SceneObject& d = rect(panel, "Payline " + std::to_string(p + 1), kTopLeft, {x0 + 60, y0 - 30}, {140, 100});
-    label(d, "Number", kTopLeft, {0, -10}, {30, 30}, std::to_string(p + 1), 22, rgb(0xc9c3d9), true);
+    label(d, "Number", kTopLeft, {0, -10}, {40, 30}, std::to_string(p + 1), 22, rgb(0xc9c3d9), true);
     for (int r = 0; r < MachineScript::kReels; ++r)
       for (int row = 0; row < MachineScript::kRows; ++row) {
         // Row 0 is the bottom row of the reels, drawn at the bottom here too.
@@ -50,30 +58,30 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
   window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.7f), 0);
   SceneObject& panel = rect(window, "Paytable Panel", kCentre, {0, -45}, {1760, 860});
   panel.addComponent<platform::UIImage>().picture = box("paytable panel", rgb(0x1c0d2e), 0.04f);
-  label(panel, "Paytable Title", kTop, {0, -55}, {1200, 80}, m.title + " - PAYTABLE", 56, m.frame, true);
+  label(panel, "Paytable Title", kTop, {0, -55}, {1200, 80}, words::text("paytable.title", {{"machine", words::data(m.title)}}), 56, m.frame, true);
 
   linesDiagrams(panel, ms, m.frame);
 
   // Pays: the same for every symbol of this machine.
   const float x = 1000;
-  label(panel, "Pays Caption", kTopLeft, {x + 330, -120}, {660, 50}, "EVERY SYMBOL PAYS ALIKE", 30, rgb(0xe8dcff), true);
+  label(panel, "Pays Caption", kTopLeft, {x + 330, -120}, {660, 50}, words::text("paytable.alike"), 30, rgb(0xe8dcff), true);
   t.stake = &label(panel, "Pays Stake", kTopLeft, {x + 330, -170}, {660, 44}, "", 26, rgb(0xc9c3d9));
-  const char* counts[3] = {"3 OF A KIND", "4 OF A KIND", "5 OF A KIND"};
   t.pays[0] = m.trojka;
   t.pays[1] = m.czworka;
   t.pays[2] = m.piatka;
   for (int k = 0; k < 3; ++k) {
     float y = -230 - float(k) * 62;
-    label(panel, std::string("Pays ") + counts[k], kTopLeft, {x + 130, y}, {260, 54}, counts[k], 32, rgb(0xffffff), true,
-          platform::TextAlign::Left);
-    label(panel, std::string("Multiple ") + counts[k], kTopLeft, {x + 350, y}, {160, 54}, multiple(t.pays[k]), 32,
+    const std::string run = std::to_string(k + 3);  // symbols in a row
+    label(panel, "Pays " + run, kTopLeft, {x + 130, y}, {260, 54}, words::text("paytable.of_a_kind", {{"n", run}}), 32,
+          rgb(0xffffff), true, platform::TextAlign::Left);
+    label(panel, "Multiple " + run, kTopLeft, {x + 350, y}, {160, 54}, multiple(t.pays[k]), 32,
           rgb(0xffd23f), true);
-    t.cash[k] = &label(panel, std::string("Cash ") + counts[k], kTopLeft, {x + 560, y}, {260, 54}, "", 32, rgb(0xffd23f), true);
+    t.cash[k] = &label(panel, "Cash " + run, kTopLeft, {x + 560, y}, {260, 54}, "", 32, rgb(0xffd23f), true);
     t.cash[k]->shrinkToFit = true;
   }
   // A five of a kind holds a four and a three: only the longest run counts.
   label(panel, "Pays Rule", kTopLeft, {x + 330, -410}, {660, 60},
-        "Counted along a payline from the leftmost reel;\na line pays only its longest run.", 24, rgb(0xc9c3d9))
+        words::text("paytable.rule"), 24, rgb(0xc9c3d9))
       .shrinkToFit = true;
 
   // The bonus symbol and the free spins.
@@ -82,7 +90,7 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
   float by = -490;
   if (bonus != data.symbols.end()) image(panel, "Bonus Symbol", kTopLeft, {x + 60, by}, {90, 90}, bonus->second);
   label(panel, "Bonus Text", kTopLeft, {x + 460, by}, {620, 110},
-        "Every bonus symbol fills the meter by one.\nFive fill it: 5 FREE SPINS at the same stake.", 26, rgb(0xffffff),
+        words::text("paytable.bonus"), 26, rgb(0xffffff),
         false, platform::TextAlign::Left);
 
   // miami's multipliers.
@@ -95,16 +103,17 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
         image(panel, std::string("Multiplier ") + names[k], kTopLeft, {x + 40 + 90 * float(k), my}, {80, 64}, it->second);
     }
     label(panel, "Multiplier Text", kTopLeft, {x + 570, my}, {520, 130},
-          "A multiplier on the reels lights up and\nmultiplies the win of the next spin.\nSeveral multiply together.", 24,
+          words::text("paytable.multiplier"), 24,
           rgb(0xffffff), false, platform::TextAlign::Left);
     my -= 130;
   }
   if (m.returnPercent > 0) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "RETURN TO PLAYER %.2f %%", double(m.returnPercent));
-    label(panel, "Return", kTopLeft, {x + 330, my}, {660, 50}, buf, 32, rgb(0x9fe6ff), true);
-    label(panel, "Return Text", kTopLeft, {x + 330, my - 50}, {660, 40},
-          "paid back over the long run; every stop is one fair draw per reel", 22, rgb(0xc9c3d9));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", double(m.returnPercent));
+    label(panel, "Return", kTopLeft, {x + 330, my}, {660, 50}, words::text("paytable.return", {{"percent", decimal(buf)}}), 32,
+          rgb(0x9fe6ff), true);
+    label(panel, "Return Text", kTopLeft, {x + 330, my - 50}, {660, 40}, words::text("paytable.return_text"), 22,
+          rgb(0xc9c3d9));
   }
   platform::UIButton& close =
       button(panel, "Paytable Close", kTopRight, {-70, -55}, {100, 80},
@@ -119,7 +128,7 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
 void PaytablePanel::open(const MachineScript& ms) const {
   if (!panel) return;
   uint64_t s = ms.getStake();
-  if (stake) stake->setText("PAYS PER LINE AT STAKE " + platform::amountText(s));
+  if (stake) stake->setText(words::text("paytable.per_line", {{"stake", words::amount(s)}}));
   for (int k = 0; k < 3; ++k)
     if (cash[k]) cash[k]->setAmount(slotmaths::linePay(s, pays[k]));
   panel->setActive(true);

@@ -12,6 +12,7 @@
 
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "ui/words.h"
 #include "bonus/lottery_machine_wheel.h"
 #include "effects/pop_up_script.h"
 #include "machine/machine_script.h"
@@ -85,6 +86,7 @@ Quest& buildSlot(SceneObject& window, int i, QuestManager& qm) {
   back.picture = box("quest slot", rgb(0x2a1c4a, 0.95f), 0.18f);
   back.raycastTarget = false;
   Quest& q = row.addComponent<Quest>();
+  q.wording = [](const std::string& english) -> const std::string& { return words::data(english); };
   q.questmanager = &qm;
 
   image(row, n + " Icon", kLeft, {80, 0}, {110, 110}, glyph("quest icon", "📜"));
@@ -106,7 +108,7 @@ Quest& buildSlot(SceneObject& window, int i, QuestManager& qm) {
   q.quest_progress_UI->shrinkToFit = true;
   auto& claim =
       button(row, "Claim Quest " + std::to_string(i), kLeft, {1200, -44}, {230, 82},
-             badge("claim", "CLAIM", rgb(0x1fb954), rgb(0xffffff), 0.45f), [&qm, i] { qm.ClaimReward(i); });
+             badge("claim", words::text("button.claim"), rgb(0x1fb954), rgb(0xffffff), 0.45f), [&qm, i] { qm.ClaimReward(i); });
   q.claim_button = &claim.object();
   claim.object().setActive(false);
   return q;
@@ -120,7 +122,8 @@ SceneObject& notification(SceneObject& canvas, const std::string& name, float y,
   img.picture = box(name, rgb(fill, 0.95f), 0.45f);
   img.raycastTarget = false;
   image(pill, name + " Icon", kLeft, {62, 0}, {78, 78}, glyph(name + " icon", emoji));
-  label(pill, name + " Text", kCentre, {42, 0}, {350, 70}, caption, 40, rgb(0xffffff), true);
+  // A longer caption (another language's) is drawn smaller rather than past the pill.
+  label(pill, name + " Text", kCentre, {42, 0}, {350, 70}, caption, 40, rgb(0xffffff), true).shrinkToFit = true;
   pill.setActive(false);
   return pill;
 }
@@ -144,7 +147,7 @@ void buildQuestPanel(platform::Scene& scene, const GameData& data, GameScene& ga
   windowBack.picture = box("quest window", rgb(0x123d6b, 0.97f), 0.08f);
   windowBack.raycastTarget = false;
   qm.popup = &window.addComponent<PopUp_Script>();
-  label(window, "Quest Window Title", kTop, {0, -85}, {900, 100}, "QUESTS", 80, rgb(0xffd23f), true);
+  label(window, "Quest Window Title", kTop, {0, -85}, {900, 100}, words::text("quests.title"), 80, rgb(0xffd23f), true);
   platform::UIButton& close = button(window, "Close Quests", kTopRight, {-75, -75}, {100, 100},
                                     badge("close", "X", rgb(0xd7263d), rgb(0xffffff), 0.5f), [&qm] { qm.HideQuests(); });
   // Open while the panel's canvas is drawn; each slot's claim has its own button.
@@ -157,9 +160,9 @@ void buildQuestPanel(platform::Scene& scene, const GameData& data, GameScene& ga
   SceneObject& notes = onLayer(scene.createObject("Quest Notifications"), kNoticeLayer);
   notes.addComponent<platform::Canvas>();
   qm.new_quest_notification =
-      &notification(notes, "New Quest Notification", 932, "📜", "NEW QUEST!", 0x3d2f8c);
+      &notification(notes, "New Quest Notification", 932, "📜", words::text("quests.new"), 0x3d2f8c);
   qm.win_quest_notification =
-      &notification(notes, "Quest Finished Notification", 830, "🏆", "QUEST DONE!", 0x1b8a4a);
+      &notification(notes, "Quest Finished Notification", 830, "🏆", words::text("quests.done"), 0x1b8a4a);
 
   for (MachineScript* m : game.machines) {
     m->questManager = &qm;

@@ -10,6 +10,7 @@
 #include "effects/pop_up_script.h"
 #include "platform/modal_panels.h"
 #include "ui/scene_script.h"
+#include "ui/words.h"
 
 using namespace kit;
 using platform::SceneObject;
@@ -61,17 +62,17 @@ void showPrize(RewardPopUp* pop, const PlayerScript& wallet, const Nagrody& priz
   p.amount = "+" + platform::countText(prize.Ilosc);
   switch (prize.Rodzaj) {
     case RodzajNagrody::Kredyty:
-      p.caption = "CASH";
+      p.caption = words::text("reward.cash");
       p.target = rectOf(wallet.cash_text);
       p.sound = "Win Coins";
       break;
     case RodzajNagrody::Diamenty:
-      p.caption = "DIAMONDS";
+      p.caption = words::text("reward.diamonds");
       p.target = rectOf(wallet.diamonds_text);
       p.sound = "Bar Up";
       break;
     case RodzajNagrody::Skrzynki:
-      p.caption = prize.Ilosc == 1 ? "CHEST" : "CHESTS";
+      p.caption = words::plural("reward.chests", prize.Ilosc < 0 ? 0 : uint64_t(prize.Ilosc));
       p.target = chestCounter;
       p.sound = "Bar Up";
       break;
@@ -81,11 +82,11 @@ void showPrize(RewardPopUp* pop, const PlayerScript& wallet, const Nagrody& priz
 
 void showDiamonds(RewardPopUp* pop, const PlayerScript& wallet, int64_t diamonds) {
   if (!pop) return;
-  pop->Show({diamondPicture(), "+" + platform::amountText(diamonds), "DIAMONDS", rectOf(wallet.diamonds_text),
+  pop->Show({diamondPicture(), "+" + platform::amountText(diamonds), words::text("reward.diamonds"), rectOf(wallet.diamonds_text),
                       "Bar Up"});
 }
 
-void showCash(RewardPopUp* pop, const PlayerScript& wallet, uint64_t cash, const char* caption, const char* sound) {
+void showCash(RewardPopUp* pop, const PlayerScript& wallet, uint64_t cash, const std::string& caption, const char* sound) {
   if (!pop) return;
   pop->Show({coinPicture(), "+" + platform::amountText(cash), caption, rectOf(wallet.cash_text), sound});
 }
@@ -108,7 +109,7 @@ void buildMachineUnlock(platform::Scene& scene, const GameData& data, GameScene&
   SceneObject& panel = rect(window, "Unlock Panel", kCentre, {0, 0}, {900, 820});
   panel.addComponent<platform::UIImage>().picture = box("unlock panel", rgb(0x123d6b), 0.1f);
   panel.getComponent<platform::UIImage>()->raycastTarget = false;
-  label(panel, "Unlock Title", kTop, {0, -75}, {860, 90}, "NEW MACHINE UNLOCKED", 64, rgb(0xffd23f), true)
+  label(panel, "Unlock Title", kTop, {0, -75}, {860, 90}, words::text("unlock.title"), 64, rgb(0xffd23f), true)
       .shrinkToFit = true;
 
   // The machines unlocked by level, in the menu's order: machine k+1 opens at unlockLevels[k].
@@ -126,17 +127,17 @@ void buildMachineUnlock(platform::Scene& scene, const GameData& data, GameScene&
     image(card, "Unlock Card Picture " + n, kCentre, {0, 70}, {230, 230},
           it != data.symbols.end() ? it->second : glyph("unlock " + n, "🎰"))
         .raycastTarget = false;
-    label(card, "Unlock Card Title " + n, kBottom, {0, 130}, {380, 80}, m->title, 44, m->frame, true).shrinkToFit =
+    label(card, "Unlock Card Title " + n, kBottom, {0, 130}, {380, 80}, words::data(m->title), 44, m->frame, true).shrinkToFit =
         true;
     if (!m->subtitle.empty())
-      label(card, "Unlock Card Subtitle " + n, kBottom, {0, 75}, {380, 40}, m->subtitle, 28, rgb(0xc9c3d9), true);
+      label(card, "Unlock Card Subtitle " + n, kBottom, {0, 75}, {380, 40}, words::data(m->subtitle), 28, rgb(0xc9c3d9), true);
     card.setActive(false);
     unlock.machines.push_back({data.menu.unlockLevels[k], &card, int32_t(k + 2)});
   }
   auto& play = button(panel, "Unlock Play", kBottom, {-150, 75}, {260, 100},
-                      badge("unlock play", "PLAY", rgb(0x1fb954), rgb(0xffffff), 0.45f), [&unlock] { unlock.Play(); });
+                      badge("unlock play", words::text("button.play"), rgb(0x1fb954), rgb(0xffffff), 0.45f), [&unlock] { unlock.Play(); });
   auto& later = button(panel, "Unlock Later", kBottom, {150, 75}, {260, 100},
-                       badge("unlock later", "LATER", rgb(0x3d2f5c), rgb(0xffffff), 0.45f), [&unlock] { unlock.Close(); });
+                       badge("unlock later", words::text("button.later"), rgb(0x3d2f5c), rgb(0xffffff), 0.45f), [&unlock] { unlock.Close(); });
   // Escape is LATER, Enter PLAY.
   scene.modals().add({&window, &later, &play});
   unlock.window = &window;

@@ -28,6 +28,6 @@ void showPrize(RewardPopUp* pop, const PlayerScript& wallet, const Nagrody& priz
                const platform::UIRect* chestCounter = nullptr);
 // Shows diamonds or cash paid by other means (an advert, the gift).
 void showDiamonds(RewardPopUp* pop, const PlayerScript& wallet, int64_t diamonds);
-void showCash(RewardPopUp* pop, const PlayerScript& wallet, uint64_t cash, const char* caption, const char* sound);
+void showCash(RewardPopUp* pop, const PlayerScript& wallet, uint64_t cash, const std::string& caption, const char* sound);
 // Shows a line of text in the pop-up's card with no prize ("Watch to the end to win").
 void showNotice(RewardPopUp* pop, const std::string& text);

@@ -3,6 +3,7 @@
 #include "app/game/bonus_log.h"
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "ui/words.h"
 #include "bonus/informacja_o_zakupie.h"
 #include "bonus/product.h"
 #include "player/player_script.h"
@@ -37,7 +38,7 @@ InformacjaOZakupie& buildBubble(SceneObject& screen) {
 void buildShopScreen(SceneObject& screen, const GameData& data, GameScene& game) {
   screen.addComponent<platform::Canvas>();
   sprite(screen, "Shop Backdrop", {0, 0, 0}, {17.8f, 10}, box("shop backdrop", rgb(0x10263a), 0), -10);
-  label(screen, "Title", kTop, {0, -175}, {1000, 90}, "SHOP", 64, rgb(0xffffff), true);
+  label(screen, "Title", kTop, {0, -175}, {1000, 90}, words::text("shop.title"), 64, rgb(0xffffff), true);
   button(screen, "Shop Back", {0, 0}, {80, 800}, {120, 120}, glyph("nav Shop Back", "🔙", rgb(0x3d2f5c, 0.9f)),
          [nav = game.sceneScript] { nav->BackToLastScene(); });
 
@@ -73,8 +74,9 @@ void buildShopScreen(SceneObject& screen, const GameData& data, GameScene& game)
     product.tenProdukt.ilosc = offer.quantity;
     product.tenProdukt.cena = offer.price;
     product.forCash = diamonds;
+    product.notEnough = words::text(diamonds ? "shop.no_cash" : "shop.no_diamonds");
     product.buyButton = &button(panel, "Shop Buy " + std::to_string(i), kBottomRight, {-105, 75}, {170, 90},
-           badge("shop buy", "BUY", rgb(0x1fb954), rgb(0xffffff), 0.4f),
+           badge("shop buy", words::text("button.buy"), rgb(0x1fb954), rgb(0xffffff), 0.4f),
            [&product, diamonds] { diamonds ? product.KupDiamenty() : product.Kup(); });
     products.push_back(&product);
   }

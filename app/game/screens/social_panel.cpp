@@ -5,6 +5,7 @@
 
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "ui/words.h"
 #include "machine/machine_script.h"
 #include "ui/social_message_trigger.h"
 #include "ui/social_script.h"
@@ -60,7 +61,7 @@ SocialScript& buildSocialPanel(SceneObject& screen, const GameData& data, GameSc
   for (int32_t i = 0; i < 3; ++i) {
     const SocialData::Entry e = std::size_t(i) < data.social.entries.size()
                                     ? data.social.entries[std::size_t(i)]
-                                    : SocialData::Entry{"Player", "🙂"};
+                                    : SocialData::Entry{words::text("social.player"), "🙂"};
     const std::string id = n + " " + std::to_string(i);
     SceneObject& entry =
         rect(panel, "Social Entry " + id, kCentre, {kEntryPitch * float(i - 1), 0}, kEntrySize);
@@ -76,17 +77,19 @@ SocialScript& buildSocialPanel(SceneObject& screen, const GameData& data, GameSc
     image(entry, "Social Online " + id, kCentre, {34, 48}, {20, 20}, box("online dot", rgb(0x1fb954), 0.5f))
         .raycastTarget = false;
     // Child 4: the message bubble.
-    bubble(entry, "Social Message " + id, kMessageAt, kMessageSize, rgb(0xffffff, 0.96f), rgb(0x2a1144), "Hi!",
+    bubble(entry, "Social Message " + id, kMessageAt, kMessageSize, rgb(0xffffff, 0.96f), rgb(0x2a1144), words::text("social.hi"),
            24);
     // Child 5: the message options.
     SceneObject& options =
         onLayer(rect(entry, "Social Options " + id, kCentre, {0, -165}, {260, 160}), kSocialPopUpLayer);
     auto& back = options.addComponent<platform::UIImage>();
     back.picture = box("social options", rgb(0x2a1144, 0.97f), 0.2f);
-    label(options, "Social Options Text " + id, kTop, {0, -35}, {240, 40}, "Cheer " + e.name + " on?", 28,
-          rgb(0xffffff), true);
+    // The friend's name is the game data's: a longer one shrinks the line.
+    label(options, "Social Options Text " + id, kTop, {0, -35}, {240, 40}, words::text("social.cheer", {{"name", e.name}}), 28,
+          rgb(0xffffff), true)
+        .shrinkToFit = true;
     button(options, "Social Send " + id, kBottom, {0, 45}, {180, 70},
-           badge("send", "SEND", rgb(0x1fb954), rgb(0xffffff), 0.45f),
+           badge("send", words::text("button.send"), rgb(0x1fb954), rgb(0xffffff), 0.45f),
            [&social] { social.OnMessageClick(); });
     options.setActive(false);
     // Child 6: the win bubble.
@@ -100,7 +103,7 @@ SocialScript& buildSocialPanel(SceneObject& screen, const GameData& data, GameSc
   auto& sentBack = sent.addComponent<platform::UIImage>();
   sentBack.picture = box("social sent", rgb(0x1fb954, 0.97f), 0.45f);
   sentBack.raycastTarget = false;
-  label(sent, "Social Sent Text " + n, kCentre, {0, 0}, {300, 60}, "MESSAGE SENT!", 32, rgb(0xffffff), true);
+  label(sent, "Social Sent Text " + n, kCentre, {0, 0}, {300, 60}, words::text("social.sent"), 32, rgb(0xffffff), true);
   sent.setActive(false);
 
   auto& trigger = panel.addComponent<SocialMessageTrigger>();

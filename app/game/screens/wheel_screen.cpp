@@ -5,6 +5,7 @@
 #include "app/game/bonus_log.h"
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
+#include "ui/words.h"
 #include "app/game/screens/chest_counter.h"
 #include "app/game/screens/reward_overlay.h"
 #include "app/game/screens/video_cooldown.h"
@@ -56,6 +57,7 @@ void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game
   SceneObject& wheel = screen.addChild("Wheel");
   wheel.setPosition({kWheelX, kWheelY, 0});
   auto& lw = wheel.addComponent<LotteryMachineWheel>();
+  lw.noTicket = words::text("wheel.no_ticket");
   lw.Wheel = &wheel;
   lw.Nagroda = data.wheelPrizes;
   lw.playerscript = game.player;
@@ -80,11 +82,11 @@ void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game
   sprite(wheel, "Wheel Hub", {kWheelX, kWheelY, 0}, {1.0f, 1.0f}, disc("wheel hub", rgb(0xffd23f)), 6);
   sprite(screen, "Wheel Pointer", {kWheelX, kWheelY + kRadius + 0.25f, 0}, {0.9f, 0.9f}, glyph("wheel pointer", "🔻"), 8);
 
-  label(screen, "Title", kTop, {620, -175}, {700, 90}, "WHEEL", 64, rgb(0xffffff), true);
+  label(screen, "Title", kTop, {620, -175}, {700, 90}, words::text("wheel.title"), 64, rgb(0xffffff), true);
   lw.SpinButton = &button(screen, "Wheel Spin", kCentre, {620, -200}, {380, 150},
-                          badge("wheel spin", "SPIN", rgb(0x1fb954), rgb(0xffffff), 0.35f), [&lw] { lw.SpinWheel(); });
+                          badge("wheel spin", words::text("button.spin"), rgb(0x1fb954), rgb(0xffffff), 0.35f), [&lw] { lw.SpinWheel(); });
   image(screen, "Wheel Ticket Icon", kCentre, {520, 20}, {110, 110}, glyph("wheel ticket", "🎟️"));
-  label(screen, "Wheel Ticket Caption", kCentre, {620, 110}, {420, 50}, "TICKETS", 36, rgb(0xd6e8ff), true);
+  label(screen, "Wheel Ticket Caption", kCentre, {620, 110}, {420, 50}, words::text("wheel.tickets"), 36, rgb(0xd6e8ff), true);
   lw.LotteryTicketCout = &label(screen, "Wheel Tickets", kCentre, {660, 20}, {200, 100}, "0", 72, rgb(0xffd23f), true);
   lw.LotteryTicketCout->shrinkToFit = true;
 
@@ -106,7 +108,7 @@ void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game
   });
   buildVideoCooldown(*lw.goToRevardAd, game.adverts);
   lw.getMore = &button(screen, "Wheel Get More", kCentre, {620, -60}, {260, 70},
-                       badge("wheel get more", "GET MORE", rgb(0x3d2f5c), rgb(0xffffff), 0.4f), [nav, s] { nav->OpenScene(s.shop); });
+                       badge("wheel get more", words::text("button.get_more"), rgb(0x3d2f5c), rgb(0xffffff), 0.4f), [nav, s] { nav->OpenScene(s.shop); });
 
   lw.onWon = [&lw, log = game.log, wallet = game.player, pop = game.rewards,
               chests = lw.goToLootBoxes->object().getComponent<platform::UIRect>()](int32_t winner) {

@@ -1,5 +1,5 @@
-// Sound export: the eleven sounds land as WAV files named after them and read
-// back as the clips the game plays; a directory that cannot be made is reported.
+// Sound export: the eleven sounds and the music loops land as WAV files named
+// after them and read back as the clips the game plays; a directory that cannot be made is reported.
 #include "app/game/export_sounds.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,13 @@ TEST(ExportSounds, WritesEveryGameSoundAsAWavThatReadsBackAsItsClip) {
   }
   std::size_t files = 0;
   for (const auto& e : fs::directory_iterator(dir)) files += e.path().extension() == ".wav";
-  EXPECT_EQ(files, gameSoundNames().size());
+  EXPECT_EQ(files, gameSoundNames().size() + gameMusicNames().size());
+  for (const std::string& name : gameMusicNames()) {
+    SCOPED_TRACE(name);
+    platform::AudioClip back;
+    ASSERT_EQ(platform::readWav((dir / (name + ".wav")).string(), back), "");
+    EXPECT_EQ(back.samples.size(), synthesiseMusic(name)->samples.size());
+  }
   fs::remove_all(dir.parent_path());
 }
 

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+
 #include <functional>
 #include <optional>
 #include <sstream>
 
 #include "app/game/autoplay.h"
+#include "app/game/game_record.h"
 #include "platform/app_services.h"
 #include "platform/log_file.h"
 #include "player/save_system.h"
@@ -105,32 +109,50 @@ std::string logTakenAtOnce() {
   return out.str();
 }
 
-TEST(GameLog, AtEveryCallOfTheRunTheLogEndsOnTheSavedCash) {
+// The cash of the game's record on the disk, if there is one.
+std::optional<uint64_t> recordCashIn(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string error;
+  std::optional<RecordValues> v = recordFromText(ss.str(), error);
+  if (!v) return std::nullopt;
+  return v->cash;
+}
+
+// The log never runs ahead of the record: at every call the log ends on
+// the cash of a record that is already on the disk (it may be behind: a
+// spin drawn and not settled has no line yet, and in the span between a
+// record's rename and its lines' append the record is ahead by those lines,
+// which a start adds from the record).
+TEST(GameLog, AtEveryCallOfTheRunTheLogNeverRunsAheadOfTheRecord) {
   std::ostringstream out;
   platform::LogStream stream(out);
   GameLog log;
   GameFixture f(testing_support::shippedGameData(), kMachine, kSeed, &log);
   WatchedDisk disk;
-  const std::string save = SaveSystem::SavePath(f.scene->app());
-  int looks = 0, renames = 0;
+  const std::string record = f.scene->app().persistentDataPath() + GameRecord::kFileName;
+  int looks = 0, behind = 0;
   LastCash logged;
+  std::set<uint64_t> onTheDisk;  // the cash of every record that has been on the disk
   disk.look = [&](const char* call, const std::string& from) {
-    const std::optional<uint64_t> saved = testing_support::savedCashIn(save);
-    if (!saved || out.str().empty()) return;  // nothing the log and the save share yet
+    const std::optional<uint64_t> now = recordCashIn(record);
+    if (now) onTheDisk.insert(*now);
+    if (!now || out.str().empty()) return;  // nothing the log and the record share yet
     ++looks;
-    // Just before a save's rename its lines are already out: the one span in
-    // which the log is ahead, by that save and never more.
-    const bool renamingTheSave = std::string(call) == "rename" && from.rfind(save, 0) == 0;
-    renames += renamingTheSave;
-    EXPECT_EQ(logged.of(out.str()), renamingTheSave ? testing_support::savedCashIn(from) : saved)
-        << call << " " << from;
+    const uint64_t l = logged.of(out.str());
+    behind += l != *now;
+    EXPECT_TRUE(onTheDisk.count(l)) << "the log tells of cash " << l << " that no record on the disk holds; at "
+                                    << call << " " << from;
   };
   f.scene->app().setFileSystem(&disk);
   play(f, log, [&] { log.setFile(&stream, &f.player()); });
   f.scene->app().setFileSystem(nullptr);
-  EXPECT_GT(renames, kSpins / 2) << "most spins are saved with their lines";
-  EXPECT_GT(looks, renames);
-  EXPECT_EQ(testing_support::savedCashIn(save), testing_support::walletCashIn(out.str()).back());
+  EXPECT_GT(looks, kSpins);
+  EXPECT_GT(behind, 0) << "the span between a record and its lines is looked at";
+  EXPECT_EQ(recordCashIn(record), testing_support::walletCashIn(out.str()).back());
+  EXPECT_EQ(testing_support::savedCashIn(SaveSystem::SavePath(f.scene->app())),
+            testing_support::walletCashIn(out.str()).back());
   EXPECT_EQ(out.str(), logTakenAtOnce());
 }
 

@@ -30,10 +30,10 @@ TEST(OptionsScreen, TheControlsChangeAndShowTheSettings) {
     const char* toggle;
     bool (*read)(const SettingsValues&);
   };
-  const Case cases[] = {{"Toggle SOUND", [](const SettingsValues& v) { return v.sound; }},
-                        {"Toggle FULLSCREEN", [](const SettingsValues& v) { return v.fullscreen; }},
-                        {"Toggle SKIP ANIMATIONS ON CLICK", [](const SettingsValues& v) { return v.skipAnimations; }},
-                        {"Toggle QUICK SPIN", [](const SettingsValues& v) { return v.quickSpin; }}};
+  const Case cases[] = {{"Toggle Sound", [](const SettingsValues& v) { return v.sound; }},
+                        {"Toggle Fullscreen", [](const SettingsValues& v) { return v.fullscreen; }},
+                        {"Toggle Skip Animations On Click", [](const SettingsValues& v) { return v.skipAnimations; }},
+                        {"Toggle Quick Spin", [](const SettingsValues& v) { return v.quickSpin; }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toggle);
     platform::UIButton& b = buttonNamed(screen, c.toggle);
@@ -60,6 +60,17 @@ TEST(OptionsScreen, TheControlsChangeAndShowTheSettings) {
   f.scene->input().push({platform::InputEvent::Kind::PointerDown, at});
   f.scene->input().push({platform::InputEvent::Kind::PointerUp, at});
   f.frame();
+  EXPECT_NEAR(s.values().volume, 0.25f, 0.01f);
+
+  // The music's row works the same way and leaves the sounds' volume alone.
+  buttonNamed(screen, "Music Down").press();
+  f.frame();
+  EXPECT_NEAR(s.values().musicVolume, kDefaultMusicVolume - 0.1f, 1e-5);
+  EXPECT_EQ(screen.find("Music Value")->getComponent<platform::UIText>()->text(), "40 %");
+  for (int i = 0; i < 5; ++i) buttonNamed(screen, "Music Down").press();
+  EXPECT_EQ(s.values().musicVolume, 0.0f);  // off
+  buttonNamed(screen, "Music Up").press();
+  EXPECT_NEAR(s.values().musicVolume, 0.1f, 1e-5);
   EXPECT_NEAR(s.values().volume, 0.25f, 0.01f);
 
   buttonNamed(screen, "Options Back").press();

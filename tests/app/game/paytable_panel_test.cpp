@@ -33,12 +33,12 @@ TEST(Paytable, OpensWithTheCashAtTheCurrentStake) {
     EXPECT_TRUE(panel->activeSelf());
     const float pays[3] = {m.trojka, m.czworka, m.piatka};
     for (int k = 0; k < 3; ++k) {
-      const std::string kind = std::to_string(k + 3) + " OF A KIND";
+      const std::string run = std::to_string(k + 3);
       auto text = [&](const std::string& cell) {
-        platform::SceneObject* o = panel->find(cell + " " + kind);
-        return o ? o->getComponent<platform::UIText>()->text() : "(no " + cell + " " + kind + ")";
+        platform::SceneObject* o = panel->find(cell + " " + run);
+        return o ? o->getComponent<platform::UIText>()->text() : "(no " + cell + " " + run + ")";
       };
-      EXPECT_EQ(text("Pays"), kind);
+      EXPECT_EQ(text("Pays"), run + " OF A KIND");
       EXPECT_EQ(text("Multiple"), multiples.at(name)[k]);
       auto expected = uint64_t(int64_t(float(double(m.getStake())) * pays[k]));
       EXPECT_EQ(text("Cash"), platform::amountText(expected));
