@@ -68,14 +68,11 @@ PHONE = (844, 390)
 THUMB_CONTROLS = {
     "classic": ["Spin", "Stake Down", "Stake Up", "Back To Menu", "Paytable Button"],
     "options": ["Toggle Sound", "Toggle Fullscreen", "Toggle Skip Animations On Click", "Toggle Quick Spin",
-                "Toggle Reduced Motion", "Toggle Payline Numbers", "Volume Down", "Volume Up", "Music Down", "Music Up",
-                "Show Guide", "Options Back"],
+                "Toggle Reduced Motion", "Toggle Payline Numbers", "Toggle Language", "Volume Down", "Volume Up",
+                "Music Down", "Music Up", "Show Guide", "Options Back"],
     "wheel": ["Wheel Back"],
 }
 THUMB_CSS = 44
-# Screens whose controls lie far enough apart that no two areas meet (the
-# options' rows are closer than a thumb: there the nearer switch takes it).
-APART = {"classic", "wheel"}
 
 # The page's own hooks, for the checks.
 LOCATE = """(function (name) {
@@ -243,9 +240,10 @@ def leaving(browser, site):
     browser.wait_for(STARTED, "the reload with the new level's window open")
     time.sleep(1)
     after = browser.js(WALLET)
-    if after[1] != level or after[0] != cash + 1000 * level:
+    # The way out also pays finished quests' rewards: at least the level's.
+    if after[1] != level or after[0] < cash + 1000 * level:
         raise Failure(f"reloaded with the level {level} window open at {cash}: the game came back with {after}, "
-                      f"not level {level} and {cash + 1000 * level}")
+                      f"not level {level} and at least {cash + 1000 * level}")
     if browser.js(f"!!{LOCATE}('Claim')"):
         raise Failure("the level window paid at the reload shows again")
 
@@ -421,7 +419,7 @@ def main():
                 if not box:
                     raise Failure(f"screen {screen}: no {name} shows on a phone")
             # Each control's area is its own: no two of them share a press.
-            for i, (name, box) in enumerate(boxes if screen in APART else []):
+            for i, (name, box) in enumerate(boxes):
                 for other, o in boxes[i + 1:]:
                     if (box[0] < o[0] + o[2] and o[0] < box[0] + box[2] and box[1] < o[1] + o[3] and
                             o[1] < box[1] + box[3]):
