@@ -135,7 +135,7 @@ int run(const AppOptions& given, const std::string& dataDir, const GameData& dat
   // play does, so the same run pays the same gifts.
   if (options.headless || replay) scene.simulateWallClock();
   GameSceneOptions sceneOptions;
-  // The game opens on the menu; autoplay plays the first machine ("classic")
+  // The game opens on the menu; autoplay plays the game data's first machine
   // unless told otherwise.
   // A player's start opens the screen shown last, the menu the first time.
   const std::string lastScreen =
@@ -352,14 +352,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "reelside: game data: %s\n", dataError.c_str());
     return 1;
   }
-  if (!cl.options.machine.empty() && !data->machine(cl.options.machine)) {
-    std::fprintf(stderr, "reelside: --machine: the game data has no machine \"%s\"\n", cl.options.machine.c_str());
-    return 2;
-  }
-  // The machines' screens are those of the game data, which need not be the shipped three.
-  if (const std::string& s = cl.options.screen; !s.empty() && (s == "classic" || s == "miami" || s == "soccer") &&
-                                                !data->machine(s)) {
-    std::fprintf(stderr, "reelside: --screen: the game data has no machine \"%s\"\n", s.c_str());
+  if (std::string why = checkAgainstGameData(cl.options, *data); !why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
     return 2;
   }
   std::optional<ReplayFile> replay;

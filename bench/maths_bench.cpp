@@ -17,7 +17,7 @@ slotmaths::ReelSet reels(const std::string& machine) {
   std::string error;
   auto d = loadGameData(defaultGameDataPath(), error);
   if (!d) throw std::runtime_error(error);
-  return slotmaths::ReelSet(machineRulesOf(*d->machine(machine), slotmaths::stakeTier(machine, 1)->base));
+  return slotmaths::ReelSet(machineRulesOf(*d->machine(machine), d->machine(machine)->stakes[0].base));
 }
 
 const char* const kMachines[] = {"classic", "miami", "soccer"};

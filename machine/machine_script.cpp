@@ -295,12 +295,13 @@ void MachineScript::BeginSpin() {
   // The outcome is fixed here: the five stops are drawn now, in reel order,
   // from the machine's reel stream, and the reels only show them.
   drawn_ = DrawnSpin{free ? 0 : stake, free, {}};
-  for (int r = 0; r < kReels; ++r) drawn_.stops[std::size_t(r)] = OtherRollers(r, luck, 0);
+  for (int r = 0; r < kReels; ++r) drawn_.stops[std::size_t(r)] = OtherRollers();
   completingAtStart_ = false;
   // The keeper first: an observer that logs the spin sees the wallet as the
   // record will hold it.
   if (keeper_) keeper_->spinTaken(*this, drawn_);
   if (observer_) observer_->spinAccepted(stake, free, cashBefore);
+  if (!free) tellQuests({.kind = PlayEvent::Kind::PaidSpin, .machine = machine_name});
   WindUp();
 }
 
@@ -344,7 +345,7 @@ platform::Random& MachineScript::reelRandom() {
   return *reelRandom_;
 }
 
-int32_t MachineScript::OtherRollers(int32_t, float, int32_t) {
+int32_t MachineScript::OtherRollers() {
   return reelRandom().range(0, int32_t(sprite_element.size()));
 }
 
@@ -401,7 +402,9 @@ CarriedState MachineScript::carriedState() const {
   CarriedState s;
   s.freeSpins = freeSpins;
   s.bonusCount = bonus_count;
-  for (std::size_t m = 0; m < multi.size(); ++m) s.pendingMultiplier[m] = multi[m] && wincounter[m] >= 1;
+  std::size_t n = 0;
+  for (std::size_t m = 0; m < multi.size(); ++m)
+    if (multi[m] && wincounter[m] >= 1) s.pendingFactors[n++] = roles.factor(int(m));
   return s;
 }
 
@@ -410,10 +413,12 @@ void MachineScript::restoreCarried(const CarriedState& state) {
   bonus_count = std::clamp(state.bonusCount, 0, slotmaths::kBonusSymbolsForFreeSpins - 1);
   for (std::size_t m = 0; m < multi.size(); ++m) {
     // A multiplier waiting at the end of a spin was collected and counted once.
-    multi[m] = state.pendingMultiplier[m];
-    winmultiplicator[m] = multi[m] ? slotmaths::kMultiplierFactor[m] : 1;
+    const int32_t f = roles.factor(int(m));
+    multi[m] = m < roles.multipliers.size() &&
+               std::find(state.pendingFactors.begin(), state.pendingFactors.end(), f) != state.pendingFactors.end();
+    winmultiplicator[m] = multi[m] ? f : 1;
     wincounter[m] = multi[m] ? 1 : 0;
-    if (miamiMults[m]) miamiMults[m]->color = {1, 1, 1, multi[m] ? 1.0f : 0.39215687f};
+    if (multiplierBadges[m]) multiplierBadges[m]->color = {1, 1, 1, multi[m] ? 1.0f : 0.39215687f};
   }
   // During free spins the meter stays full, its symbols lit.
   FreeSpinsBarUpdate(freeSpins == 0 ? bonus_count : slotmaths::kBonusSymbolsForFreeSpins);

@@ -1,6 +1,6 @@
-// MachineScript: the controller of one slot machine ("classic", "miami" or
-// "soccer"). It owns the machine's reels (children 1 to 10 of its object:
-// child 2r+1 the lead strip of reel r, child 2r+2 its companion), the payline
+// MachineScript: the controller of one slot machine of the game data. It
+// owns the machine's reels (children 1 to 10 of its object: child 2r+1 the
+// lead strip of reel r, child 2r+2 its companion), the payline
 // table, the result grid, the stake and machine level, the free-spin and
 // multiplier bookkeeping and the win presentation, and reaches the wallet,
 // the sound player, the quest slots and the adverts. The social panel beside
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "machine/maths/spin_rules.h"
+#include "machine/maths/stake_tiers.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/picture.h"
@@ -26,6 +27,7 @@
 #include "platform/scene_object.h"
 #include "platform/sequence.h"
 #include "platform/ui.h"
+#include "quests/quest_type.h"
 
 class VideoAd;
 class QuestManager;
@@ -79,7 +81,9 @@ class SpinKeeper {
 struct CarriedState {
   int32_t freeSpins = 0;
   int32_t bonusCount = 0;
-  std::array<bool, 3> pendingMultiplier{};  // x2, x3, x5 collected, applied at the end of the next spin
+  // The factors of the multipliers collected, applied at the end of the next
+  // spin, in the machine's order; 0 past the last.
+  std::array<int32_t, 3> pendingFactors{};
   bool operator==(const CarriedState&) const = default;
 };
 
@@ -104,6 +108,10 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   VideoAd* admanager = nullptr;
   std::string machine_name;
   float trojka = 0, czworka = 0, piatka = 0;
+  // The machine's bonus and multiplier symbols, and its stake ladder (both
+  // from the game data).
+  slotmaths::SymbolRoles roles;
+  slotmaths::StakeLadder stakes{};
   platform::UIButton* spin_button = nullptr;
   bool buttonClicked = false;
   QuestManager* questManager = nullptr;
@@ -113,7 +121,6 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   std::array<bool, kReels> roller_checking{};
   float time_stamp = 0;
   uint64_t stake = 0;
-  float luck = 0;
   uint64_t win = 0;
   uint64_t winToShow = 0;
   uint64_t stakeToShow = 0;
@@ -165,7 +172,7 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
 
  public:
   std::array<bool, 3> multi{};
-  std::array<platform::UIImage*, 3> miamiMults{};
+  std::array<platform::UIImage*, 3> multiplierBadges{};
   platform::UIImage* badgeMult = nullptr;
 
  private:
@@ -220,8 +227,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   bool IdleStep(int r);
   // Whether a running reel's step this tick would be its stop.
   bool stopDue() const;
-  // The uniform draw of a reel's stop index, 0 to N-1; the arguments are ignored.
-  int32_t OtherRollers(int32_t i, float luck, int32_t first_elements_name);
+  // The uniform draw of a reel's stop index, 0 to N-1 (every reel alike).
+  int32_t OtherRollers();
   // The spin under way as drawn at its press (stake, free, stops).
   const DrawnSpin& drawnSpin() const { return drawn_; }
   // Whether the spin under way was drawn by an earlier run and is being
@@ -353,7 +360,7 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
  private:
   void lockButtons(bool spin, bool navigation, bool stakes, bool interactable);
   void play(const char* name);
-  void sendQuestKey(const char* key);
+  void tellQuests(PlayEvent event);
   void collectMultiplier(int m);
   // The carried state (bonus count, free spins, multipliers) as the rules see it.
   slotmaths::Carried carried();

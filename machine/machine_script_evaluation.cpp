@@ -1,8 +1,8 @@
 // The win evaluation, run on the fixed tick of the last reel's stop: the bonus
 // scan (multiplier symbols, bonus symbols, free spins), the twenty paylines
 // paid as multiples of the stake, pending multipliers, the payout, the
-// big-win flag, the advert counter, quest keys and the start of the line
-// highlights.
+// big-win flag, the advert counter, the events the quests count and the
+// start of the line highlights.
 #include <string>
 
 #include "audio/audio_manager.h"
@@ -15,9 +15,9 @@
 
 namespace {
 
-bool is(const std::string* s, const char* name) { return s && *s == name; }
-
-slotmaths::SymbolInfo infoOf(const std::string* s) { return s ? slotmaths::classifySymbol(*s) : slotmaths::SymbolInfo{}; }
+slotmaths::SymbolInfo infoOf(const std::string* s, const slotmaths::SymbolRoles& roles) {
+  return s ? slotmaths::classifySymbol(*s, roles) : slotmaths::SymbolInfo{};
+}
 
 // The grid as symbol ids: cells with equal names get equal ids (empty cells
 // are equal to each other, as null names are).
@@ -36,47 +36,26 @@ slotmaths::Grid idsOf(const MachineScript::Grid& grid) {
   return ids;
 }
 
-// The quest key a winning payline of `count` equal `symbol`s sends, or null.
-// The "at least three" quests count runs of three, four and five alike; the
-// five-in-a-line quests only whole lines. Keys do not depend on the machine.
-const char* lineQuestKey(const std::string* symbol, int count) {
-  static constexpr std::pair<const char*, const char*> kThreeOrMore[] = {{"lemon", "Lemon tree!"},
-                                                                         {"grapes", "Get the grapes!"},
-                                                                         {"seven", "Seven sevens!"},
-                                                                         {"kostka", "Cubism!"},
-                                                                         {"soccer_number_one", "Number one!"},
-                                                                         {"soccer_green_wings", "Hat-trick!"},
-                                                                         {"triple_bar", "Bar challenge!"}};
-  static constexpr std::pair<const char*, const char*> kFive[] = {
-      {"flaming", "Pink power!"}, {"bell", "Hear the bells!"}, {"star", "Football star!"}};
-  for (auto [name, key] : kThreeOrMore)
-    if (count >= 3 && is(symbol, name)) return key;
-  for (auto [name, key] : kFive)
-    if (count == 5 && is(symbol, name)) return key;
-  return nullptr;
-}
-
 }  // namespace
 
 slotmaths::Carried MachineScript::carried() { return {bonus_count, freeSpins, multi, winmultiplicator, wincounter}; }
 
-void MachineScript::sendQuestKey(const char* key) {
-  if (questManager) questManager->Send(key);
+void MachineScript::tellQuests(PlayEvent event) {
+  if (questManager) questManager->Notify(event);
 }
 
 void MachineScript::collectMultiplier(int m) {
-  if (badgeMult && miamiMults[m]) badgeMult->picture = miamiMults[m]->picture;
+  if (badgeMult && multiplierBadges[m]) badgeMult->picture = multiplierBadges[m]->picture;
   object().startSequence(ShowBonusBadge());
-  if (miamiMults[m]) miamiMults[m]->color = {1, 1, 1, 1};
+  if (multiplierBadges[m]) multiplierBadges[m]->color = {1, 1, 1, 1};
   play("Bar Up");
-  if (m == 0) sendQuestKey("Double the fun!");
-  if (m == 1) sendQuestKey("Triple the fun!");
+  tellQuests({.kind = PlayEvent::Kind::MultiplierCollected, .machine = machine_name, .factor = roles.factor(m)});
 }
 
 void MachineScript::BonusScan() {
   for (int r = 0; r < kReels; ++r) {
     for (int row = 0; row < kRows; ++row) {
-      const slotmaths::ScanStep step = slotmaths::scanCell(carried(), infoOf(result[r][row]));
+      const slotmaths::ScanStep step = slotmaths::scanCell(carried(), infoOf(result[r][row], roles));
       if (step.collected >= 0) collectMultiplier(step.collected);
       if (step.counted) {
         FreeSpinsBarUpdate(step.countedTo);
@@ -84,8 +63,7 @@ void MachineScript::BonusScan() {
       }
       if (step.awarded) {
         object().startSequence(ShowBonusBadge());
-        if (machine_name == "classic") sendQuestKey("Free play!");
-        if (machine_name == "soccer") sendQuestKey("Free kick!");
+        tellQuests({.kind = PlayEvent::Kind::FreeSpinsAwarded, .machine = machine_name});
         if (bonus)
           for (std::size_t k = 0; k < 5 && k < bonus->childCount(); ++k)
             if (auto* pic = bonus->child(k).getComponent<platform::SpriteRenderer>()) pic->color = {1, 1, 1, 1};
@@ -109,7 +87,8 @@ void MachineScript::EvaluateAndPay() {
   for (std::size_t k = first; k < wins_in_this_spin.size(); ++k) {
     const int p = wins_in_this_spin[k].line, n = wins_in_this_spin[k].count;
     if (p < int(visual_lines.size()) && visual_lines[p]) visual_lines[p]->setActive(true);
-    if (const char* key = lineQuestKey(result[0][line[p][0]], n)) sendQuestKey(key);
+    if (const std::string* symbol = result[0][line[p][0]])
+      tellQuests({.kind = PlayEvent::Kind::LineWin, .machine = machine_name, .symbol = *symbol, .count = n});
     exp_win += n == 3 ? 100.0f : n == 4 ? 150.0f : 300.0f;
     play("Win Coins");
     win += slotmaths::linePay(stake, slotmaths::Pays{trojka, czworka, piatka}.forCount(n));
@@ -121,7 +100,7 @@ void MachineScript::EvaluateAndPay() {
   const int appliedCount = slotmaths::applyMultipliers(carried(), win, factors);
   const std::span<const int> applied(factors, std::size_t(appliedCount));
   for (int m = 0; m < 3; ++m)
-    if (wasPending[m] && !multi[m] && miamiMults[m]) miamiMults[m]->color = {1, 1, 1, 0.39215687f};
+    if (wasPending[m] && !multi[m] && multiplierBadges[m]) multiplierBadges[m]->color = {1, 1, 1, 0.39215687f};
 
   // D. Payout.
   uint64_t paid = win;
@@ -146,6 +125,7 @@ void MachineScript::EvaluateAndPay() {
   }
   if (keeper_) keeper_->spinPaid(*this);
   if (observer_) observer_->spinEvaluated(paid, applied);
+  tellQuests({.kind = PlayEvent::Kind::SpinEvaluated, .machine = machine_name, .won = paid != 0});
 
   // E. Highlights.
   if (!wins_in_this_spin.empty()) object().startSequence(Backlight_Manager());

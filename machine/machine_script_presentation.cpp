@@ -93,12 +93,11 @@ Sequence MachineScript::BigWinAnimation(uint64_t win, uint64_t stake) {
     big_win_popup->single = true;
     big_win_popup->halt = false;
   }
-  if (machine_name == "classic") sendQuestKey("Lucky Classic!");
-  if (machine_name == "miami") sendQuestKey("Lucky Miami!");
+  tellQuests({.kind = PlayEvent::Kind::BigWin, .machine = machine_name});
   play("Piano Cheer 1");
   skipCount_ = false;
   countRunning_ = true;
-  // A skipped count still takes every step (the same tiers, quest keys and
+  // A skipped count still takes every step (the same tiers, quest events and
   // final amount), only without the waits between them.
   auto pace = [this] { return !skipCount_; };
 
@@ -120,9 +119,8 @@ Sequence MachineScript::BigWinAnimation(uint64_t win, uint64_t stake) {
   while (counts && count >= 15 * stake && count < win) {
     show(1, false);
     show(2, true);
-    if (machine_name == "classic") sendQuestKey("Classic jackpot!");
-    if (machine_name == "miami") sendQuestKey("Miami jackpot!");
-    if (machine_name == "soccer") sendQuestKey("The Champion!");
+    // Told on every step of the top tier, as the quests have always counted it.
+    tellQuests({.kind = PlayEvent::Kind::EpicWin, .machine = machine_name});
     if (big_win_popup && !big_win_popup->halt) {
       object().startSequence(big_win_popup->UIPopUp());
       play("Piano Cheer 3");

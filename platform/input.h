@@ -41,9 +41,10 @@ class Input {
   // The events applied in this frame, in order (for the UI event system).
   const std::vector<InputEvent>& events() const { return frame_; }
   // Takes this frame's keys (Escape included) for whoever answered them: no
-  // later reader sees them go down. The events stay as they were.
-  void takeKeys() {
-    keys_ = 0;
+  // later reader sees them go down, but for the keys in `keep` (bit k: Key
+  // k). The events stay as they were.
+  void takeKeys(uint32_t keep = 0) {
+    keys_ &= keep;
     escape_ = false;
   }
 

@@ -39,7 +39,7 @@ const ModalPanel* ModalPanels::topmost() const {
 void ModalPanels::takeKeys(Input& input) {
   if (scene_.ads().showing()) {
     if (input.escapePressed()) scene_.ads().close();
-    input.takeKeys();
+    input.takeKeys(everyScreen_);
     return;
   }
   const ModalPanel* top = topmost();
@@ -49,7 +49,7 @@ void ModalPanels::takeKeys(Input& input) {
   };
   // The panel's own buttons decide what comes of it: one key, one press.
   const bool escape = input.escapePressed(), enter = input.keyPressed(Key::Enter);
-  input.takeKeys();
+  input.takeKeys(everyScreen_);
   if (escape)
     press(top->close);
   else if (enter)

@@ -25,6 +25,7 @@
 // by any component that frame. Depends on the scene, input and UI buttons.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -53,12 +54,16 @@ class ModalPanels {
   static bool shown(const SceneObject& panel);
 
   // The input phase: with an advert card up or a panel open, answers
-  // Escape and Enter as above and takes every key of the frame from `input`.
+  // Escape and Enter as above and takes every key of the frame from `input`
+  // but the ones that answer on every screen.
   void takeKeys(Input& input);
+  // Keys that work whatever is open (bit k: Key k), such as fullscreen.
+  void setKeysForEveryScreen(uint32_t keys) { everyScreen_ = keys; }
 
  private:
   Scene& scene_;
   std::vector<ModalPanel> panels_;
+  uint32_t everyScreen_ = 0;
 };
 
 }  // namespace platform

@@ -1,22 +1,15 @@
 #include "player/free_gift.h"
 
-
 #include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/app_services.h"
-#include "platform/bounded_read.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 #include "player/side_file_json.h"
 #include "audio/audio_manager.h"
-
-namespace {
-// The file holds one number; anything much larger is not a gift file.
-constexpr std::uintmax_t kMaxFileBytes = 4096;
-}  // namespace
 
 std::string giftToJson(int64_t lastCollected) {
   nlohmann::ordered_json j;

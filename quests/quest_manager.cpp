@@ -166,6 +166,22 @@ void QuestManager::Send(const std::string& key) {
     if (q) q->QuestUpdate(key);
 }
 
+void QuestManager::Notify(const PlayEvent& event) {
+  int32_t streak = 0;
+  if (event.kind == PlayEvent::Kind::SpinEvaluated) {
+    auto it = streaks_.find(event.machine);
+    if (it == streaks_.end()) it = streaks_.emplace(std::string(event.machine), 0).first;
+    it->second = event.won ? it->second + 1 : 0;
+    streak = it->second;
+  }
+  for (Quest* q : quest) {
+    if (!q) continue;
+    // Looked up per slot: counting may finish a quest, never hand one out.
+    const QuestType* type = find(q->current_quest);
+    if (type && type->counts(event, streak)) q->QuestUpdate(q->current_quest);
+  }
+}
+
 Quest* QuestManager::slotAt(int32_t i) const {
   return i >= 0 && i < kSlots && std::size_t(i) < quest.size() ? quest[std::size_t(i)] : nullptr;
 }

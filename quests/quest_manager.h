@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,11 @@ class QuestManager : public platform::ComponentOf<QuestManager> {
   bool shown() const;
   // The catalogue entry of a key, or null.
   const QuestType* find(const std::string& key) const;
-  // Sends a machine's quest key to every slot, in array order.
+  // Counts quest `key` in every slot that holds it, in array order.
   void Send(const std::string& key);
+  // Tells every slot, in array order, of what happened on a machine: a slot
+  // whose quest's kind takes the event counts it.
+  void Notify(const PlayEvent& event);
   // Slot i (0 to 2), or null.
   Quest* slotAt(int32_t i) const;
   // The index of a slot in `quest`, or -1.
@@ -99,4 +103,6 @@ class QuestManager : public platform::ComponentOf<QuestManager> {
  private:
   void play(const char* name);
   void setDrawn(bool on);
+  // Each machine's paying spins in a row, for the "wins in a row" quests.
+  std::map<std::string, int32_t, std::less<>> streaks_;
 };

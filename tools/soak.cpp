@@ -147,7 +147,9 @@ int main(int argc, char** argv) {
     }
     dataDir = templ;
   }
-  const char* machines[] = {"classic", "miami", "soccer"};
+  // Each restart plays the next machine of the game data, round and round.
+  std::vector<std::string> machines;
+  for (const MachineData& m : data->machines) machines.push_back(m.machine_name);
   std::printf("soak: %llu spins, restart every %llu, seed %llu, cash %llu, data in %s\n",
               (unsigned long long)totalSpins, (unsigned long long)every, (unsigned long long)seed,
               (unsigned long long)cash, dataDir.c_str());
@@ -161,7 +163,7 @@ int main(int argc, char** argv) {
   std::vector<long> rss;
   std::size_t minLive = SIZE_MAX, maxLive = 0;
   while (spinsDone < totalSpins && ok) {
-    const char* machine = machines[restart % 3];
+    const std::string& machine = machines[std::size_t(restart) % machines.size()];
     uint64_t segment = std::min(every, totalSpins - spinsDone);
     std::ostringstream log;
     std::size_t live = 0;
@@ -213,7 +215,7 @@ int main(int argc, char** argv) {
     maxLive = std::max(maxLive, live);
     bool match = saved && saved->cash == ledger;
     std::printf("restart %d: %-7s %6llu spins (total %llu), saved cash %s, ledger %s, %s, rss %ld KiB, live sequences %zu\n",
-                restart, machine, (unsigned long long)(spinsDone - before), (unsigned long long)spinsDone,
+                restart, machine.c_str(), (unsigned long long)(spinsDone - before), (unsigned long long)spinsDone,
                 saved ? std::to_string(saved->cash).c_str() : "none", std::to_string(ledger).c_str(), match ? "equal" : "DIFFERENT",
                 kb, live);
     std::fflush(stdout);

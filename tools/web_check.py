@@ -5,7 +5,8 @@ saw, for tools/web_test.sh to compare with the desktop build.
   web_check.py CHROMIUM SITE_URL BROKEN_SITE_URL OUT_DIR PLAYED...
 
 Each PLAYED is NAME=QUERY (an address query of a played run, as
-"replay=replays/x.jsonl" or "machine=miami&seed=3&autoplay=300&cash=C"): its
+"replay=replays/x.jsonl" or "machine=miami&seed=3&autoplay=300&cash=C", or
+the whole address of a run on another copy of the page): its
 spin log goes to OUT_DIR/NAME.spins.jsonl and its save to OUT_DIR/NAME.brn.
 Then, in the same browser: bad addresses, and the page at BROKEN_SITE_URL
 (whose game data is damaged), each refused with one line; addresses that
@@ -34,12 +35,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
+import game_data_names  # noqa: E402
 from check_screenshot import read_png  # noqa: E402
 
 # Addresses the page must refuse, with a part of the one line it shows.
 REFUSALS = [
     ("seed=abc", "seed: "),
-    ("autoplay=5&machine=vegas", "vegas"),
+    ("autoplay=5&machine=no-such-machine", "no-such-machine"),
     ("replay=../index.html", "not a plain path beside the page"),
     ("replay=/etc/passwd", "not a plain path beside the page"),
     ("replay=http://example.com/x.jsonl", "not a plain path beside the page"),
@@ -59,8 +61,9 @@ PLAYS = [
     ("machine=vegas", 1),   # no such machine: the screen shown last
 ]
 
-SCREENS = ["menu", "classic", "miami", "soccer", "lottery", "options", "wheel", "chests", "shop"]
-PHONE_SCREEN = "classic"
+# The page's screens are those of the game data it serves: the shipped file's.
+SCREENS = game_data_names.screens(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "game.json"))
+PHONE_SCREEN = SCREENS[1]  # the first machine
 PHONE = (844, 390)
 
 # The controls a thumb uses, by screen: each must take the pointer over at
@@ -318,7 +321,7 @@ def main():
     try:
         browser.size(1280, 720)
         for name, query in played:
-            browser.open(f"{site}/index.html?{query}")
+            browser.open(query if query.startswith("http://") else f"{site}/index.html?{query}")
             log, save = browser.results(name)
             write(os.path.join(out, f"{name}.spins.jsonl"), log)
             write(os.path.join(out, f"{name}.brn"), save)

@@ -47,17 +47,18 @@ mkdir -p "$out/desktop"
 runs=(
   "replay|replay=replays/miami_five_spins.jsonl|--replay tests/app/replays/miami_five_spins.jsonl"
 )
-for m in classic miami soccer; do
+for m in $(python3 tools/game_data_names.py machines); do
   runs+=("$m-300|machine=$m&seed=17&autoplay=300&cash=100000000|--machine $m --seed 17 --autoplay 300 --cash 100000000")
 done
-played=()
+# The fourth machine of the tests' game data, on a copy of the page that serves that file.
+fourth=tests/data/four_machines.json
+runs+=("reef-300|four:machine=reef&seed=17&autoplay=300&cash=100000000|--game-data $fourth --machine reef --seed 17 --autoplay 300 --cash 100000000")
 for r in "${runs[@]}"; do
   IFS='|' read -r name query flags <<<"$r"
   dir=$out/desktop/$name
   mkdir -p "$dir"
   # shellcheck disable=SC2086
   "$desktop" --headless $flags --data-dir "$dir" --spin-log "$dir/spins.jsonl" >"$dir/out.txt" 2>&1
-  played+=("$name=$query")
 done
 
 # A port of our own on the loopback address only.
@@ -65,6 +66,8 @@ port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); p
 # The page, and a copy of it whose game data is cut short.
 cp -r build/web "$out/broken-site"
 head -c 300 build/web/game.json >"$out/broken-site/game.json"
+cp -r build/web "$out/four-site"
+cp "$fourth" "$out/four-site/game.json"
 python3 -m http.server "$port" --bind 127.0.0.1 --directory build >"$out/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
@@ -73,6 +76,14 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
+played=()
+for r in "${runs[@]}"; do
+  IFS='|' read -r name query _ <<<"$r"
+  case $query in
+    four:*) played+=("$name=http://127.0.0.1:$port/${out#build/}/four-site/index.html?${query#four:}") ;;
+    *) played+=("$name=$query") ;;
+  esac
+done
 python3 tools/web_check.py "$chromium" "http://127.0.0.1:$port/web" "http://127.0.0.1:$port/${out#build/}/broken-site" \
   "$out" "${played[@]}"
 

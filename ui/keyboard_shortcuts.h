@@ -17,10 +17,20 @@ class KeyboardShortcuts : public platform::ComponentOf<KeyboardShortcuts> {
  public:
   std::function<MachineScript*()> currentMachine;
   GameSettings* settings = nullptr;
+  // Shown for a moment when M switches the sound: the sign of sound on, and
+  // of sound off. Optional.
+  platform::SceneObject* soundOnSign = nullptr;
+  platform::SceneObject* soundOffSign = nullptr;
+  static constexpr double kSignSeconds = 1.2;
+
+  // The keys that answer on every screen, a panel open or not (bit k: Key k).
+  static uint32_t everyScreenKeys();
 
   void frameTick() override;
 
  private:
   // The frame tick on a frame with a key pressed.
   [[gnu::noinline]] void keysPressed();
+  void showSoundSign(bool on);
+  double signUntil_ = -1;
 };

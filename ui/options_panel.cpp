@@ -1,8 +1,11 @@
 #include "ui/options_panel.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
+#include "platform/scene.h"
 #include "player/game_settings.h"
 #include "ui/words.h"
 
@@ -57,6 +60,18 @@ void OptionsPanel::nextLanguage() {
   std::size_t at = 0;
   while (at < all.size() && all[at] != now) ++at;
   settings->setLanguage(all[(at + 1) % all.size()]);
+}
+
+void DragBar::frameTick() {
+  const platform::Input& in = scene().input();
+  const platform::UIRect* rect = object().getComponent<platform::UIRect>();
+  if (!rect || !set) return;
+  const platform::Rect r = rect->scaledCanvasRect();
+  const platform::Vec2 p = in.pointer();
+  if (in.pointerPressed()) dragging_ = r.contains(p);
+  if (dragging_ && (in.pointerHeld() || in.pointerReleased()) && r.w > 0)
+    set(std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f));
+  if (in.pointerReleased() || !in.pointerHeld()) dragging_ = false;
 }
 
 void OptionsPanel::frameTick() {

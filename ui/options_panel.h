@@ -4,12 +4,25 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "platform/component.h"
 #include "platform/ui.h"
 
 class GameSettings;
+
+// A fill bar the player sets by pressing on it and dragging: while the
+// press that began on the bar is held, the fill follows the pointer and is
+// handed to `set` (0 to 1).
+class DragBar : public platform::ComponentOf<DragBar> {
+ public:
+  std::function<void(float)> set;
+  void frameTick() override;
+
+ private:
+  bool dragging_ = false;
+};
 
 class OptionsPanel : public platform::ComponentOf<OptionsPanel> {
  public:

@@ -29,9 +29,7 @@ void SceneScript::OpenScene(int32_t scene_number) {
   object().startSequence(OpenSceneDelay(scene_number));
   if (playerScript) playerScript->CashUpdate();
   if (audiomanager) audiomanager->Play("Blob");
-  for (SceneObject* w : {OknoPoziomuMaszyny, OknoPoziomuMaszyny1, OknoPoziomuMaszyny2})
-    if (w) w->setActive(false);
-  for (SceneObject* w : more_level_windows)
+  for (SceneObject* w : level_windows)
     if (w) w->setActive(false);
   if (ManadzerIkon) ManadzerIkon->setActive(true);
 }

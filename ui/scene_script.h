@@ -1,7 +1,7 @@
 // SceneScript: the navigation object's script. Its children are the screens,
 // numbered by child index: 0 the machine menu, 1 to n the n machines, then
 // the ticket lottery, the options (opened with a pop-up), the prize wheel,
-// the chests and the shop (4 to 8 with three machines). Exactly one screen
+// the chests and the shop (n + 1 to n + 5). Exactly one screen
 // is active at a time.
 //
 // A switch runs as a sequence of the navigation object: it is done within the
@@ -35,10 +35,8 @@ class SceneScript : public platform::ComponentOf<SceneScript> {
   // button of the machine being left (each machine screen has its own).
   platform::UIButton* backToMenu = nullptr;
   platform::SceneObject* ManadzerIkon = nullptr;
-  platform::SceneObject* OknoPoziomuMaszyny = nullptr;
-  platform::SceneObject* OknoPoziomuMaszyny1 = nullptr;
-  platform::SceneObject* OknoPoziomuMaszyny2 = nullptr;
-  std::vector<platform::SceneObject*> more_level_windows;  // those of the machines after the third
+  // The machine-level window of each machine, in machine order.
+  std::vector<platform::SceneObject*> level_windows;
   PopUp_Script* popup = nullptr;
 
   // Switches to screen `scene_number`; also refreshes and saves the wallet,

@@ -19,30 +19,14 @@
 
 namespace {
 
-const char* const kMachines[] = {"classic", "miami", "soccer"};
-
-template <std::size_t N>
-std::string joined(const char* const (&names)[N]) {
+template <typename Names>
+std::string joined(const Names& names) {
   std::string s;
-  for (const char* m : names) {
+  for (const auto& m : names) {
     if (!s.empty()) s += '|';
     s += m;
   }
   return s;
-}
-
-// A flag whose value is one of `names`.
-template <std::size_t N>
-std::function<std::string(AppOptions&, const std::string&)> oneOf(std::string AppOptions::*field, const char* const (&names)[N],
-                                                                  const char* what) {
-  return [field, &names, what](AppOptions& o, const std::string& v) {
-    for (const char* m : names)
-      if (v == m) {
-        o.*field = v;
-        return std::string();
-      }
-    return "unknown " + std::string(what) + " '" + v + "' (want one of " + joined(names) + ")";
-  };
 }
 
 // "" or what is wrong with `value` as a whole number from 0 up.
@@ -125,8 +109,9 @@ const std::vector<FlagRule>& appFlags() {
        text(&AppOptions::screenshot)},
       {"--data-dir", "DIR", "keep the save file in DIR", text(&AppOptions::dataDir)},
       {"--mute", "", "play no sound", toggle(&AppOptions::mute)},
-      {"--machine", joined(kMachines), "start on that slot machine", oneOf(&AppOptions::machine, kMachines, "machine")},
-      {"--screen", "NAME", "start on that screen: " + joined(kScreenNames), oneOf(&AppOptions::screen, kScreenNames, "screen")},
+      {"--machine", "NAME", "start on that slot machine (a machine of the game data)", text(&AppOptions::machine)},
+      {"--screen", "NAME", "start on that screen: " + std::string(kMenuScreen) + ", a machine, or " + joined(kScreensAfterMachines),
+       text(&AppOptions::screen)},
       {"--autoplay", "N", "play N spins by themselves", count(&AppOptions::autoplay)},
       {"--claim-quests", "", "while autoplaying, claim every finished quest",
        toggle(&AppOptions::claimQuests)},
@@ -272,7 +257,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (version) return exitWith(0, std::string("reelside ") + REELSIDE_VERSION + "\n", {});
   if (!o.machine.empty() && !o.screen.empty() && o.machine != o.screen)
     return bad("--screen", "names another screen than --machine " + o.machine);
-  if (o.autoplay && !o.screen.empty() && o.machine.empty() && o.screen != "classic" && o.screen != "miami" && o.screen != "soccer")
+  if (o.autoplay && !o.screen.empty() && o.machine.empty() && isOtherScreen(o.screen))
     return bad("--autoplay", "plays a machine, not the " + o.screen + " screen");
   if (!o.replay.empty()) {
     // The replay file names the seed and the start; a second source would
@@ -313,6 +298,16 @@ std::optional<std::string> chooseDataDir(const AppOptions& options, std::string&
   }
   temporaryOut = templ;
   return templ;
+}
+
+std::string checkAgainstGameData(const AppOptions& o, const GameData& data) {
+  std::vector<std::string> machines;
+  for (const MachineData& m : data.machines) machines.push_back(m.machine_name);
+  if (!o.machine.empty() && !data.machine(o.machine))
+    return bad("--machine", "unknown machine '" + o.machine + "' (the game data has " + joined(machines) + ")").error;
+  if (!o.screen.empty() && !isOtherScreen(o.screen) && !data.machine(o.screen))
+    return bad("--screen", "unknown screen '" + o.screen + "' (want one of " + joined(screenNames(data)) + ")").error;
+  return {};
 }
 
 bool offersGuide(const AppOptions& o) {

@@ -17,8 +17,8 @@ struct AppOptions {
   std::string screenshot;            // windowed only: PNG of the last frame shown
   std::string dataDir;               // empty: the game's XDG data dir (a fresh temporary one headless)
   bool mute = false;                 // play no sound at all
-  std::string machine;               // "classic", "miami" or "soccer"; empty for the menu
-  std::string screen;                // start screen by name (menu, classic, ..., shop); empty for the menu
+  std::string machine;               // a machine of the game data; empty for the menu
+  std::string screen;                // start screen by name (menu, a machine, lottery, ..., shop); empty for the menu
   std::optional<uint64_t> autoplay;  // spins to play by themselves
   bool claimQuests = false;          // autoplay also claims finished quests
   std::optional<uint64_t> cash;      // cash to start with
@@ -73,6 +73,12 @@ const std::vector<FlagRule>& appFlags();
 // argument or after '='. Never exits or prints: the caller does.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 ParsedCommandLine parseCommandLine(int argc, char** argv);
+
+struct GameData;
+// The names --machine and --screen take are the game data's, known once it
+// is loaded: "" when they name its screens, else the line for stderr (no
+// newline), as for a bad flag (exit code 2).
+std::string checkAgainstGameData(const AppOptions& options, const GameData& data);
 
 // The --help text.
 std::string usageText();

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game/game_scene.h"
 #include "platform/bounded_read.h"
 
 using nlohmann::json;
@@ -279,6 +280,93 @@ void parseBonusGames(const json& root, GameData& d) {
   d.shopOffers = shopOffers(root);
 }
 
+// ---- a machine's stake ladder and symbol roles ----
+
+// Stakes up to a million million: at the largest pay (100000 stakes) each of
+// the twenty lines still pays within the 64-bit numbers the wallet counts in.
+constexpr uint64_t kMaxStake = 1000000000000ull;
+
+slotmaths::StakeLadder stakeLadder(const json& list, const std::string& field) {
+  if (!list.is_array() || list.size() != std::size_t(slotmaths::kMachineLevels))
+    fail(field, "must be a list of " + std::to_string(slotmaths::kMachineLevels) +
+                    " stake tiers, one per machine level, each {\"base\", \"step\", \"top\"}");
+  slotmaths::StakeLadder ladder{};
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string f = field + "[" + std::to_string(i) + "]";
+    const uint64_t base = whole(list[i], "base", f, kMaxStake), step = whole(list[i], "step", f, kMaxStake),
+                   top = whole(list[i], "top", f, kMaxStake);
+    if (base < 1) fail(f + ".base", "must be at least 1: a spin always takes a stake");
+    if (step < 1) fail(f + ".step", "must be at least 1");
+    if (top < base) fail(f + ".top", "must not be below the base (" + std::to_string(base) + ")");
+    if ((top - base) % step != 0)
+      fail(f + ".top", "must be the base plus a whole number of steps (" + std::to_string(base) + " + n x " +
+                           std::to_string(step) + ")");
+    ladder[i] = slotmaths::stakeTierOf(base, step, top);
+  }
+  return ladder;
+}
+
+slotmaths::SymbolRoles symbolRoles(const json& m, const std::string& f, const GameData& d) {
+  slotmaths::SymbolRoles roles;
+  roles.bonus = text(m, "bonus_symbol", f);
+  if (!d.symbols.count(roles.bonus)) fail(f + ".bonus_symbol", "unknown symbol \"" + roles.bonus + "\"");
+  const json& list = member(m, "multipliers", f);
+  const std::string lf = f + ".multipliers";
+  if (!list.is_array()) fail(lf, "must be a list of multipliers, each {\"symbol\", \"factor\"} (or [] for none)");
+  if (list.size() > std::size_t(slotmaths::kMultipliers))
+    fail(lf + "[" + std::to_string(slotmaths::kMultipliers) + "]",
+         "one multiplier too many: a machine has at most " + std::to_string(slotmaths::kMultipliers));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string mf = lf + "[" + std::to_string(i) + "]";
+    slotmaths::SymbolRoles::Multiplier x;
+    x.symbol = text(list[i], "symbol", mf);
+    if (!d.symbols.count(x.symbol)) fail(mf + ".symbol", "unknown symbol \"" + x.symbol + "\"");
+    if (x.symbol == roles.bonus) fail(mf + ".symbol", "\"" + x.symbol + "\" is the bonus symbol");
+    x.factor = int32_t(whole(list[i], "factor", mf, uint64_t(slotmaths::kMaxMultiplierFactor)));
+    if (x.factor < slotmaths::kMinMultiplierFactor)
+      fail(mf + ".factor", "must be from " + std::to_string(slotmaths::kMinMultiplierFactor) + " to " +
+                               std::to_string(slotmaths::kMaxMultiplierFactor));
+    // The session file keeps a waiting multiplier by its factor.
+    for (const auto& y : roles.multipliers) {
+      if (y.symbol == x.symbol) fail(mf + ".symbol", "\"" + x.symbol + "\" appears twice");
+      if (y.factor == x.factor) fail(mf + ".factor", "another multiplier of this machine has the factor " + std::to_string(x.factor));
+    }
+    roles.multipliers.push_back(x);
+  }
+  return roles;
+}
+
+// What a quest's kind needs besides the common fields, checked once the
+// machines and symbols are known.
+void questKindFields(QuestType& q, const json& v, const std::string& f, const GameData& d) {
+  const std::string kind = text(v, "kind", f);
+  if (!questKindOf(kind, q.kind))
+    fail(f + ".kind", "must be " + questKindNames() + " (is \"" + kind + "\")");
+  if (v.contains("machine")) {
+    q.machine = text(v, "machine", f);
+    if (!d.machine(q.machine)) fail(f + ".machine", "\"" + q.machine + "\" is not a machine of the game");
+  }
+  switch (q.kind) {
+    case QuestKind::LineWin:
+      q.symbol = text(v, "symbol", f);
+      if (!d.symbols.count(q.symbol)) fail(f + ".symbol", "unknown symbol \"" + q.symbol + "\"");
+      q.atLeast = int32_t(whole(v, "atLeast", f, 5));
+      if (q.atLeast < 3) fail(f + ".atLeast", "must be 3, 4 or 5 (a line pays from three symbols)");
+      break;
+    case QuestKind::Multiplier:
+      q.factor = int32_t(whole(v, "factor", f, uint64_t(slotmaths::kMaxMultiplierFactor)));
+      if (q.factor < slotmaths::kMinMultiplierFactor)
+        fail(f + ".factor", "must be from " + std::to_string(slotmaths::kMinMultiplierFactor) + " to " +
+                                std::to_string(slotmaths::kMaxMultiplierFactor));
+      break;
+    case QuestKind::WinsInARow:
+      q.length = int32_t(whole(v, "length", f, 1000));
+      if (q.length < 2) fail(f + ".length", "must be at least 2");
+      break;
+    default: break;
+  }
+}
+
 GameData parse(const json& root) {
   GameData d;
   if (!root.is_object()) fail("game data", "must be a JSON object");
@@ -353,13 +441,19 @@ GameData parse(const json& root) {
     MachineData md;
     md.machine_name = text(m, "machine_name", f);
     if (md.machine_name.empty()) fail(f + ".machine_name", "must not be empty");
+    // The name is what --machine, --screen and the page's address take.
+    if (md.machine_name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") != std::string::npos)
+      fail(f + ".machine_name", "\"" + md.machine_name + "\" may hold only small letters, digits, '_' and '-'");
+    if (isOtherScreen(md.machine_name))
+      fail(f + ".machine_name", "\"" + md.machine_name + "\" is the name of another screen of the game");
     if (!seen.insert(md.machine_name).second) fail(f + ".machine_name", "\"" + md.machine_name + "\" appears twice");
-    md.title = m.contains("title") ? text(m, "title", f) : md.machine_name;
-    if (m.contains("subtitle")) md.subtitle = text(m, "subtitle", f);
-    if (m.contains("theme")) {
-      md.background = colour(member(m, "theme", f), "background", f + ".theme");
-      md.frame = colour(member(m, "theme", f), "frame", f + ".theme");
-    }
+    md.title = text(m, "title", f);
+    if (md.title.empty()) fail(f + ".title", "must not be empty");
+    md.subtitle = text(m, "subtitle", f);
+    md.icon = text(m, "icon", f);
+    if (md.icon.empty()) fail(f + ".icon", "must not be empty");
+    md.background = colour(member(m, "theme", f), "background", f + ".theme");
+    md.frame = colour(member(m, "theme", f), "frame", f + ".theme");
     md.trojka = number(m, "trojka", f, 0, 100000);
     md.czworka = number(m, "czworka", f, 0, 100000);
     md.piatka = number(m, "piatka", f, 0, 100000);
@@ -379,11 +473,16 @@ GameData parse(const json& root) {
       if (!d.symbols.count(s)) fail(sf, "unknown symbol \"" + s + "\"");
       md.strip.push_back(s);
     }
-    if (m.contains("return_percent")) md.returnPercent = number(m, "return_percent", f, 0, 1000);
-    md.poster = m.contains("poster") ? text(m, "poster", f) : md.strip.front();
+    md.returnPercent = number(m, "return_percent", f, 0, 1000);
+    md.poster = text(m, "poster", f);
     if (!d.symbols.count(md.poster)) fail(f + ".poster", "unknown symbol \"" + md.poster + "\"");
+    md.stakes = stakeLadder(member(m, "stakes", f), f + ".stakes");
+    md.roles = symbolRoles(m, f, d);
     d.machines.push_back(std::move(md));
   }
+  const json& quests = member(root, "quests", "");
+  for (std::size_t i = 0; i < d.quests.size(); ++i)
+    questKindFields(d.quests[i], quests[i], "quests[" + std::to_string(i) + "]", d);
   parseMenu(root, d);
   parseSocial(root, d);
   parseBonusGames(root, d);
@@ -433,7 +532,7 @@ std::vector<platform::Picture> GameData::stripPictures(const MachineData& m) con
 }
 
 slotmaths::MachineRules machineRulesOf(const MachineData& m, uint64_t stake) {
-  return slotmaths::machineRules(m.machine_name, m.strip, {m.trojka, m.czworka, m.piatka}, stake);
+  return slotmaths::machineRules(m.machine_name, m.strip, {m.trojka, m.czworka, m.piatka}, stake, m.roles);
 }
 
 std::optional<GameData> parseGameData(const std::string& jsonText, std::string& error) {

@@ -1,8 +1,10 @@
 // GameData: the designer's file data/game.json: the wallet a new player
 // starts with, sound volumes, advert settings, the symbols' looks, the quest
-// catalogue and, per machine, its titles, its strip (symbols in strip order;
-// a symbol may stand more than once), pays per line and reel speed. Loading
-// checks every field and fails with a message that names the bad one.
+// catalogue and, per machine, everything the game knows of it: its titles,
+// menu icon and colours, its strip (symbols in strip order; a symbol may
+// stand more than once), pays per line, stake ladder, bonus and multiplier
+// symbols, stated return and reel speed. Loading checks every field and
+// fails with a message that names the bad one (or the missing one).
 #pragma once
 
 #include <array>
@@ -14,6 +16,7 @@
 
 #include "bonus/nagrody.h"
 #include "machine/maths/reel_set.h"
+#include "machine/maths/stake_tiers.h"
 #include "platform/ad_service.h"
 #include "platform/picture.h"
 #include "quests/quest_type.h"
@@ -22,14 +25,17 @@ struct MachineData {
   std::string machine_name;
   std::string title;     // the machine's name, shown on its screen, its menu icon and in quests
   std::string subtitle;  // the machine's theme, shown smaller under the title; may be empty
+  std::string icon;      // the emoji of its menu icon
   platform::Color background{0.1f, 0.05f, 0.2f, 1};
   platform::Color frame{0.95f, 0.7f, 0.2f, 1};
   float trojka = 0, czworka = 0, piatka = 0;
   float spin_speed = 0.45f;
   float bottom_edge = -3.7f, top_edge = 1.9f, mid_edge = -0.8f;
   std::vector<std::string> strip;  // symbol names in strip order
-  float returnPercent = 0;         // the exact return of the machine, rounded (the paytable shows it); 0 unknown
+  float returnPercent = 0;         // the exact return of the machine, rounded (the paytable shows it)
   std::string poster;              // the symbol the house advert shows for this machine
+  slotmaths::StakeLadder stakes{};  // one tier per machine level
+  slotmaths::SymbolRoles roles;    // the bonus symbol and the multipliers with their factors
 };
 
 // The player-facing tunables: the default master volume, the stop timers of

@@ -1,5 +1,6 @@
 #include "app/game/game_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -150,10 +151,10 @@ std::string recordText(const RecordValues& v) {
     number(out, m.carried.bonusCount);
     out += " multipliers ";
     bool any = false;
-    for (int i = 0; i < slotmaths::kMultipliers; ++i)
-      if (m.carried.pendingMultiplier[std::size_t(i)]) {
+    for (int32_t f : m.carried.pendingFactors)
+      if (f != 0) {
         if (any) out += ',';
-        number(out, slotmaths::kMultiplierFactor[i]);
+        number(out, f);
         any = true;
       }
     if (!any) out += '-';
@@ -338,17 +339,18 @@ std::optional<RecordValues> recordFromText(const std::string& text, std::string&
         m.carried.bonusCount = r.whole<int32_t>(w[5], "meter", 0, slotmaths::kBonusSymbolsForFreeSpins - 1);
         if (w[7] != "-") {
           std::string list(w[7]);
-          std::size_t i = 0;
+          std::size_t i = 0, n = 0;
+          auto& factors = m.carried.pendingFactors;
           while (i <= list.size()) {
             std::size_t c = list.find(',', i);
             if (c == std::string::npos) c = list.size();
-            const int32_t factor = r.whole<int32_t>(std::string_view(list).substr(i, c - i), "multipliers", 2, 5);
-            int k = -1;
-            for (int j = 0; j < slotmaths::kMultipliers; ++j)
-              if (slotmaths::kMultiplierFactor[j] == factor) k = j;
-            if (k < 0) r.fail("multipliers: each must be 2, 3 or 5");
-            if (m.carried.pendingMultiplier[std::size_t(k)]) r.fail("multipliers: a factor stands twice");
-            m.carried.pendingMultiplier[std::size_t(k)] = true;
+            // Kept by the factor, as the machine's multipliers in the game data give it.
+            const int32_t factor = r.whole<int32_t>(std::string_view(list).substr(i, c - i), "multipliers",
+                                                    slotmaths::kMinMultiplierFactor, slotmaths::kMaxMultiplierFactor);
+            if (std::find(factors.begin(), factors.end(), factor) != factors.end())
+              r.fail("multipliers: a factor stands twice");
+            if (n == factors.size()) r.fail("multipliers: a machine has at most " + std::to_string(factors.size()));
+            factors[n++] = factor;
             i = c + 1;
           }
         }
@@ -458,14 +460,19 @@ MachineRecord machineFrom(const json& m, const std::string& where) {
   s.carried.bonusCount = int32_t(whole(m, "bonusMeter", where, 0, slotmaths::kBonusSymbolsForFreeSpins - 1));
   const json& mults = field(m, "multipliers", where);
   if (!mults.is_array()) throw BadField{where + "multipliers: must be a list of factors"};
+  auto& factors = s.carried.pendingFactors;
+  if (mults.size() > factors.size())
+    throw BadField{where + "multipliers: a machine has at most " + std::to_string(factors.size())};
+  std::size_t n = 0;
   for (const json& f : mults) {
-    int k = -1;
-    for (int i = 0; i < slotmaths::kMultipliers; ++i)
-      if (f.is_number_integer() && f.get<int64_t>() == slotmaths::kMultiplierFactor[i]) k = i;
-    if (k < 0) throw BadField{where + "multipliers: each must be 2, 3 or 5"};
-    if (s.carried.pendingMultiplier[std::size_t(k)])
+    if (!f.is_number_integer() || f.get<int64_t>() < slotmaths::kMinMultiplierFactor ||
+        f.get<int64_t>() > slotmaths::kMaxMultiplierFactor)
+      throw BadField{where + "multipliers: each must be a factor from " + std::to_string(slotmaths::kMinMultiplierFactor) +
+                     " to " + std::to_string(slotmaths::kMaxMultiplierFactor)};
+    const int32_t factor = int32_t(f.get<int64_t>());
+    if (std::find(factors.begin(), factors.end(), factor) != factors.end())
       throw BadField{where + "multipliers: a factor stands twice"};
-    s.carried.pendingMultiplier[std::size_t(k)] = true;
+    factors[n++] = factor;
   }
   s.level = int32_t(whole(m, "level", where, 1, 3));
   s.stake = amount(m, "stake", where);
@@ -737,8 +744,18 @@ void GameRecord::completeLeftovers() {
   const SpinRecord spin = *leftover_;
   MachineScript* m = machine(spin.machine);
   if (!m) {
-    // A machine the game data no longer has: its spin waits in the record.
+    // A machine the game data no longer has can never finish its spin: the
+    // one case where a drawn spin's stake goes back.
     leftoversDone_ = true;
+    leftover_.reset();
+    scene().app().log("record: a spin on " + spin.machine + ", a machine the game data no longer has, cannot be " +
+                      "finished; its stake of " + std::to_string(spin.drawn.stake) + " is given back");
+    if (player) {
+      player->cash = PlayerScript::saturatingAdd(player->cash, spin.drawn.stake);
+      player->visualCash = player->cash;
+      if (player->cash_text) player->cash_text->setAmount(player->cash);
+      player->Save();
+    }
     return;
   }
   // The spin is finished on its own machine's screen, which the player sees
@@ -763,7 +780,7 @@ std::string GameRecord::currentScreen() const {
   const int32_t n = navigation->last_scene_number;
   if (n == 0) return "menu";
   if (n >= 1 && std::size_t(n) <= machines.size()) return machines[std::size_t(n) - 1]->machine_name;
-  return kScreenNames[0];
+  return kMenuScreen;
 }
 
 RecordValues GameRecord::current() const {

@@ -159,6 +159,16 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
   auto& keys = obj.addComponent<KeyboardShortcuts>();
   keys.currentMachine = current;
   keys.settings = &settings;
+  // M and F11 answer on every screen, over a panel too (the options hold the
+  // fullscreen switch).
+  scene.modals().setKeysForEveryScreen(KeyboardShortcuts::everyScreenKeys());
+  // What M did, for a moment, at the top right under the bar.
+  SceneObject& signs = onPanelLayer(scene.createObject("Sound Signs"));
+  signs.addComponent<platform::Canvas>();
+  keys.soundOnSign = &image(signs, "Sound On Sign", kTopRight, {-90, -170}, {110, 110}, glyph("sound on", "🔊")).object();
+  keys.soundOffSign = &image(signs, "Sound Off Sign", kTopRight, {-90, -170}, {110, 110}, glyph("sound off", "🔇")).object();
+  keys.soundOnSign->setActive(false);
+  keys.soundOffSign->setActive(false);
   auto& skip = obj.addComponent<ClickToSkip>();
   skip.wanted = [s = &settings] { return s->values().skipAnimations; };
   skip.skip = [current] {
@@ -264,8 +274,22 @@ ScreenNumbers ScreenNumbers::after(std::size_t machines) {
   return {n + 1, n + 2, n + 3, n + 4, n + 5};
 }
 
+bool isOtherScreen(const std::string& name) {
+  if (name == kMenuScreen) return true;
+  for (const char* other : kScreensAfterMachines)
+    if (name == other) return true;
+  return false;
+}
+
+std::vector<std::string> screenNames(const GameData& data) {
+  std::vector<std::string> names = {kMenuScreen};
+  for (const MachineData& m : data.machines) names.push_back(m.machine_name);
+  for (const char* other : kScreensAfterMachines) names.push_back(other);
+  return names;
+}
+
 int32_t GameScene::screenNumber(const std::string& name) const {
-  if (name == "menu") return 0;
+  if (name == kMenuScreen) return 0;
   for (std::size_t i = 0; i < machines.size(); ++i)
     if (name == machines[i]->machine_name) return int32_t(i + 1);
   const ScreenNumbers& s = screens;

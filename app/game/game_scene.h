@@ -31,10 +31,15 @@ class RewardPopUp;
 class OutOfCashPanel;
 class MachineUnlock;
 
-// The names --screen takes, those of the shipped game data's screens, in
-// screen order.
-inline constexpr const char* kScreenNames[] = {"menu",    "classic", "miami", "soccer", "lottery",
-                                               "options", "wheel",   "chests", "shop"};
+// The screens --screen names besides the machines: the menu, before the
+// machines, and those after them in screen order. A machine takes its name
+// from the game data and may not take one of these.
+inline constexpr const char* kMenuScreen = "menu";
+inline constexpr const char* kScreensAfterMachines[] = {"lottery", "options", "wheel", "chests", "shop"};
+// Whether `name` is one of those screens.
+bool isOtherScreen(const std::string& name);
+// Every screen's name in screen order, with the game data's machines.
+std::vector<std::string> screenNames(const GameData& data);
 
 // The screens that follow the machines, by child index of the navigation
 // object: with n machines the lottery is screen n + 1, and so on.

@@ -129,9 +129,7 @@ platform::WorldText& buildFreeSpinMeter(SceneObject& screen, MachineScript& ms, 
   fill.mask = maskObj.getComponent<platform::SpriteMask>();
   ms.FreeSpinMask = &maskObj;
 
-  const std::string bonusName = m.machine_name == "soccer" ? "ball" : "lucky";
-  auto it = data.symbols.find(bonusName);
-  platform::Picture bonusPicture = it != data.symbols.end() ? it->second : glyph(bonusName, "🍀");
+  const platform::Picture& bonusPicture = data.symbols.at(m.roles.bonus);
   SceneObject& bonusObj = meter.addChild("Bonus Meter");
   for (int k = 0; k < 5; ++k)
     sprite(bonusObj, "Bonus " + std::to_string(k), {kMeterX, -3.2f + float(k), 0}, {0.85f, 0.8f}, bonusPicture, 2,
@@ -251,16 +249,12 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   }
   buildChestCounter(*ms.goToLootBoxes, game);
 
-  // The multipliers of "miami", dim until collected, below the social
+  // The machine's multipliers, dim until collected, below the social
   // panel's bubbles.
-  if (m.machine_name == "miami") {
-    const char* names[3] = {"miami_x2", "miami_x3", "miami_x5"};
-    for (int k = 0; k < 3; ++k) {
-      auto it = data.symbols.find(names[k]);
-      platform::Picture pic = it != data.symbols.end() ? it->second : badge(names[k], names[k], rgb(0xff4fa0), rgb(0xffffff));
-      ms.miamiMults[k] = &image(canvas, std::string("Multiplier ") + names[k], {0, 0}, {1660, 675 - 150 * float(k)}, {150, 120}, pic,
-                                {1, 1, 1, 0.39215687f});
-    }
+  for (std::size_t k = 0; k < m.roles.multipliers.size() && k < ms.multiplierBadges.size(); ++k) {
+    const std::string& name = m.roles.multipliers[k].symbol;
+    ms.multiplierBadges[k] = &image(canvas, "Multiplier " + name, {0, 0}, {1660, 675 - 150 * float(k)}, {150, 120},
+                              data.symbols.at(name), {1, 1, 1, 0.39215687f});
   }
 
   platform::UIButton& paytableButton = buildPlayerAids(screen, canvas, ms, data, game, meterTitle);
@@ -270,10 +264,7 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   SceneObject& badgeObj = rect(canvas, "Bonus Badge", kTop, {0, -330}, {560, 150});
   badgeObj.addComponent<platform::UIImage>().picture = box("badge back", rgb(0x2a1144, 0.95f), 0.3f);
   badgeObj.getComponent<platform::UIImage>()->raycastTarget = false;
-  const std::string bonusName = m.machine_name == "soccer" ? "ball" : "lucky";
-  auto it = data.symbols.find(bonusName);
-  ms.badgeMult = &image(badgeObj, "Badge Picture", kLeft, {95, 0}, {120, 120},
-                        it != data.symbols.end() ? it->second : glyph(bonusName, "🍀"));
+  ms.badgeMult = &image(badgeObj, "Badge Picture", kLeft, {95, 0}, {120, 120}, data.symbols.at(m.roles.bonus));
   label(badgeObj, "Badge Text", kCentre, {70, 0}, {380, 100}, words::text("machine.bonus"), 64, rgb(0xffd23f), true);
   ms.bonus_popup = &badgeObj.addComponent<PopUp_Script>();
   ms.BonusBadge = &badgeObj;
@@ -319,6 +310,8 @@ MachineScript& buildMachineScreen(SceneObject& navigation, const GameData& data,
 
   auto& ms = machine.addComponent<MachineScript>();
   ms.machine_name = m.machine_name;
+  ms.roles = m.roles;
+  ms.stakes = m.stakes;
   ms.trojka = m.trojka;
   ms.czworka = m.czworka;
   ms.piatka = m.piatka;

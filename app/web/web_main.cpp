@@ -490,14 +490,9 @@ int main(int argc, char** argv) {
     page_failed(("game data: " + why).c_str());
     return 0;
   }
-  if (!cl.options.machine.empty() && !data->machine(cl.options.machine)) {
-    page_failed(("machine: the game data has no machine \"" + cl.options.machine + "\"").c_str());
-    return 0;
-  }
-  // The machines' screens are those of the game data, which need not be the shipped three.
-  if (const std::string& sc = cl.options.screen;
-      (sc == "classic" || sc == "miami" || sc == "soccer") && !data->machine(sc)) {
-    page_failed(("screen: the game data has no machine \"" + sc + "\"").c_str());
+  if (std::string line = checkAgainstGameData(cl.options, *data); !line.empty()) {
+    if (line.rfind("reelside: ", 0) == 0) line.erase(0, 10);
+    page_failed(line.c_str());
     return 0;
   }
   std::optional<ReplayFile> replay;

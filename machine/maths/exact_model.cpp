@@ -144,10 +144,10 @@ int bonusOf(int s) { return s % 5; }
 int freeOf(int s) { return (s / 5) % 6; }
 int maskOf(int s) { return s / 30; }
 
-int factorOf(int mask) {
+int factorOf(const ReelSet& rs, int mask) {
   int f = 1;
   for (int m = 0; m < kMultipliers; ++m)
-    if (mask & (1 << m)) f *= kMultiplierFactor[m];
+    if (mask & (1 << m)) f *= rs.factor(m);
   return f;
 }
 
@@ -249,7 +249,7 @@ std::optional<ExactFigures> exactFigures(const ReelSet& rs, std::string& error, 
     const int s = recurrent[i];
     if (freeOf(s) == 0) paid += pi[i];
     awards += pi[i] * awardChance[s];
-    const double factor = factorOf(maskOf(s));
+    const double factor = factorOf(rs, maskOf(s));
     mu += pi[i] * factor;
     mu2 += pi[i] * factor * factor;
     byFactor[int(factor)] += pi[i];

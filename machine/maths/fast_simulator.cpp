@@ -56,6 +56,7 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
   const uint64_t stake = reels_.rules().stake;
   const double perStake = stake ? 1.0 / double(stake) : 0.0;
   const uint64_t pay[6] = {0, 0, 0, reels_.pay(3), reels_.pay(4), reels_.pay(5)};
+  const int32_t factor[kMultipliers] = {reels_.factor(0), reels_.factor(1), reels_.factor(2)};
   const Carried c = values.ref();
   SpinRecord rec;
   // The tables' data, held in locals: through the vectors the compiler
@@ -85,7 +86,7 @@ void FastSimulator::play(platform::Random& stream, uint64_t spins, SimTotals& t,
     if (kWithMultipliers && mask)
       for (int m = 0; m < kMultipliers; ++m)
         if ((mask >> m & 1) && !values.multi[m]) {
-          values.winmultiplicator[m] *= kMultiplierFactor[m];
+          values.winmultiplicator[m] *= factor[m];
           values.multi[m] = true;
         }
     bool awarded = false;
@@ -219,7 +220,7 @@ void FastSimulator::runStreams(platform::Random* streams, uint64_t count, uint64
   for (int due = 0; due < 8; ++due) {
     tb.factor[due] = 1;
     for (int m = 0; m < kMultipliers; ++m)
-      if (due >> m & 1) tb.factor[due] *= uint64_t(int64_t(kMultiplierFactor[m]));
+      if (due >> m & 1) tb.factor[due] *= uint64_t(int64_t(reels_.factor(m)));
   }
   const bool vector = draws == Draws::Auto && hasVectorDraws();
   // kLanes streams at a time, then four; the few left over one by one.

@@ -4,8 +4,8 @@
 
 namespace slotmaths {
 
-MachineRules machineRules(std::string name, std::vector<std::string> strip, Pays pays, uint64_t stake) {
-  MachineRules s{std::move(name), std::move(strip), pays, stake, {}};
+MachineRules machineRules(std::string name, std::vector<std::string> strip, Pays pays, uint64_t stake, SymbolRoles roles) {
+  MachineRules s{std::move(name), std::move(strip), pays, stake, std::move(roles), {}};
   for (int p = 0; p < kLines; ++p) {
     std::array<int32_t, kReels> l{};
     for (int r = 0; r < kReels; ++r) l[r] = kPaylines[p][r];
@@ -37,7 +37,7 @@ ReelSet::ReelSet(const MachineRules& rules) : rules_(rules) {
     auto [it, added] = ids.try_emplace(s, uint8_t(symbols_.size()));
     if (added) {
       symbols_.push_back(s);
-      info_.push_back(classifySymbol(s));
+      info_.push_back(classifySymbol(s, rules_.roles));
     }
     at.push_back(it->second);
   }

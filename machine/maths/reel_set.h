@@ -18,12 +18,13 @@ struct MachineRules {
   std::vector<std::string> strip;  // symbol names in strip order
   Pays pays;
   uint64_t stake = 0;
+  SymbolRoles roles;  // the bonus symbol and the multipliers
   // The paylines walked; the game's twenty unless a model wants fewer.
   std::vector<std::array<int32_t, kReels>> lines;
 };
 
 // The rules of a machine with the game's paylines.
-MachineRules machineRules(std::string name, std::vector<std::string> strip, Pays pays, uint64_t stake);
+MachineRules machineRules(std::string name, std::vector<std::string> strip, Pays pays, uint64_t stake, SymbolRoles roles);
 
 class ReelSet {
  public:
@@ -41,6 +42,8 @@ class ReelSet {
   const int32_t (&lineTable() const)[kLines][kReels] { return lines_; }
   const std::vector<std::string>& symbols() const { return symbols_; }
   const SymbolInfo& info(uint8_t id) const { return info_[id]; }
+  // The factor of multiplier m (1 for a multiplier the machine lacks).
+  int32_t factor(int m) const { return rules_.roles.factor(m); }
   // The symbol ids reel rows 0..2 show when a reel stops on `stop`.
   const std::array<uint8_t, kRows>& column(int stop) const { return columns_[stop]; }
   // Bonus symbols and the mask of multiplier symbols (bit m) in that column.

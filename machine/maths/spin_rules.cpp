@@ -9,12 +9,14 @@ const int32_t kPaylines[kLines][kReels] = {
     {2, 1, 1, 1, 2}, {1, 0, 0, 0, 1}, {0, 1, 1, 1, 0}, {1, 2, 2, 2, 1}, {0, 1, 1, 1, 2},
 };
 
-SymbolInfo classifySymbol(std::string_view name) {
+SymbolInfo classifySymbol(std::string_view name, const SymbolRoles& roles) {
   SymbolInfo s;
-  s.bonus = name == "lucky" || name == "ball";
-  if (name == "miami_x2") s.multiplier = 0;
-  if (name == "miami_x3") s.multiplier = 1;
-  if (name == "miami_x5") s.multiplier = 2;
+  s.bonus = !roles.bonus.empty() && name == roles.bonus;
+  for (std::size_t m = 0; m < roles.multipliers.size() && m < std::size_t(kMultipliers); ++m)
+    if (name == roles.multipliers[m].symbol) {
+      s.multiplier = int8_t(m);
+      s.factor = roles.multipliers[m].factor;
+    }
   return s;
 }
 
@@ -39,7 +41,7 @@ ScanStep scanCell(Carried c, SymbolInfo symbol) {
   const int m = symbol.multiplier;
   if (m >= 0 && !c.multi[m]) {
     // The factor is 1 before, so it becomes the symbol's factor.
-    c.winmultiplicator[m] *= kMultiplierFactor[m];
+    c.winmultiplicator[m] *= symbol.factor;
     c.multi[m] = true;
     step.collected = int8_t(m);
   }

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace slotmaths {
 
@@ -18,18 +20,33 @@ constexpr int kMultipliers = 3;
 
 // Paylines by reel: the row (0 bottom, 2 top) each payline crosses.
 extern const int32_t kPaylines[kLines][kReels];
-// The factor of multiplier m: "miami_x2", "miami_x3", "miami_x5".
-constexpr int32_t kMultiplierFactor[kMultipliers] = {2, 3, 5};
+// The factors a multiplier symbol may have.
+constexpr int32_t kMinMultiplierFactor = 2, kMaxMultiplierFactor = 100;
 // Free spins awarded by the fifth bonus symbol.
 constexpr int32_t kFreeSpinsAwarded = 5;
 constexpr int32_t kBonusSymbolsForFreeSpins = 5;
 
-// What the bonus scan sees in a symbol, by its name.
-struct SymbolInfo {
-  bool bonus = false;       // "lucky" or "ball": counts towards free spins
-  int8_t multiplier = -1;   // 0, 1, 2 for "miami_x2", "miami_x3", "miami_x5"; -1 none
+// The parts a machine gives its symbols in the bonus scan (the game data
+// names them): the bonus symbol, and up to kMultipliers multiplier symbols,
+// each with its factor. Multiplier m is the m-th of the list.
+struct SymbolRoles {
+  std::string bonus;
+  struct Multiplier {
+    std::string symbol;
+    int32_t factor = 1;
+  };
+  std::vector<Multiplier> multipliers;
+  // The factor of multiplier m; 1 past the list.
+  int32_t factor(int m) const { return m >= 0 && m < int(multipliers.size()) ? multipliers[std::size_t(m)].factor : 1; }
 };
-SymbolInfo classifySymbol(std::string_view name);
+
+// What the bonus scan sees in a symbol of a machine.
+struct SymbolInfo {
+  bool bonus = false;      // the machine's bonus symbol: counts towards free spins
+  int8_t multiplier = -1;  // the multiplier it is (0 to kMultipliers - 1); -1 none
+  int32_t factor = 1;      // that multiplier's factor
+};
+SymbolInfo classifySymbol(std::string_view name, const SymbolRoles& roles);
 
 // Symbol ids of a grid, [reel][row]: equal ids are equal symbols.
 using Grid = std::array<std::array<uint8_t, kRows>, kReels>;
@@ -83,7 +100,7 @@ inline bool startSpin(Carried c) {
 }
 
 // What the bonus scan did on one cell, for the controller's sounds, pictures
-// and quest keys.
+// and the events the quests count.
 struct ScanStep {
   int8_t collected = -1;  // multiplier collected, or -1
   bool counted = false;   // a bonus symbol was counted ...

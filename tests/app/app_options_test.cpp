@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -41,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--seed", "-3"}, "--seed", "negative"}, BadCase{{"--cash=-100"}, "--cash", "negative"},
         BadCase{{"--autoplay", "+5"}, "--autoplay", "whole number"},
         BadCase{{"--seed", "18446744073709551616"}, "--seed", "too large"},
-        BadCase{{"--seed="}, "--seed", "got nothing"}, BadCase{{"--machine", "vegas"}, "--machine", "vegas"},
-        BadCase{{"--machine", "Classic"}, "--machine", "classic|miami|soccer"},
+        BadCase{{"--seed="}, "--seed", "got nothing"}, BadCase{{"--machine="}, "--machine", "empty"},
         BadCase{{"--mute=yes"}, "--mute", "no value"}, BadCase{{"--data-dir="}, "--data-dir", "empty"},
         BadCase{{"--spin-log"}, "--spin-log", "FILE"},
         BadCase{{"--headless", "--screenshot", "a.png"}, "--screenshot", "--headless"},
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--version", "--bogus"}, "--bogus", "unknown"},
         BadCase{{"--help", "--seed", "x"}, "--seed", "whole number"},
         BadCase{{"--game-data"}, "--game-data", "FILE"},
-        BadCase{{"--screen", "casino"}, "--screen", "menu|classic|miami|soccer|lottery|options|wheel|chests|shop"},
+        BadCase{{"--screen="}, "--screen", "empty"},
         BadCase{{"--machine", "miami", "--screen", "shop"}, "--screen", "--machine miami"},
         BadCase{{"--screen", "wheel", "--autoplay", "5"}, "--autoplay", "wheel"},
         // A line break in a value, a word or a flag's name is written escaped.
@@ -65,7 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--seed", "5", "--seed", "7"}, "--seed", "twice"},
         BadCase{{"--seed=5", "--seed", "5"}, "--seed", "twice"},
         BadCase{{"--bonus", "shop", "--bonus", "wheel"}, "--bonus", "twice"},
-        BadCase{{"--mute", "--headless", "--mute"}, "--mute", "twice"}));
+        BadCase{{"--mute", "--headless", "--mute"}, "--mute", "twice"}),
+    // Named by the words of the command line, so a failure says which case.
+    [](const ::testing::TestParamInfo<BadCase>& info) {
+      std::string name = std::to_string(info.index);
+      for (const std::string& a : info.param.args) {
+        name += '_';
+        for (char c : a) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      }
+      return name;
+    });
 
 TEST(AppOptions, GoodFlagsLandInTheOptions) {
   ParsedCommandLine p =
@@ -109,20 +120,38 @@ TEST(AppOptions, HelpAndVersionExitWithZero) {
   EXPECT_EQ(version.out, std::string("reelside ") + REELSIDE_VERSION + "\n");
 }
 
-TEST(AppOptions, EveryScreenNameIsAccepted) {
-  for (const char* screen : kScreenNames) {
+TEST(AppOptions, EveryScreenOfTheGameDataIsAccepted) {
+  const GameData data = testing_support::shippedGameData();
+  for (const std::string& screen : screenNames(data)) {
     ParsedCommandLine p = parseCommandLine({"--screen", screen});
-    EXPECT_TRUE(p.run) << screen << ": " << p.error;
+    ASSERT_TRUE(p.run) << screen << ": " << p.error;
     EXPECT_EQ(p.options.screen, screen);
+    EXPECT_EQ(checkAgainstGameData(p.options, data), "") << screen;
   }
-  EXPECT_TRUE(parseCommandLine({"--machine", "soccer", "--screen", "soccer"}).run);
+  for (const MachineData& m : data.machines) {
+    ParsedCommandLine p = parseCommandLine({"--machine", m.machine_name, "--screen", m.machine_name});
+    ASSERT_TRUE(p.run) << m.machine_name << ": " << p.error;
+    EXPECT_EQ(checkAgainstGameData(p.options, data), "") << m.machine_name;
+  }
 }
 
-TEST(AppOptions, EveryMachineNameIsAccepted) {
-  for (const char* m : {"classic", "miami", "soccer"}) {
-    ParsedCommandLine p = parseCommandLine({"--machine", m});
-    EXPECT_TRUE(p.run) << m << ": " << p.error;
-    EXPECT_EQ(p.options.machine, m);
+// The names --machine and --screen take are the game data's: a name it does
+// not list is refused with them all, once the data is loaded.
+TEST(AppOptions, NamesTheGameDataDoesNotListAreRefusedWithTheListedOnes) {
+  const GameData data = testing_support::shippedGameData();
+  std::string machines, screens;
+  for (const MachineData& m : data.machines) machines += (machines.empty() ? "" : "|") + m.machine_name;
+  for (const std::string& s : screenNames(data)) screens += (screens.empty() ? "" : "|") + s;
+  const BadCase cases[] = {{{"--machine", "no-such-machine"}, "--machine", machines},
+                           {{"--machine", "Classic"}, "--machine", "'Classic'"},
+                           {{"--screen", "casino"}, "--screen", screens}};
+  for (const BadCase& c : cases) {
+    ParsedCommandLine p = parseCommandLine(c.args);
+    ASSERT_TRUE(p.run) << p.error;
+    const std::string line = checkAgainstGameData(p.options, data);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(line.find(c.flag), std::string::npos) << line;
+    EXPECT_NE(line.find(c.about), std::string::npos) << line;
   }
 }
 

@@ -23,6 +23,7 @@
 
 #include "app/game/game_record.h"
 #include "platform/app_services.h"
+#include "support/game_json.h"
 #include "support/run_game.h"
 #include "support/spin_log_cash.h"
 #include "support/temp_dir.h"
@@ -337,9 +338,10 @@ TEST(Executable, OtherGameDataIsCheckedLikeTheShippedFile) {
          j["machines"].erase(0);
          j["menu"]["requiredLv"].erase("classic");
          j["menu"]["unlockLevels"].erase(1);
+         testing_support::dropQuestsOfMissingMachines(j);
          return j.dump();
        },
-       {"--machine", "classic"}, 2, "the game data has no machine \"classic\""},
+       {"--machine", "classic"}, 2, "unknown machine 'classic' (the game data has miami|soccer)"},
       {"far too large", [](std::string s) { return s + std::string(8 << 20, ' '); }, {}, 1,
        "more than a game data file can be"},
       {"good", [](std::string s) { return s; }, {}, 0, ""},
@@ -492,7 +494,7 @@ TEST(Executable, AReplayNeitherReadsNorWritesTheRecord) {
   held.screen = "miami";
   held.machines["miami"].carried.freeSpins = 3;
   held.machines["miami"].carried.bonusCount = 2;
-  held.machines["miami"].carried.pendingMultiplier[2] = true;
+  held.machines["miami"].carried.pendingFactors[0] = 5;
   held.machines["miami"].stake = 1000;
   const std::string session = recordText(held);
   { std::ofstream(dir.path() / "progress.rec") << session; }

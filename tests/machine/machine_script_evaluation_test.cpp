@@ -168,7 +168,7 @@ TEST(WinEvaluation, MultipliersPendOneSpinAndMultiply) {
   EXPECT_EQ(m.getWincounter()[0], 1);
   EXPECT_EQ(e.sent("Double the fun!"), 1);
   EXPECT_EQ(e.sent("Triple the fun!"), 1);
-  EXPECT_EQ(m.miamiMults[0]->color.a, 1.0f);
+  EXPECT_EQ(m.multiplierBadges[0]->color.a, 1.0f);
   // Spin 2: a three-symbol win of 2000 paid x6; an x2 on this grid is not collected.
   e.fill("cherry");
   e.setLine(1, {"kostka", "kostka", "kostka", "palm", "shell"});
@@ -179,7 +179,7 @@ TEST(WinEvaluation, MultipliersPendOneSpinAndMultiply) {
   EXPECT_EQ(e.player().cash, before + 12000);
   EXPECT_FALSE(m.multi[0] || m.multi[1]);
   EXPECT_EQ(m.getWinmultiplicator()[0], 1);
-  EXPECT_FLOAT_EQ(m.miamiMults[0]->color.a, 0.39215687f);
+  EXPECT_FLOAT_EQ(m.multiplierBadges[0]->color.a, 0.39215687f);
   EXPECT_EQ(e.sent("Cubism!"), 1);
 }
 

@@ -25,8 +25,8 @@ TEST(QuestManager, FreshStartHandsOutTheFirstThreeSilently) {
     EXPECT_EQ(f.label("Quest " + std::to_string(i) + " Title"), first[i]);
   }
   EXPECT_EQ(f.qm().n, 3);
-  EXPECT_EQ(f.qm().quest_types.size(), 19u);
-  EXPECT_EQ(f.qm().quest_types[18], "Bar challenge!");
+  ASSERT_EQ(f.qm().quest_types.size(), f.data.quests.size());
+  EXPECT_EQ(f.qm().quest_types.back(), f.data.quests.back().key);
   EXPECT_EQ(f.played("Blob"), 0);
   EXPECT_EQ(f.logLines("handed_out").size(), 3u);
 
@@ -65,7 +65,7 @@ TEST(QuestManager, ARunOutSlotGetsAKeyNoSlotHolds) {
     }
     drawn.insert(f.slot(i).current_quest);
   }
-  EXPECT_EQ(drawn.size(), 19u);  // every key of the catalogue comes up
+  EXPECT_EQ(drawn.size(), f.data.quests.size());  // every key of the catalogue comes up
   EXPECT_EQ(f.played("Blob"), 300);
 }
 
@@ -228,7 +228,7 @@ TEST(QuestManager, ThePrizeWheelsQuestButtonOpensThePanel) {
 
 TEST(QuestManager, DescriptionsNameTheMachinesByTheirTitles) {
   GameData d = testing_support::shippedGameData();
-  ASSERT_EQ(d.quests.size(), 19u);
+  ASSERT_FALSE(d.quests.empty());
   std::set<std::string> titles;
   for (const MachineData& m : d.machines) titles.insert(m.title);
   for (const QuestType& q : d.quests) {

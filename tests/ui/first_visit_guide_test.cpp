@@ -71,7 +71,7 @@ TEST(FirstVisitGuide, SkipClosesItAsSeenAndTheOptionsShowItAgain) {
   EXPECT_FALSE(g.showing());
   EXPECT_TRUE(run.game.settings->values().guideSeen);
 
-  run.game.sceneScript->OpenScene(5);
+  run.game.sceneScript->OpenScene(run.game.screens.options);
   run.frames(3);
   EXPECT_TRUE(run.press("Show Guide"));
   EXPECT_EQ(g.step(), 0);

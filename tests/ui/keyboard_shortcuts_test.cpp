@@ -121,7 +121,9 @@ const std::vector<Panel>& panels() {
 
 // With a panel open only what a click could press is pressed: nothing of the
 // machine behind it (Space used to spin the machine behind the quests).
-TEST(Keyboard, KeysActOnlyOnTheOpenPanel) {
+// A panel takes the machine's keys; M and F11 answer on every screen (the
+// options, a panel, hold the fullscreen switch).
+TEST(Keyboard, KeysActOnlyOnTheOpenPanelButTheSoundAndFullscreen) {
   for (const Panel& p : panels()) {
     SCOPED_TRACE(p.name);
     Keys f(p.screen);
@@ -130,7 +132,7 @@ TEST(Keyboard, KeysActOnlyOnTheOpenPanel) {
     m.StakeUp();
     const uint64_t stake = m.getStake(), cash = f.player().cash;
     const bool sound = f.game.settings->values().sound;
-    for (Key k : {Key::Space, Key::Up, Key::Down, Key::Plus, Key::Minus, Key::M, Key::F11}) {
+    for (Key k : {Key::Space, Key::Up, Key::Down, Key::Plus, Key::Minus}) {
       f.press(k);
       EXPECT_TRUE(p.isOpen(f)) << int(k);
     }
@@ -138,8 +140,11 @@ TEST(Keyboard, KeysActOnlyOnTheOpenPanel) {
     EXPECT_FALSE(m.buttonClicked || m.slots_go_up);
     EXPECT_EQ(m.getStake(), stake);
     EXPECT_EQ(f.player().cash, cash);
-    EXPECT_EQ(f.game.settings->values().sound, sound);
-    EXPECT_FALSE(f.scene->app().fullscreen());
+    f.press(Key::M);
+    f.press(Key::F11);
+    EXPECT_TRUE(p.isOpen(f));
+    EXPECT_EQ(f.game.settings->values().sound, !sound);
+    EXPECT_TRUE(f.scene->app().fullscreen());
   }
 }
 
@@ -205,11 +210,20 @@ TEST(Keyboard, EnterPressesTheOpenPanelsMainButton) {
 TEST(Keyboard, MuteAndFullscreenKeysGoThroughTheSettings) {
   Keys f;
   GameSettings& s = *f.game.settings;
+  platform::SceneObject* on = f.scene->find("Sound On Sign");
+  platform::SceneObject* off = f.scene->find("Sound Off Sign");
+  ASSERT_TRUE(on && off);
+  EXPECT_FALSE(on->activeSelf() || off->activeSelf());
   f.press(Key::M);
   EXPECT_FALSE(s.values().sound);
   EXPECT_EQ(f.game.audio->master(), 0.0f);
+  EXPECT_TRUE(off->activeSelf()) << "M shows what it did";
+  EXPECT_FALSE(on->activeSelf());
+  f.frames(int(KeyboardShortcuts::kSignSeconds * 60) + 2);
+  EXPECT_FALSE(off->activeSelf()) << "for a moment";
   f.press(Key::M);
   EXPECT_TRUE(s.values().sound);
+  EXPECT_TRUE(on->activeSelf());
   f.press(Key::F11);
   EXPECT_TRUE(f.scene->app().fullscreen());
   EXPECT_TRUE(s.values().fullscreen);

@@ -129,15 +129,15 @@ TEST(MachineMenu, ALockedIconOpensNothing) {
   MenuFixture m;
   ASSERT_TRUE(m.driver.clickObject("Icon soccer") || true);
   m.f.frames(2);
-  EXPECT_FALSE(m.f.game.sceneScript->OknoPoziomuMaszyny2->activeSelf());
+  EXPECT_FALSE(m.f.game.sceneScript->level_windows[2]->activeSelf());
   ASSERT_TRUE(m.driver.clickObject("Icon classic"));
   m.f.frames(1);
-  EXPECT_TRUE(m.f.game.sceneScript->OknoPoziomuMaszyny->activeSelf());
+  EXPECT_TRUE(m.f.game.sceneScript->level_windows[0]->activeSelf());
   EXPECT_FALSE(m.f.game.sceneScript->ManadzerIkon->activeSelf());
   // Closing the window brings the strip back.
   ASSERT_TRUE(m.driver.clickObject("Level Close classic"));
   m.f.frames(1);
-  EXPECT_FALSE(m.f.game.sceneScript->OknoPoziomuMaszyny->activeSelf());
+  EXPECT_FALSE(m.f.game.sceneScript->level_windows[0]->activeSelf());
   EXPECT_TRUE(m.f.game.sceneScript->ManadzerIkon->activeSelf());
 }
 
@@ -165,7 +165,7 @@ TEST(MachineMenu, ADraggedCardOpensNothingWhereItIsLetGo) {
     m.driver.pointerUp(at);
     m.f.frames(2);
     SceneScript& nav = *m.f.game.sceneScript;
-    for (platform::SceneObject* w : {nav.OknoPoziomuMaszyny, nav.OknoPoziomuMaszyny1, nav.OknoPoziomuMaszyny2})
+    for (platform::SceneObject* w : nav.level_windows)
       EXPECT_FALSE(w->activeSelf()) << w->name();
     EXPECT_TRUE(nav.ManadzerIkon->activeSelf());
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/maths/stake_tiers.h"
+
 #include "support/game_fixture.h"
 #include "ui/scene_script.h"
 
@@ -15,10 +17,10 @@ TEST(LevelWindow, OpenedAtLevelFiveWithRequiredOneFiveTen) {
   GameFixture f(data, "menu");
   f.frames(2);
   f.player().level = 5;
-  platform::SceneObject& window = *f.game.sceneScript->OknoPoziomuMaszyny;
+  platform::SceneObject& window = *f.game.sceneScript->level_windows[0];
   window.setActive(true);
   auto& okno = *window.getComponent<OknoPoziomowMaszyny>();
-  ASSERT_EQ(okno.GoToMachine.size(), 3u);
+  ASSERT_EQ(okno.GoToMachine.size(), std::size_t(slotmaths::kMachineLevels));
   const bool open[3] = {true, true, false};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(okno.GoToMachine[i]->interactable, open[i]) << i;

@@ -38,19 +38,20 @@ TEST(SceneScript, OpeningAMachineFromTheMenuSwitchesWithinTheCall) {
   GameFixture f("menu");
   f.frames(2);
   SceneScript& nav = *f.game.sceneScript;
-  nav.OknoPoziomuMaszyny1->setActive(true);
+  nav.level_windows[1]->setActive(true);
   nav.ManadzerIkon->setActive(false);
   f.player().cash = 4321;  // the label still says 5000 until the wallet is refreshed
   int blobs = f.countPlayed("Blob");
 
-  nav.OpenScene(2);
-  EXPECT_TRUE(shown(f, 2));
+  const int32_t miami = f.game.screenNumber("miami");
+  nav.OpenScene(miami);
+  EXPECT_TRUE(shown(f, miami));
   EXPECT_FALSE(shown(f, 0));
-  EXPECT_EQ(nav.last_scene_number, 2);
+  EXPECT_EQ(nav.last_scene_number, miami);
   EXPECT_EQ(nav.last_menu_or_machine_index, 0);
   EXPECT_EQ(f.player().cash_text->text(), "4321");
   EXPECT_EQ(f.countPlayed("Blob"), blobs + 1);
-  EXPECT_FALSE(nav.OknoPoziomuMaszyny1->activeSelf());
+  EXPECT_FALSE(nav.level_windows[1]->activeSelf());
   EXPECT_TRUE(nav.ManadzerIkon->activeSelf());
   EXPECT_EQ(f.game.current(), f.game.machine("miami"));
   EXPECT_TRUE(f.game.machine("miami")->backToMenu->interactable);
@@ -67,20 +68,21 @@ TEST(SceneScript, LeavingASpinningMachineWaitsUntilItIsIdleAndDark) {
   ASSERT_TRUE(m.spin_button->press());
   ASSERT_TRUE(f.runUntil([&] { return m.roller_spinning[0]; }, 200));
 
+  const int32_t miami = f.game.screenNumber("miami");
   nav.OpenScene(0);
   EXPECT_TRUE(f.player().turnOff);
   for (int i = 0; i < 30; ++i) {
     f.frame();
-    ASSERT_TRUE(shown(f, 2));
+    ASSERT_TRUE(shown(f, miami));
     ASSERT_FALSE(shown(f, 0));
     ASSERT_FALSE(m.backToMenu->interactable);
   }
   ASSERT_TRUE(f.runUntil([&] { return shown(f, 0); }, 2000));
-  EXPECT_FALSE(shown(f, 2));
+  EXPECT_FALSE(shown(f, miami));
   EXPECT_FALSE(f.player().turnOff);
   EXPECT_FALSE(m.roller_spinning[4]);
   for (platform::SceneObject* line : m.visual_lines) EXPECT_FALSE(line->activeSelf());
-  EXPECT_EQ(nav.last_menu_or_machine_index, 2);
+  EXPECT_EQ(nav.last_menu_or_machine_index, miami);
   EXPECT_TRUE(m.backToMenu->interactable);
 }
 
@@ -92,54 +94,54 @@ TEST(SceneScript, TheChestCounterLetsTheSwitchGoOnWithinAFrame) {
   EXPECT_TRUE(f.player().turnOff);
   f.frames(2);
   EXPECT_TRUE(shown(f, 0));
-  EXPECT_FALSE(shown(f, 1));
+  EXPECT_FALSE(shown(f, f.game.screenNumber("classic")));
 }
 
 TEST(SceneScript, ABonusScreenOpensAtOnceAndBackReturnsToTheMachine) {
   GameFixture f("classic");
   f.frames(2);
   SceneScript& nav = *f.game.sceneScript;
-  nav.OpenScene(4);
-  EXPECT_TRUE(shown(f, 4));
-  EXPECT_FALSE(shown(f, 1));
-  EXPECT_EQ(nav.last_menu_or_machine_index, 1);
+  const int32_t classic = f.game.screenNumber("classic"), lottery = f.game.screens.lottery;
+  nav.OpenScene(lottery);
+  EXPECT_TRUE(shown(f, lottery));
+  EXPECT_FALSE(shown(f, classic));
+  EXPECT_EQ(nav.last_menu_or_machine_index, classic);
 
   int blobs = f.countPlayed("Blob");
   nav.BackToLastScene();
-  EXPECT_TRUE(shown(f, 1));
-  EXPECT_FALSE(shown(f, 4));
+  EXPECT_TRUE(shown(f, classic));
+  EXPECT_FALSE(shown(f, lottery));
   EXPECT_EQ(f.countPlayed("Blob"), blobs + 1);
   // A bonus screen is not remembered as a place to go back to.
-  EXPECT_EQ(nav.last_menu_or_machine_index, 1);
+  EXPECT_EQ(nav.last_menu_or_machine_index, classic);
   // Back with nowhere else to go plays "Blob" and switches nothing.
   nav.BackToLastScene();
-  EXPECT_TRUE(shown(f, 1));
+  EXPECT_TRUE(shown(f, classic));
   EXPECT_EQ(f.countPlayed("Blob"), blobs + 2);
 }
 
 TEST(SceneScript, OpeningTheShownScreen) {
   struct Case {
     const char* start;
-    int32_t screen;
     bool goesBack;  // to the menu, the last menu or machine screen
   };
-  const Case cases[] = {
-      {"menu", 0, false}, {"options", 5, false}, {"lottery", 4, true}, {"classic", 1, true}};
+  const Case cases[] = {{"menu", false}, {"options", false}, {"lottery", true}, {"classic", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     GameFixture f(c.start);
+    const int32_t screen = f.game.screenNumber(c.start);
     f.frames(2);
     SceneScript& nav = *f.game.sceneScript;
-    nav.OknoPoziomuMaszyny->setActive(true);
+    nav.level_windows[0]->setActive(true);
     int blobs = f.countPlayed("Blob");
-    nav.OpenScene(c.screen);
+    nav.OpenScene(screen);
     // Going back requests "Blob" too, in the same frame.
     EXPECT_EQ(f.countPlayed("Blob"), blobs + (c.goesBack ? 2 : 1));
-    EXPECT_FALSE(nav.OknoPoziomuMaszyny->activeSelf());
+    EXPECT_FALSE(nav.level_windows[0]->activeSelf());
     EXPECT_TRUE(nav.ManadzerIkon->activeSelf());
-    f.runUntil([&] { return !f.player().turnOff && shown(f, c.goesBack ? 0 : c.screen); }, 600);
+    f.runUntil([&] { return !f.player().turnOff && shown(f, c.goesBack ? 0 : screen); }, 600);
     f.frames(2);
-    EXPECT_TRUE(shown(f, c.goesBack ? 0 : c.screen));
+    EXPECT_TRUE(shown(f, c.goesBack ? 0 : screen));
     EXPECT_EQ(shownCount(f), 1);
   }
 }
@@ -150,14 +152,14 @@ TEST(SceneScript, TheOptionsScreenPopsUp) {
   SceneScript& nav = *f.game.sceneScript;
   ASSERT_NE(nav.popup, nullptr);
   platform::SceneObject& panel = nav.popup->object();
-  nav.OpenScene(5);
-  EXPECT_TRUE(shown(f, 5));
+  nav.OpenScene(f.game.screens.options);
+  EXPECT_TRUE(shown(f, f.game.screens.options));
   EXPECT_NEAR(panel.localScale().x, 0.92f, 1e-4);  // shrunk to 0.9 and the first step taken
   f.frames(10);
   EXPECT_NEAR(panel.localScale().x, 1.0105f, 1e-4);
   // Its back button returns to the machine.
   ASSERT_TRUE(f.game.scene->find("Options Back")->getComponent<platform::UIButton>()->press());
-  EXPECT_TRUE(shown(f, 1));
+  EXPECT_TRUE(shown(f, f.game.screenNumber("classic")));
 }
 
 TEST(SceneScript, ALevelButtonOpensTheMachineAndThenSetsItsLevel) {
@@ -168,31 +170,33 @@ TEST(SceneScript, ALevelButtonOpensTheMachineAndThenSetsItsLevel) {
   SceneScript& nav = *f.game.sceneScript;
   ASSERT_TRUE(f.game.scene->find("Icon miami")->getComponent<platform::UIButton>()->press());
   f.frames(1);
-  EXPECT_TRUE(nav.OknoPoziomuMaszyny1->activeInHierarchy());
+  EXPECT_TRUE(nav.level_windows[1]->activeInHierarchy());
   EXPECT_FALSE(nav.ManadzerIkon->activeSelf());
   std::size_t logged = f.scene->app().logLines().size();
   ASSERT_TRUE(f.game.scene->find("Level Button miami 2")->getComponent<platform::UIButton>()->press());
-  EXPECT_TRUE(shown(f, 2));
+  const int32_t miami = f.game.screenNumber("miami");
+  EXPECT_TRUE(shown(f, miami));
   EXPECT_EQ(f.game.machine("miami")->getPoziomMaszyny(), 2);
-  EXPECT_EQ(f.game.machine("miami")->getStake(), 500000u);
+  EXPECT_EQ(f.game.machine("miami")->getStake(), f.game.machine("miami")->stakes[1].base);
   ASSERT_EQ(f.scene->app().logLines().size(), logged + 1);
-  EXPECT_EQ(f.scene->app().logLines().back(), "2");  // the screen number
+  EXPECT_EQ(f.scene->app().logLines().back(), std::to_string(miami));  // the screen number
 }
 
 TEST(SceneScript, EveryNavigationButtonLeadsToItsScreen) {
   struct Case {
     const char* start;
     const char* button;
-    int32_t screen;
+    const char* screen;
   };
-  const Case cases[] = {{"classic", "Back To Menu", 0}, {"classic", "Lottery", 4},
-                        {"soccer", "Options", 5},       {"classic", "Chests", 7},
-                        {"miami", "Shop", 8},           {"menu", "Menu Lottery", 4},
-                        {"menu", "Menu Options", 5},    {"menu", "Menu Wheel", 6},
-                        {"menu", "Menu Chests", 7},     {"menu", "Menu Shop", 8}};
+  const Case cases[] = {{"classic", "Back To Menu", "menu"}, {"classic", "Lottery", "lottery"},
+                        {"soccer", "Options", "options"},    {"classic", "Chests", "chests"},
+                        {"miami", "Shop", "shop"},           {"menu", "Menu Lottery", "lottery"},
+                        {"menu", "Menu Options", "options"}, {"menu", "Menu Wheel", "wheel"},
+                        {"menu", "Menu Chests", "chests"},   {"menu", "Menu Shop", "shop"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     GameFixture f(c.start);
+    const int32_t screen = f.game.screenNumber(c.screen);
     f.frames(3);
     platform::SceneDriver driver(*f.scene);
     // The first object of that name that is shown (each machine has its own buttons).
@@ -204,7 +208,7 @@ TEST(SceneScript, EveryNavigationButtonLeadsToItsScreen) {
     ASSERT_NE(target, nullptr);
     platform::Rect r = target->getComponent<platform::UIRect>()->scaledCanvasRect();
     driver.click({r.x + r.w / 2, r.y + r.h / 2});
-    EXPECT_TRUE(f.runUntil([&] { return shown(f, c.screen); }, 120));
+    EXPECT_TRUE(f.runUntil([&] { return shown(f, screen); }, 120));
     EXPECT_EQ(shownCount(f), 1);
   }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Headless smoke runs of the real executable: a seeded run, a bad flag, a
-# recorded run replayed, a bad replay file, and the maths tool with a good and
-# a bad machine. Each refusal must exit with code 2 and name what is wrong.
+# recorded run replayed, a bad replay file, the maths tool with a good and
+# a bad machine, and a machine added by game data alone through every screen.
+# Each refusal must exit with code 2 and name what is wrong.
 #   tools/ci/smoke.sh [BUILD_DIR]    (default build/sanitize)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -37,4 +38,24 @@ refused "line 2" "$game" --headless --replay "$work/bad-replay.jsonl"
 
 echo "== smoke: the machines' maths, and a bad machine refused with exit code 2"
 "$build/reelside-maths" exact miami
-refused vegas "$build/reelside-maths" exact vegas
+refused no-such-machine "$build/reelside-maths" exact no-such-machine
+
+# The tests' game data adds a fourth machine, "reef", with the data file alone.
+fourth=tests/data/four_machines.json
+echo "== smoke: the fourth machine of $fourth, headless, through every screen"
+for screen in $(python3 tools/game_data_names.py screens "$fourth"); do
+  "$game" --headless --game-data "$fourth" --screen "$screen" --frames 30
+done
+"$game" --headless --game-data "$fourth" --machine reef --seed 5 --autoplay 400 --claim-quests --cash 1000000 \
+  --spin-log "$work/reef.jsonl"
+# A free-spin series, both of its multipliers, and its quests counted and claimed.
+for want in '"free":true' '"multipliers":\[2,4\]' '"quest":"claimed","slot":[0-9],"key":"Octopus garden!"' \
+  '"quest":"claimed","slot":[0-9],"key":"Deep dive!"' '"quest":"claimed","slot":[0-9],"key":"Riding the wave!"'; do
+  grep -q "$want" "$work/reef.jsonl" || { echo "smoke: the reef run logged no $want" >&2; exit 1; }
+done
+for bonus in lottery wheel chests shop; do
+  "$game" --headless --game-data "$fourth" --bonus "$bonus" --autoplay 2 --tickets 5 --diamonds 100 --chests 2
+done
+refused "unknown machine 'reef'" "$game" --headless --machine reef --frames 3
+"$build/reelside-maths" report --data "$fourth" --spins 100000 --out "$work/reef-report" | tee "$work/reef-report.txt"
+grep -q '^| reef |' "$work/reef-report.txt"

@@ -57,7 +57,23 @@ test -f "$XDG_DATA_HOME/reelside/PlayerData.brn" || {
 }
 
 echo "== smoke: every screen in the window"
-for screen in menu classic miami soccer lottery options wheel chests shop; do
+for screen in $(python3 tools/game_data_names.py screens); do
   window --frames 30 --screen "$screen" --screenshot "$work/$screen.png"
   python3 tools/check_screenshot.py "$work/$screen.png"
 done
+
+# A machine the tests' game data adds, played in the window as the shipped ones are.
+fourth=tests/data/four_machines.json
+echo "== smoke: the fourth machine of $fourth in the window"
+for screen in menu reef; do
+  window --game-data "$fourth" --frames 30 --screen "$screen" --screenshot "$work/four-$screen.png"
+  python3 tools/check_screenshot.py "$work/four-$screen.png"
+done
+window --game-data "$fourth" --machine reef --seed 5 --autoplay 5 --cash 100000 --data-dir "$work/four-autoplay" \
+  --spin-log "$work/four-autoplay.jsonl" --screenshot "$work/four-autoplay.png"
+python3 tools/check_screenshot.py "$work/four-autoplay.png"
+if [ "$(grep -c '^{"spin":' "$work/four-autoplay.jsonl")" -ne 5 ] ||
+  ! grep -q '^{"seed":5,"machine":"reef"' "$work/four-autoplay.jsonl"; then
+  echo "smoke: the window's autoplay should log the reef machine and 5 spins" >&2
+  exit 1
+fi

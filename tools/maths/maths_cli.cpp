@@ -40,7 +40,15 @@ constexpr const char* kUsage =
     "  report [--out DIR] [--spins N] [--seed S]\n"
     "      the table of all machines and two PNG plots per machine in DIR\n"
     "      (default maths-report); N simulated spins per machine (default 10000000)\n"
-    "every command takes --data FILE (default: the shipped data/game.json)\n";
+    "  check FILE [--threads T]\n"
+    "      loads game data FILE as the game does and holds each machine's stated\n"
+    "      return_percent to its exact return at its first stake: more than\n"
+    "      0.01 points apart fails\n"
+    "every other command takes --data FILE (default: the shipped data/game.json)\n";
+
+// How far a stated return may lie from the exact one, in percentage points:
+// the paytable states it to two decimals.
+constexpr double kStatedReturnTolerance = 0.01;
 
 constexpr double kZ99 = 2.5758293035489;
 
@@ -99,14 +107,13 @@ const MachineData& machineOf(const GameData& d, const std::string& name) {
 }
 
 // The stake the figures are for: the level-1 base unless --stake says otherwise.
-uint64_t stakeOf(const Args& a, const std::string& machine) {
+uint64_t stakeOf(const Args& a, const MachineData& machine) {
   if (a.flags.count("--stake")) {
     uint64_t s = wholeNumber("--stake", a.flags.at("--stake"));
     if (s == 0) bad("--stake: must be at least 1");
     return s;
   }
-  if (const slotmaths::StakeTier* t = slotmaths::stakeTier(machine, 1)) return t->base;
-  bad("machine \"" + machine + "\" has no stake ladder: give --stake");
+  return machine.stakes[0].base;
 }
 
 ReelSet reelsOf(const MachineData& m, uint64_t stake) {
@@ -132,7 +139,8 @@ ExactFigures exactOf(const ReelSet& rs, int threads) {
 
 // An identity of the data a simulation was played on, so merges of other data are refused.
 std::string dataFingerprint(const slotmaths::MachineRules& s) {
-  std::string text = slotmaths::spinLogHeader(0, s, std::nullopt);
+  std::string text = slotmaths::spinLogHeader(0, s, std::nullopt) + s.roles.bonus;
+  for (const auto& m : s.roles.multipliers) text += " " + m.symbol + "x" + std::to_string(m.factor);
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
   char buf[17];
@@ -293,7 +301,7 @@ int cmdExact(const std::vector<std::string>& args, std::ostream& out) {
   if (a.words.size() != 1) bad("exact: name one machine");
   GameData d = loadData(a);
   const MachineData& m = machineOf(d, a.words[0]);
-  ReelSet rs = reelsOf(m, stakeOf(a, m.machine_name));
+  ReelSet rs = reelsOf(m, stakeOf(a, m));
   printExact(out, rs, exactOf(rs, threadsOf(a)));
   return 0;
 }
@@ -312,7 +320,7 @@ int cmdSimulate(const std::vector<std::string>& args, std::ostream& out) {
   if (seed > UINT64_MAX - runs) bad("--seed: the seed range passes 18446744073709551615");
   GameData d = loadData(a);
   const MachineData& m = machineOf(d, a.words[0]);
-  ReelSet rs = reelsOf(m, stakeOf(a, m.machine_name));
+  ReelSet rs = reelsOf(m, stakeOf(a, m));
   const int threads = threadsOf(a);
   const ExactFigures exact = exactOf(rs, threads);
   FastSimulator sim(rs);
@@ -363,10 +371,36 @@ int cmdMerge(const std::vector<std::string>& args, std::ostream& out) {
   const MachineData& m = machineOf(d, all.machine);
   Args stake;
   stake.flags["--stake"] = std::to_string(all.stake);
-  ReelSet rs = reelsOf(m, stakeOf(stake, m.machine_name));
+  ReelSet rs = reelsOf(m, stakeOf(stake, m));
   if (dataFingerprint(rs.rules()) != all.data) bad("merge: the simulations were played on other game data than today's");
   std::sort(all.seeds.begin(), all.seeds.end());
   return printSimulation(out, all, exactOf(rs, 0));
+}
+
+int cmdCheck(const std::vector<std::string>& args, std::ostream& out) {
+  Args a = parseArgs(args, 1, {"--threads"});
+  if (a.words.size() != 1) bad("check: name one game data file");
+  Args data;
+  data.flags["--data"] = a.words[0];
+  GameData d = loadData(data);
+  const int threads = threadsOf(a);
+  int wrong = 0;
+  for (const MachineData& m : d.machines) {
+    ReelSet rs = reelsOf(m, m.stakes[0].base);
+    const double exact = exactOf(rs, threads).returnRate * 100, stated = m.returnPercent;
+    const bool ok = std::fabs(stated - exact) <= kStatedReturnTolerance + 1e-9;
+    char buf[320];
+    std::snprintf(buf, sizeof buf, "machine %s: return_percent %.2f, exact return %.4f %%%s\n", m.machine_name.c_str(),
+                  stated, exact, ok ? "" : ": more than 0.01 points apart");
+    out << buf;
+    if (!ok) ++wrong;
+  }
+  if (wrong) {
+    out << a.words[0] << ": " << wrong << " machine(s) state a return that is not their exact one\n";
+    return 1;
+  }
+  out << a.words[0] << ": every stated return is the exact one\n";
+  return 0;
 }
 
 int cmdReport(const std::vector<std::string>& args, std::ostream& out) {
@@ -380,7 +414,7 @@ int cmdReport(const std::vector<std::string>& args, std::ostream& out) {
   std::vector<MachinePlotData> plots;
   out << fairPlayTableHead();
   for (const MachineData& m : d.machines) {
-    ReelSet rs = reelsOf(m, stakeOf(Args{}, m.machine_name));
+    ReelSet rs = reelsOf(m, stakeOf(Args{}, m));
     const ExactFigures f = exactOf(rs, 0);
     out << fairPlayTableRow(m.machine_name, f);
     MachinePlotData p{m.machine_name, f, {}};
@@ -433,7 +467,8 @@ int runMathsCli(const std::vector<std::string>& args, std::ostream& out, std::os
     if (args[0] == "simulate") return cmdSimulate(args, out);
     if (args[0] == "merge") return cmdMerge(args, out);
     if (args[0] == "report") return cmdReport(args, out);
-    bad("unknown command \"" + args[0] + "\" (exact, simulate, merge or report)");
+    if (args[0] == "check") return cmdCheck(args, out);
+    bad("unknown command \"" + args[0] + "\" (exact, simulate, merge, report or check)");
   } catch (const BadInput& e) {
     err << "reelside-maths: " << e.message << "\n";
     return 2;

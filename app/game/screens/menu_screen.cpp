@@ -26,7 +26,6 @@ namespace {
 
 constexpr platform::Vec2 kIconSize{460, 600};
 const platform::Color kLockedTint{0.42f, 0.42f, 0.48f, 1};
-const char* const kMachineEmoji[3] = {"🍒", "🌴", "⚽"};
 // The machine-level window: three cards side by side, each wide enough for
 // the longest stakes of the shipped machines one amount to a line.
 constexpr float kLevelPanelHeight = 720;
@@ -73,7 +72,7 @@ void buildIcon(SceneObject& strip, int k, const MachineData& m, uint32_t unlockL
         box("icon back " + n, m.background, 0.09f))
       .raycastTarget = false;
   image(art, "Icon Picture " + n, kCentre, {0, 70}, {260, 260},
-        glyph("icon picture " + n, kMachineEmoji[k % 3]))
+        glyph("icon picture " + n, m.icon))
       .raycastTarget = false;
   label(art, "Icon Title " + n, kBottom, {0, 120}, {420, 110}, words::data(m.title), 50, m.frame, true);
   if (k > 0) {
@@ -245,9 +244,5 @@ void buildMenuScreen(SceneObject& screen, const GameData& data, GameScene& game)
         true);
 
   nav.ManadzerIkon = &holder;
-  windows.resize(std::max<std::size_t>(windows.size(), 3), nullptr);
-  nav.OknoPoziomuMaszyny = windows[0];
-  nav.OknoPoziomuMaszyny1 = windows[1];
-  nav.OknoPoziomuMaszyny2 = windows[2];
-  nav.more_level_windows.assign(windows.begin() + 3, windows.end());
+  nav.level_windows = std::move(windows);
 }

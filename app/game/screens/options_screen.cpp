@@ -40,11 +40,12 @@ void volumeRow(SceneObject& panel, const char* caption, const std::string& name,
          [=] { (settings->*set)(settings->values().*value - kVolumeStep); });
   SceneObject& bar = rect(panel, name + " Bar", kTopLeft, {600, y}, {240, 30});
   shown.bar = &bar.addComponent<platform::UIScrollBar>();
-  // A click on the bar sets the volume where it lands.
+  // A press on the bar sets the volume where it lands, and a drag moves it.
   bar.addComponent<platform::UIButton>().onClick = [settings, set, &bar] {
     platform::Rect r = bar.getComponent<platform::UIRect>()->scaledCanvasRect();
     if (r.w > 0) (settings->*set)((bar.scene().input().pointer().x - r.x) / r.w);
   };
+  bar.addComponent<DragBar>().set = [settings, set](float v) { (settings->*set)(v); };
   button(panel, name + " Up", kTopLeft, {800, y}, kStepSize, badge("plus", "+", rgb(0x3d2f5c), rgb(0xffffff), 0.5f),
          [=] { (settings->*set)(settings->values().*value + kVolumeStep); });
   shown.text = &label(panel, name + " Value", kTopLeft, {600, y - 38}, {240, 36}, "", 28, rgb(0xc9c3d9));

@@ -85,36 +85,31 @@ PaytablePanel buildPaytablePanel(SceneObject& canvas, const GameData& data, cons
       .shrinkToFit = true;
 
   // The bonus symbol and the free spins.
-  const std::string bonusName = m.machine_name == "soccer" ? "ball" : "lucky";
-  auto bonus = data.symbols.find(bonusName);
   float by = -490;
-  if (bonus != data.symbols.end()) image(panel, "Bonus Symbol", kTopLeft, {x + 60, by}, {90, 90}, bonus->second);
+  image(panel, "Bonus Symbol", kTopLeft, {x + 60, by}, {90, 90}, data.symbols.at(m.roles.bonus));
   label(panel, "Bonus Text", kTopLeft, {x + 460, by}, {620, 110},
         words::text("paytable.bonus"), 26, rgb(0xffffff),
         false, platform::TextAlign::Left);
 
-  // miami's multipliers.
+  // The machine's multipliers.
   float my = -610;
-  if (m.machine_name == "miami") {
-    const char* names[3] = {"miami_x2", "miami_x3", "miami_x5"};
-    for (int k = 0; k < 3; ++k) {
-      auto it = data.symbols.find(names[k]);
-      if (it != data.symbols.end())
-        image(panel, std::string("Multiplier ") + names[k], kTopLeft, {x + 40 + 90 * float(k), my}, {80, 64}, it->second);
+  if (!m.roles.multipliers.empty()) {
+    for (std::size_t k = 0; k < m.roles.multipliers.size(); ++k) {
+      const std::string& name = m.roles.multipliers[k].symbol;
+      image(panel, "Multiplier " + name, kTopLeft, {x + 40 + 90 * float(k), my}, {80, 64}, data.symbols.at(name));
     }
     label(panel, "Multiplier Text", kTopLeft, {x + 570, my}, {520, 130},
           words::text("paytable.multiplier"), 24,
           rgb(0xffffff), false, platform::TextAlign::Left);
     my -= 130;
   }
-  if (m.returnPercent > 0) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", double(m.returnPercent));
-    label(panel, "Return", kTopLeft, {x + 330, my}, {660, 50}, words::text("paytable.return", {{"percent", decimal(buf)}}), 32,
-          rgb(0x9fe6ff), true);
-    label(panel, "Return Text", kTopLeft, {x + 330, my - 50}, {660, 40}, words::text("paytable.return_text"), 22,
-          rgb(0xc9c3d9));
-  }
+  // The return the designer states; the data check holds it to the exact one.
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", double(m.returnPercent));
+  label(panel, "Return", kTopLeft, {x + 330, my}, {660, 50}, words::text("paytable.return", {{"percent", decimal(buf)}}), 32,
+        rgb(0x9fe6ff), true);
+  label(panel, "Return Text", kTopLeft, {x + 330, my - 50}, {660, 40}, words::text("paytable.return_text"), 22,
+        rgb(0xc9c3d9));
   platform::UIButton& close =
       button(panel, "Paytable Close", kTopRight, {-70, -55}, {100, 80},
              badge("paytable close", "X", rgb(0xd7263d), rgb(0xffffff), 0.4f), [w = &window] { w->setActive(false); });

@@ -1,8 +1,8 @@
 // The paytable: an overlay panel on a machine's screen behind its "?" button.
 // It draws the twenty paylines as small 5x3 diagrams, the pays of three, four
 // and five equal symbols as multiples of the stake and as cash at the current
-// stake, the bonus meter and its free spins, miami's multipliers and the
-// machine's measured return.
+// stake, the machine's bonus symbol and its free spins, its multipliers (if it
+// has any) and its stated return.
 #pragma once
 
 #include "app/game/game_data.h"

@@ -120,7 +120,7 @@ TEST(BonusScreens, ShopPurchaseShowsTheBubble) {
   BonusScene s;
   platform::SceneDriver& driver = *s.driver;
   s.game.player->diamonds = 100;
-  s.open(8, 1);
+  s.open(s.game.screens.shop, 1);
   ASSERT_TRUE(driver.pressButton("Shop Buy 1"));  // five tickets for twenty diamonds
   EXPECT_EQ(driver.labelText("Purchase Bubble Quantity"), "+ 5");
   EXPECT_EQ(driver.labelText("Purchase Bubble Price"), "- 20");
@@ -132,7 +132,7 @@ TEST(BonusScreens, ShopPurchaseShowsTheBubble) {
   ASSERT_TRUE(driver.pressButton("Shop Buy 3"));  // three chests
   EXPECT_EQ(s.game.player->boxes, 3);
   EXPECT_EQ(driver.labelText("Chests Left"), "3");
-  s.open(7, 1);
+  s.open(s.game.screens.chests, 1);
   EXPECT_EQ(driver.labelText("Chests Left"), "3");
   ASSERT_TRUE(driver.pressButton("Chests Back"));
   driver.runFrames(1);
@@ -146,23 +146,23 @@ TEST(BonusScreens, LotteryWithoutATicketLeadsToTheShop) {
   BonusScene s;
   platform::SceneDriver& driver = *s.driver;
   s.game.player->loteryTickets = 0;
-  s.open(4, 1);
+  s.open(s.game.screens.lottery, 1);
   EXPECT_EQ(driver.labelText("Lottery Spin Label"), "Buy more!");
   ASSERT_TRUE(driver.pressButton("Lottery Spin"));
   driver.runFrames(1);
-  EXPECT_TRUE(s.game.navigation->child(8).activeSelf());
+  EXPECT_TRUE(s.game.navigation->child(std::size_t(s.game.screens.shop)).activeSelf());
 }
 
 TEST(BonusScreens, WheelLocksItsControlsWhileItTurns) {
   BonusScene s;
   platform::SceneDriver& driver = *s.driver;
   s.game.player->loteryTickets = 1;
-  s.open(6, 2);
+  s.open(s.game.screens.wheel, 2);
   ASSERT_TRUE(driver.pressButton("Wheel Spin"));
   driver.runFrames(3);
   for (const char* b : {"Wheel Spin", "Wheel Back", "Wheel Chests", "Wheel Shop", "Wheel Get More"})
     EXPECT_FALSE(driver.pressButton(b)) << b;
-  EXPECT_TRUE(s.game.navigation->child(6).activeSelf());
+  EXPECT_TRUE(s.game.navigation->child(std::size_t(s.game.screens.wheel)).activeSelf());
   EXPECT_EQ(driver.labelText("Wheel Tickets"), "0");
 }
 

@@ -256,7 +256,7 @@ void crashEverywhere(const std::string& machine, uint64_t gameSeed, int diskSeed
     p.setBarFill(0.99f);
     CarriedState c = m.carriedState();
     c.freeSpins = 2;
-    if (machine == "miami") c.pendingMultiplier[1] = true;
+    if (machine == "miami") c.pendingFactors = {3};
     m.restoreCarried(c);
     p.CashUpdate();
   }

@@ -43,7 +43,7 @@ RecordValues someRecord() {
   v.giftCollected = 1800000000;
   v.screen = "classic";
   v.machines["classic"] = {{1, 2, {}}, 1, 100};
-  v.machines["miami"] = {{0, 0, {true, false, true}}, 2, 4000};
+  v.machines["miami"] = {{0, 0, {2, 5}}, 2, 4000};
   v.spin = SpinRecord{"classic", DrawnSpin{0, true, {1, 2, 3, 4, 5}}, 4900};
   v.log = LogRecord{"/tmp/a log\nwith a newline", 120, "{\"spin\":1}\n{\"spin\":2}\n"};
   return v;
@@ -80,7 +80,8 @@ TEST(RecordText, RefusesDamageWithALineNamingIt) {
       {"a bar past full", replace("bar 3e99999a", "bar 3f99999a"), "bar: must be a fill from 0 to 1"},
       {"a bar that is no number", replace("bar 3e99999a", "bar 7fc00000"), "bar: must be a fill from 0 to 1"},
       {"free spins past the award", replace("free 1 meter", "free 9 meter"), "free: must be"},
-      {"a factor that is none", replace("multipliers 2,5", "multipliers 2,4"), "multipliers: each must be"},
+      {"a factor of 1", replace("multipliers 2,5", "multipliers 2,1"), "multipliers: must be a whole number from 2 to 100"},
+      {"a factor twice", replace("multipliers 2,5", "multipliers 5,5"), "multipliers: a factor stands twice"},
       {"a free spin with a stake", replace("stake 0 free 1", "stake 100 free 1"), "a free spin takes no stake"},
       {"a spin of no machine", replace("spin classic", "spin soccer"), "has no line of its own"},
       {"text after the end", good + "more\n", "text follows the end"},
@@ -179,6 +180,26 @@ TEST(GameRecordStart, ASpinLeftDrawnIsFinishedNeverGivenBack) {
   }
 }
 
+// A spin drawn on a machine the game data no longer has can never be
+// finished: its stake goes back, once, with a line that says so.
+TEST(GameRecordStart, ASpinOfAMachineNoLongerInTheDataGivesItsStakeBackOnce) {
+  TempDir dir;
+  {
+    RecordValues v;
+    v.cash = 4000;
+    v.machines["vanished"] = {};
+    v.spin = SpinRecord{"vanished", DrawnSpin{1000, false, {1, 2, 3, 4, 5}}, 5000};
+    std::ofstream(dir.path() / "progress.rec", std::ios::binary) << recordText(v);
+  }
+  for (int start = 0; start < 2; ++start) {
+    Start s(dir.path(), "menu");
+    s.settle();
+    EXPECT_EQ(s.onTheDisk().cash, 5000u);
+    EXPECT_FALSE(s.onTheDisk().spin);
+    EXPECT_TRUE(s.onTheDisk().machines.count("vanished")) << "its entry is kept";
+  }
+}
+
 // A level reached and not claimed when the game was killed: the next start
 // keeps the reward waiting, its window comes back on the machine, and CLAIM
 // pays it once.
@@ -232,7 +253,7 @@ TEST(GameRecordStart, TheFilesOfAnOlderGameBecomeTheRecord) {
   EXPECT_EQ(v.level, 2u);
   EXPECT_EQ(v.machines.at("miami").carried.freeSpins, 2) << "paid before the old game ended";
   EXPECT_EQ(v.machines.at("miami").carried.bonusCount, 2);
-  EXPECT_TRUE(v.machines.at("miami").carried.pendingMultiplier[2]);
+  EXPECT_EQ(v.machines.at("miami").carried.pendingFactors, (std::array<int32_t, 3>{5, 0, 0}));
   EXPECT_EQ(v.giftCollected, std::optional<int64_t>(1800000000));
 }
 
@@ -289,3 +310,17 @@ TEST(GameRecordStart, WhatIsNotAPlainFileIsLeftAlone) {
 }
 
 }  // namespace
+
+// A waiting multiplier is kept by its factor: one the machine has waits on
+// its own multiplier, one it lacks (a record of other game data) is dropped.
+TEST(GameRecordStart, AWaitingMultiplierIsKeptByItsFactor) {
+  testing_support::GameFixture f("menu");
+  f.frame();
+  MachineScript& miami = *f.game.machine("miami");
+  miami.restoreCarried({0, 0, {5, 4}});
+  EXPECT_EQ(miami.carriedState(), (CarriedState{0, 0, {5}}));
+  EXPECT_EQ(miami.getWinmultiplicator(), (std::array<int32_t, 3>{1, 1, 5}));
+  MachineScript& classic = *f.game.machine("classic");
+  classic.restoreCarried({0, 0, {2}});
+  EXPECT_EQ(classic.carriedState(), CarriedState{});
+}

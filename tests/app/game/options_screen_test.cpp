@@ -21,7 +21,7 @@ platform::UIButton& buttonNamed(platform::SceneObject& root, const std::string& 
 TEST(OptionsScreen, TheControlsChangeAndShowTheSettings) {
   GameFixture f;
   f.frames(2);
-  platform::SceneObject& screen = f.game.navigation->child(5);
+  platform::SceneObject& screen = f.game.navigation->child(std::size_t(f.game.screens.options));
   f.machine().goToOptions->press();
   ASSERT_TRUE(screen.activeSelf());
   GameSettings& s = *f.game.settings;
@@ -61,6 +61,31 @@ TEST(OptionsScreen, TheControlsChangeAndShowTheSettings) {
   f.scene->input().push({platform::InputEvent::Kind::PointerUp, at});
   f.frame();
   EXPECT_NEAR(s.values().volume, 0.25f, 0.01f);
+
+  // A press on the bar dragged along it: the volume follows the pointer
+  // while it is held, and stays where it is let go.
+  auto along = [&](float fraction) {
+    const platform::Rect now = bar.getComponent<platform::UIRect>()->scaledCanvasRect();
+    return platform::Vec2{now.x + now.w * fraction, now.y + now.h / 2};
+  };
+  f.scene->input().push({platform::InputEvent::Kind::PointerDown, along(0.3f)});
+  f.frame();
+  for (float x : {0.4f, 0.55f, 0.7f}) {
+    f.scene->input().push({platform::InputEvent::Kind::PointerMove, along(x)});
+    f.frame();
+    EXPECT_NEAR(s.values().volume, x, 0.01f);
+  }
+  f.scene->input().push({platform::InputEvent::Kind::PointerMove, along(1.4f)});
+  f.frame();
+  EXPECT_EQ(s.values().volume, 1.0f) << "past its end, the bar is full";
+  f.scene->input().push({platform::InputEvent::Kind::PointerUp, along(0.6f)});
+  f.frame();
+  EXPECT_NEAR(s.values().volume, 0.6f, 0.01f);
+  f.scene->input().push({platform::InputEvent::Kind::PointerMove, along(0.2f)});
+  f.frame();
+  EXPECT_NEAR(s.values().volume, 0.6f, 0.01f) << "let go, it stays";
+  s.setVolume(0.25f);
+  f.frame();
 
   // The music's row works the same way and leaves the sounds' volume alone.
   buttonNamed(screen, "Music Down").press();

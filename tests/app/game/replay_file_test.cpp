@@ -186,7 +186,7 @@ Played playScenario() {
   run.frameElapsed = [&](uint64_t frame, double usual) { return replay->recording.elapsedFor(frame, usual); };
   platform::runHeadless(*f.scene, run);
   for (MachineScript* m : f.game.machines) m->setObserver(nullptr);
-  EXPECT_TRUE(f.game.navigation->child(2).activeSelf()) << "the scenario ends on miami";
+  EXPECT_TRUE(f.game.navigation->child(std::size_t(f.game.screenNumber("miami"))).activeSelf()) << "the scenario ends on miami";
   std::ifstream save(f.dir.path() / "PlayerData.brn", std::ios::binary);
   std::stringstream bytes;
   bytes << save.rdbuf();

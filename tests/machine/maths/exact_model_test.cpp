@@ -21,6 +21,10 @@ using namespace slotmaths;
 
 namespace {
 
+// The bonus symbol "lucky", and for miami its three multipliers.
+const SymbolRoles kClassicRoles{"lucky", {}};
+const SymbolRoles kMiamiRoles{"lucky", {{"miami_x2", 2}, {"miami_x3", 3}, {"miami_x5", 5}}};
+
 ExactFigures exact(const MachineRules& rules) {
   std::string why;
   auto f = exactFigures(ReelSet(rules), why);
@@ -32,7 +36,7 @@ ExactFigures exact(const MachineRules& rules) {
 
 TEST(ExactModel, OneSymbolStripWinsFiveOnEveryLine) {
   // Every cell shows "seven": all 20 lines pay five, every spin.
-  ExactFigures f = exact(machineRules("classic", {"seven"}, {1, 2, 0.05f}, 100));
+  ExactFigures f = exact(machineRules("classic", {"seven"}, {1, 2, 0.05f}, 100, kClassicRoles));
   EXPECT_DOUBLE_EQ(f.returnRate, 20 * 5 / 100.0);  // linePay(100, 0.05f) = 5
   EXPECT_DOUBLE_EQ(f.hitRate, 1);
   EXPECT_DOUBLE_EQ(f.bigWinRate, 0);  // 1 stake a spin
@@ -44,7 +48,7 @@ TEST(ExactModel, OneSymbolStripWinsFiveOnEveryLine) {
 TEST(ExactModel, OnlyTheMiddleLineCanWin) {
   // One payline (the middle row) over four different symbols: three equal
   // from reel 0 with 1/16 (then a different fourth 3/4), four 3/256, five 1/256.
-  MachineRules rules = machineRules("classic", {"lemon", "cherry", "grapes", "plum"}, {1, 10, 100}, 100);
+  MachineRules rules = machineRules("classic", {"lemon", "cherry", "grapes", "plum"}, {1, 10, 100}, 100, kClassicRoles);
   rules.lines = {{1, 1, 1, 1, 1}};
   ExactFigures f = exact(rules);
   const double p3 = 1.0 / 16 * 3 / 4, p4 = 1.0 / 64 * 3 / 4, p5 = 1.0 / 256;
@@ -58,7 +62,7 @@ TEST(ExactModel, OnlyTheMiddleLineCanWin) {
 TEST(ExactModel, TwoSymbolStripPairsTheOuterRows) {
   // With two symbols the bottom and top rows show the same symbol, and each
   // of the 20 lines wins three with 1/8, four with 1/16 and five with 1/16.
-  ExactFigures f = exact(machineRules("classic", {"lemon", "cherry"}, {1, 2, 4}, 100));
+  ExactFigures f = exact(machineRules("classic", {"lemon", "cherry"}, {1, 2, 4}, 100, kClassicRoles));
   EXPECT_NEAR(f.returnRate, 20 * (1.0 / 8 + 2.0 / 16 + 4.0 / 16), 1e-12);
 }
 
@@ -67,7 +71,7 @@ TEST(ExactModel, ABonusEverySpinMakesEveryLaterSpinFree) {
   // last free spin of every round (played with none left) awards the next.
   // Nothing is ever staked again, so there is no return to state.
   std::string why;
-  EXPECT_FALSE(exactFigures(ReelSet(machineRules("classic", {"lucky", "lemon", "cherry"}, {1, 2, 4}, 100)), why));
+  EXPECT_FALSE(exactFigures(ReelSet(machineRules("classic", {"lucky", "lemon", "cherry"}, {1, 2, 4}, 100, kClassicRoles)), why));
   EXPECT_NE(why.find("every spin of the long run is free"), std::string::npos) << why;
 }
 
@@ -75,7 +79,7 @@ TEST(ExactModel, BonusCarriedOverSpinsAndTheFifthFreeSpinCountsAgain) {
   // One bonus symbol among six positions shows in a column half the time:
   // the count carries from spin to spin. Five free spins per award; one
   // award in A paid spins gives a free share of 5 / (A + 5).
-  ExactFigures f = exact(machineRules("classic", {"lucky", "lemon", "cherry", "grapes", "plum", "bell"}, {1, 2, 4}, 100));
+  ExactFigures f = exact(machineRules("classic", {"lucky", "lemon", "cherry", "grapes", "plum", "bell"}, {1, 2, 4}, 100, kClassicRoles));
   const double a = 1 / f.awardsPerPaidSpin;
   EXPECT_NEAR(f.freeSpinShare, 5 / (a + 5), 1e-12);
   EXPECT_GT(f.awardsPerPaidSpin, 0.3);  // 2.5 symbols a spin on average
@@ -84,7 +88,7 @@ TEST(ExactModel, BonusCarriedOverSpinsAndTheFifthFreeSpinCountsAgain) {
 TEST(ExactModel, MultipliersMultiplyTheNextSpin) {
   // "miami_x2" in every grid: it is collected on one spin and applied on the
   // next, which blocks it, so every other spin pays double.
-  ExactFigures f = exact(machineRules("miami", {"miami_x2"}, {1, 2, 0.05f}, 100));
+  ExactFigures f = exact(machineRules("miami", {"miami_x2"}, {1, 2, 0.05f}, 100, kMiamiRoles));
   EXPECT_DOUBLE_EQ(f.meanMultiplier, 1.5);
   EXPECT_DOUBLE_EQ(f.returnRate, 1.5);
   EXPECT_DOUBLE_EQ(f.sdStakes, 0.5);
@@ -96,14 +100,14 @@ const std::vector<std::pair<std::string, ExactFigures>>& shipped() {
     std::vector<std::pair<std::string, ExactFigures>> out;
     const GameData d = testing_support::shippedGameData();
     for (const MachineData& m : d.machines)
-      out.push_back({m.machine_name, exact(machineRulesOf(m, stakeTier(m.machine_name, 1)->base))});
+      out.push_back({m.machine_name, exact(machineRulesOf(m, m.stakes[0].base))});
     return out;
   }();
   return figures;
 }
 
 TEST(ShippedMachines, ReturnWithinNinetyAndNinetyEightPercent) {
-  ASSERT_EQ(shipped().size(), 3u);
+  ASSERT_EQ(shipped().size(), testing_support::shippedGameData().machines.size());
   for (const auto& [name, f] : shipped()) {
     SCOPED_TRACE(name);
     EXPECT_GE(f.returnRate, 0.90);
@@ -116,7 +120,7 @@ TEST(ShippedMachines, ReturnWithinNinetyAndNinetyEightPercent) {
 TEST(ShippedMachines, PayRoundFiguresThatRiseWithTheRun) {
   constexpr float kRound[] = {0.2f, 0.5f, 1, 2, 3, 5, 10, 20, 25, 50, 100};
   const GameData d = testing_support::shippedGameData();
-  ASSERT_EQ(d.machines.size(), 3u);
+  ASSERT_FALSE(d.machines.empty());
   for (const MachineData& m : d.machines) {
     SCOPED_TRACE(m.machine_name);
     for (float f : {m.trojka, m.czworka, m.piatka})
@@ -131,7 +135,7 @@ TEST(ShippedMachines, PayRoundFiguresThatRiseWithTheRun) {
 TEST(ShippedMachines, ClassicSteadySoccerBetweenMiamiSwinging) {
   std::map<std::string, ExactFigures> by;
   for (const auto& [name, f] : shipped()) by[name] = f;
-  ASSERT_EQ(by.size(), 3u);
+  ASSERT_TRUE(by.count("classic") && by.count("soccer") && by.count("miami"));
   EXPECT_LT(by["classic"].sdStakes, by["soccer"].sdStakes);
   EXPECT_LT(by["soccer"].sdStakes, by["miami"].sdStakes);
   EXPECT_GT(by["classic"].hitRate, by["soccer"].hitRate);

@@ -62,7 +62,7 @@ TEST(ShippedPays, EveryRungPaysTheStakeTimesThePay) {
       const auto thousandths = uint64_t(std::llround(double(f) * 1000));
       ASSERT_EQ(float(double(thousandths) / 1000), f) << m.machine_name << " pays " << f;
       for (int level = 1; level <= 3; ++level) {
-        const StakeTier* tier = stakeTier(m.machine_name, level);
+        const StakeTier* tier = stakeTier(m.stakes, level);
         ASSERT_NE(tier, nullptr) << m.machine_name;
         for (uint64_t stake : rungs(*tier)) {
           SCOPED_TRACE(testing::Message() << m.machine_name << " stake " << stake << " x " << f);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/game_json.h"
 #include "support/temp_dir.h"
 
 using testing_support::TempDir;
@@ -28,6 +29,32 @@ CliRun cli(std::vector<std::string> args) {
 
 }  // namespace
 
+// The designer's check: each machine's stated return against the exact one,
+// both figures named when they are more than 0.01 points apart.
+TEST(MathsCli, CheckHoldsTheStatedReturnToTheExactOne) {
+  TempDir dir;
+  const std::string shipped = testing_support::sourceDir() + "/data/game.json";
+  CliRun good = cli({"check", shipped, "--threads", "2"});
+  EXPECT_EQ(good.code, 0) << good.out << good.err;
+  EXPECT_NE(good.out.find("machine classic: return_percent 95.42, exact return 95.4201 %"), std::string::npos) << good.out;
+
+  nlohmann::json j = testing_support::shippedGameJson();
+  j["machines"][1]["return_percent"] = 95.42;  // miami's exact return is 95.358
+  const std::string wrong = (dir.path() / "wrong.json").string();
+  std::ofstream(wrong) << j.dump();
+  CliRun bad = cli({"check", wrong, "--threads", "2"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.out.find("machine miami: return_percent 95.42, exact return 95.3580 %: more than 0.01 points apart"),
+            std::string::npos)
+      << bad.out;
+
+  j["machines"][1]["return_percent"] = 95.35;  // within 0.01 of it
+  std::ofstream(wrong, std::ios::trunc) << j.dump();
+  EXPECT_EQ(cli({"check", wrong, "--threads", "2"}).code, 0);
+  EXPECT_EQ(cli({"check"}).code, 2);
+  EXPECT_EQ(cli({"check", (dir.path() / "missing.json").string()}).code, 2);
+}
+
 TEST(MathsCli, BadInputIsNamedWithExitCodeTwo) {
   TempDir dir;
   const std::string broken = (dir.path() / "broken.json").string();
@@ -39,7 +66,7 @@ TEST(MathsCli, BadInputIsNamedWithExitCodeTwo) {
   const Case cases[] = {
       {{}, "usage"},
       {{"jackpot"}, "unknown command \"jackpot\""},
-      {{"exact", "vegas"}, "unknown machine \"vegas\""},
+      {{"exact", "no-such-machine"}, "unknown machine \"no-such-machine\""},
       {{"exact"}, "name one machine"},
       {{"exact", "classic", "--data", broken}, "game data"},
       {{"exact", "classic", "--stake", "0"}, "--stake"},
