@@ -61,16 +61,25 @@ void QuestManager::NewQuestType() {
     return std::find(current_quest_types.begin(), current_quest_types.end(), key) !=
            current_quest_types.end();
   };
+  // Quests the player can play: of a machine that is open to them.
+  auto playable = [this](const std::string& key) {
+    if (!machineOpen) return true;
+    const QuestType* t = find(key);
+    return !t || t->machine.empty() || machineOpen(t->machine);
+  };
   for (int i = 0; i < kSlots; ++i) {
     // A catalogue no bigger than the slots could leave nothing to draw; the
     // shipped one has nineteen keys for three slots.
     if (std::all_of(quest_types.begin(), quest_types.end(), held)) return;
+    // Only when every free quest is of a locked machine is one of them drawn.
+    const bool anyPlayable = std::any_of(quest_types.begin(), quest_types.end(),
+                                         [&](const std::string& k) { return !held(k) && playable(k); });
     // Drawn by reference: the keys are longer than a string holds without
     // the heap, and a copy per draw would allocate.
     const std::string* drawn;
     do {
       drawn = &quest_types[std::size_t(scene().random().range(0, int32_t(quest_types.size())))];
-    } while (held(*drawn));
+    } while (held(*drawn) || (anyPlayable && !playable(*drawn)));
     const std::string& candidate = *drawn;
     next_quest_type = candidate;
     current_quest_types[i] = candidate;

@@ -48,6 +48,10 @@ class QuestManager : public platform::ComponentOf<QuestManager> {
   AudioManager* audioManager = nullptr;
   std::vector<std::string> current_quest_types;  // the key each slot holds, as the hand-out pass knows it
   std::vector<std::string> quest_types;          // the quest keys in catalogue order
+  // Whether the player can open the named machine now; unset: every one.
+  // A quest of a machine the player cannot open is not handed out (while
+  // some quest of an open machine is free to hand out).
+  std::function<bool(const std::string& machine)> machineOpen;
   int32_t n = 0;                                 // next catalogue entry of the start-up hand-out
   std::string next_quest_type;                   // the last key drawn by the hand-out pass
   platform::SceneObject* new_quest_notification = nullptr;

@@ -43,7 +43,7 @@ TEST(QuestManager, FreshStartHandsOutTheFirstThreeSilently) {
 }
 
 TEST(QuestManager, ARunOutSlotGetsAKeyNoSlotHolds) {
-  QuestFixture f;
+  QuestFixture f(50);  // every machine open: every quest can come up
   f.frame();
   // Many passes, each with one slot run out: the new key is never one that
   // a slot held, and the other slots keep theirs.
@@ -67,6 +67,33 @@ TEST(QuestManager, ARunOutSlotGetsAKeyNoSlotHolds) {
   }
   EXPECT_EQ(drawn.size(), f.data.quests.size());  // every key of the catalogue comes up
   EXPECT_EQ(f.played("Blob"), 300);
+}
+
+// Quests are handed out only for machines the player can open, while such
+// a quest is free to hand out; a level that opens a machine brings its
+// quests into the draw.
+TEST(QuestManager, QuestsComeOnlyForMachinesThePlayerCanOpen) {
+  struct Case {
+    uint32_t level;
+    std::set<std::string> machines;
+  };
+  const Case cases[] = {{1, {"classic"}}, {3, {"classic", "miami"}}, {7, {"classic", "miami", "soccer"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    QuestFixture f(c.level);  // the game's own quest panel, as the scene builds it
+    f.frame();
+    std::set<std::string> machines;
+    for (int k = 0; k < 300; ++k) {
+      const int i = k % 3;
+      f.slot(i).minutes_left = -1;
+      f.qm().NewQuestType();
+      f.slot(i).minutes_left = 0;
+      for (int j = 0; j < 3; ++j)
+        for (const QuestType& t : f.data.quests)
+          if (t.key == f.slot(j).current_quest) machines.insert(t.machine);
+    }
+    EXPECT_EQ(machines, c.machines);
+  }
 }
 
 TEST(QuestManager, ClaimPaysThroughTheWalletAndStartsANewQuest) {

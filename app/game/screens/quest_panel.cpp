@@ -137,6 +137,15 @@ void buildQuestPanel(platform::Scene& scene, const GameData& data, GameScene& ga
   qm.playerscript = game.player;
   qm.audioManager = game.audio;
   qm.catalogue = data.quests;
+  // A machine is open from the player level of its first stake tier, and
+  // so is the one being played (a run started on it by name).
+  qm.machineOpen = [required = data.menu.requiredLv, wallet = game.player,
+                    machines = game.machines](const std::string& machine) {
+    for (const MachineScript* m : machines)
+      if (m->machine_name == machine && m->object().activeInHierarchy()) return true;
+    auto it = required.find(machine);
+    return it == required.end() || it->second.empty() || !wallet || int64_t(wallet->level) >= it->second.front();
+  };
   game.quests = &qm;
 
   // The dim takes the pointer, so nothing behind the open panel is pressed.
