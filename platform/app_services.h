@@ -208,6 +208,8 @@ class AppServices {
   // Ends the app after the current frame.
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // Takes the request back: a browser page is left by the browser alone.
+  void cancelQuit() { quitRequested_ = false; }
 
   // $XDG_DATA_HOME/reelside when XDG_DATA_HOME is an absolute path, else
   // ~/.local/share/reelside, with ~ from HOME or, when HOME is unset, from the

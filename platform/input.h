@@ -48,8 +48,14 @@ class Input {
     escape_ = false;
   }
 
+  // How far, in window pixels, a press may always move and still be a tap,
+  // whatever share of the canvas that is (a page on a phone, where a finger
+  // wobbles further than a thumb's share of the small picture); 0 for none.
+  float minimumTapSlack() const { return tapSlack_; }
+
   // ---- feeding ----
   void push(const InputEvent& e) { queued_.push_back(e); }
+  void setMinimumTapSlack(float windowPixels) { tapSlack_ = windowPixels; }
   // Applies the queued events as this frame's input. Called once per frame.
   void beginFrame();
 
@@ -59,6 +65,7 @@ class Input {
   uint32_t keys_ = 0;  // bit k: Key k went down this frame
   Vec2 canvas_{};
   Vec2 screen_{};
+  float tapSlack_ = 0;
 };
 
 inline void Input::beginFrame() {

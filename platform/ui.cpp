@@ -66,6 +66,21 @@ Rect UIRect::scaledCanvasRect() const {
   return r;
 }
 
+Rect UIButton::hitRect() const {
+  const UIRect* u = object().getComponent<UIRect>();
+  if (!u) return {};
+  Rect r = u->scaledCanvasRect();
+  if (r.w < minHitSize.x) {
+    r.x -= (minHitSize.x - r.w) / 2;
+    r.w = minHitSize.x;
+  }
+  if (r.h < minHitSize.y) {
+    r.y -= (minHitSize.y - r.h) / 2;
+    r.h = minHitSize.y;
+  }
+  return r;
+}
+
 bool UIButton::press() {
   if (!isActiveAndEnabled()) return false;
   if (!unavailable_.empty()) {
@@ -88,6 +103,10 @@ int uiLayerOf(const SceneObject& o) {
 SceneObject* UIEventSystem::hit(Vec2 p) const {
   SceneObject* top = nullptr;
   int topLayer = 0;
+  // What `top` was hit by: a button's rectangle, another target's, or a
+  // button's grown area (at `topDistance` squared from its middle).
+  enum class Kind { Button, Image, Grown } topKind = Kind::Image;
+  float topDistance = 0;
   // A higher layer draws on top; within one, later in scene order does: the
   // last hit on the highest layer wins.
   auto walk = [&](auto&& self, SceneObject& o, bool inCanvas, int layer) -> void {
@@ -100,9 +119,24 @@ SceneObject* UIEventSystem::hit(Vec2 p) const {
       const UIButton* btn = o.getComponent<UIButton>();
       const UIRect* r = o.getComponent<UIRect>();
       bool target = (img && img->raycastTarget && img->enabled()) || (btn && btn->enabled());
-      if (target && r && (!top || layer >= topLayer) && r->scaledCanvasRect().contains(p)) {
-        top = &o;
-        topLayer = layer;
+      if (target && r && (!top || layer >= topLayer)) {
+        if (r->scaledCanvasRect().contains(p)) {
+          top = &o;
+          topLayer = layer;
+          topKind = btn ? Kind::Button : Kind::Image;
+        } else if (btn && (btn->minHitSize.x > 0 || btn->minHitSize.y > 0) && btn->hitRect().contains(p)) {
+          // A grown area lies over what is drawn before it, but never takes
+          // a press from a button's own rectangle or a nearer grown area.
+          const Rect own = r->scaledCanvasRect();
+          const float dx = p.x - (own.x + own.w / 2), dy = p.y - (own.y + own.h / 2);
+          const float d = dx * dx + dy * dy;
+          if (!top || layer > topLayer || topKind == Kind::Image || (topKind == Kind::Grown && d <= topDistance)) {
+            top = &o;
+            topLayer = layer;
+            topKind = Kind::Grown;
+            topDistance = d;
+          }
+        }
       }
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i), inCanvas, layer);
@@ -123,8 +157,10 @@ void UIEventSystem::dispatch(const Input& input) {
     if (e.kind == InputEvent::Kind::PointerDown) {
       pressed_ = hit(e.canvas);
       pressedAt_ = e.canvas;
+      pressedScreen_ = e.screen;
       dragged_ = false;
       dragDistance_ = kDragFraction * canvasWidthOf(pressed_);
+      screenSlack_ = input.minimumTapSlack();
       if (pressed_)
         for (std::size_t i = 0; i < pressed_->componentCount(); ++i) {
           Component& c = pressed_->component(i);
@@ -135,7 +171,9 @@ void UIEventSystem::dispatch(const Input& input) {
     const bool pointer = e.kind == InputEvent::Kind::PointerMove || e.kind == InputEvent::Kind::PointerUp;
     if (pointer && pressed_ && !dragged_) {
       const float dx = e.canvas.x - pressedAt_.x, dy = e.canvas.y - pressedAt_.y;
-      dragged_ = dx * dx + dy * dy > dragDistance_ * dragDistance_;
+      const float sx = e.screen.x - pressedScreen_.x, sy = e.screen.y - pressedScreen_.y;
+      // The larger of the two slacks: a drag goes past both.
+      dragged_ = dx * dx + dy * dy > dragDistance_ * dragDistance_ && sx * sx + sy * sy > screenSlack_ * screenSlack_;
     }
     if (e.kind == InputEvent::Kind::PointerUp && pressed_) {
       SceneObject* o = pressed_;

@@ -95,6 +95,14 @@ class UIButton : public ComponentOf<UIButton> {
   bool interactable = true;
   Color disabledTint{0.55f, 0.55f, 0.55f, 0.75f};
   Color pressedTint{0.7f, 0.7f, 0.7f, 1.0f};  // while the pointer holds it down
+  // The least size, in canvas pixels, of the area that takes the pointer for
+  // it, grown about the middle of its rectangle (a small button a thumb must
+  // find on a phone). The grown area lies over whatever is drawn before the
+  // button, but a button's own rectangle keeps its presses, and where two
+  // grown areas meet the nearer button takes the press.
+  Vec2 minHitSize{0, 0};
+  // The area that takes the pointer, in canvas pixels.
+  Rect hitRect() const;
 
   // Presses the button as the player would: does nothing unless it is
   // interactable, has no reason against it, and is enabled and active in the

@@ -4,7 +4,9 @@
 // clicks its button if the pointer is still over it and the press was a tap.
 // A press that moved more than kDragFraction of its canvas's width from where
 // it went down, at any time before its release, is a drag: its release
-// clicks nothing, whatever lies under the pointer (a strip that follows the
+// clicks nothing, whatever lies under the pointer (a backend may name a
+// distance in window pixels that a press may always move, see
+// Input::minimumTapSlack) (a strip that follows the
 // pointer keeps the pressed button under it). While an advert card is up it
 // takes the pointer (its close button included).
 #pragma once
@@ -40,7 +42,9 @@ class UIEventSystem {
   Scene& scene_;
   SceneObject* pressed_ = nullptr;
   Vec2 pressedAt_{};          // canvas point of the press
+  Vec2 pressedScreen_{};      // and its window point
   float dragDistance_ = 0;    // canvas pixels the press may move and stay a tap
+  float screenSlack_ = 0;     // window pixels it may move in any case
   bool dragged_ = false;      // the press has moved further than that
 };
 

@@ -10,9 +10,9 @@ import urllib.request
 
 
 class Page:
-    def __init__(self, port):
+    def __init__(self, port, target_id=None):
         targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json"))
-        page = next(t for t in targets if t.get("type") == "page")
+        page = next(t for t in targets if t.get("type") == "page" and (target_id is None or t["id"] == target_id))
         url = page["webSocketDebuggerUrl"]
         host_port, path = url[len("ws://"):].split("/", 1)
         host, p = host_port.split(":")
@@ -73,6 +73,21 @@ class Page:
                     raise RuntimeError(f"{method}: {m['error']}")
                 return m.get("result", {})
             self.events.append(m)
+
+    def console(self):
+        """The console's messages and the page's uncaught errors seen so far,
+        as (level, text) pairs; forgets them."""
+        seen = []
+        for m in self.events:
+            p = m.get("params", {})
+            if m.get("method") == "Runtime.consoleAPICalled":
+                text = " ".join(str(a.get("value", a.get("description", ""))) for a in p.get("args", []))
+                seen.append((p.get("type"), text))
+            elif m.get("method") == "Runtime.exceptionThrown":
+                d = p.get("exceptionDetails", {})
+                seen.append(("error", d.get("text", "") + " " + d.get("exception", {}).get("description", "")))
+        self.events = []
+        return seen
 
     def evaluate(self, expression):
         r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)

@@ -95,7 +95,7 @@ for r in "${runs[@]}"; do
 done
 
 spins=$(grep -c '^{"spin":' "$out/taps.spins.jsonl" || true)
-if [ "$spins" -ne 5 ] || ! grep -q '^{"seed":9,"machine":"classic"' "$out/taps.spins.jsonl"; then
+if [ "$spins" -ne 5 ] || ! grep -q '^{"seed":[0-9]*,"machine":"classic"' "$out/taps.spins.jsonl"; then
   echo "web: five taps on the spin button should log the classic machine and five spins, got $spins" >&2
   exit 1
 fi

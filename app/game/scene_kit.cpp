@@ -80,6 +80,7 @@ platform::UIButton& button(SceneObject& parent, const std::string& name, Vec2 an
   img.picture = picture;
   auto& b = o.addComponent<platform::UIButton>();
   b.onClick = std::move(onClick);
+  b.minHitSize = kThumbSize;
   return b;
 }
 

@@ -32,8 +32,14 @@ platform::UIImage& image(SceneObject& parent, const std::string& name, Vec2 anch
 platform::UIText& label(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                         const std::string& text, float fontSize, Color color = {1, 1, 1, 1}, bool bold = false,
                         platform::TextAlign align = platform::TextAlign::Center);
+// Every button takes the pointer over at least kThumbSize (see
+// UIButton::minHitSize), whatever its picture's size.
 platform::UIButton& button(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                            const Picture& picture, std::function<void()> onClick);
+// What a thumb needs on a phone, in canvas pixels: 44 CSS pixels when the
+// 1920x1080 picture fills the 390 CSS pixels of a phone held sideways
+// (1080 / 390 * 44 is 122), and a little more.
+constexpr Vec2 kThumbSize{126, 126};
 
 // Drawing layers of the UI: the play (screens, top bar, the social panel and
 // its bubbles); over it the notifications that come by themselves ("NEW

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <utility>
 
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -28,6 +30,8 @@ int reelside_web_output_width();
 int reelside_web_output_height();
 double reelside_web_css_per_pixel();
 void reelside_web_draw(const float* commands, int count, const char* texts, int textsLength);
+void reelside_web_fullscreen_wish(int on);
+int reelside_web_hidden();
 }
 
 namespace platform {
@@ -46,6 +50,20 @@ std::deque<PageEvent>& pageEvents() {
   return events;
 }
 bool gOutputResized = true;
+bool gFullscreenLeft = false;
+// A press may always move this many CSS pixels and stay a tap.
+constexpr float kTapSlackCss = 10;
+
+std::function<void(bool)>& leaveHandler() {
+  static std::function<void(bool)> handler;
+  return handler;
+}
+// The frame the page runs (see runEveryAnimationFrame), also run within a
+// tap's or key's event.
+std::function<bool()>& currentFrame() {
+  static std::function<bool()> frame;
+  return frame;
+}
 
 }  // namespace
 
@@ -139,9 +157,9 @@ std::string WebBackend::saveScreenshot(const std::string& path) {
 double WebBackend::nowSeconds() const { return emscripten_get_now() / 1000.0; }
 
 void WebBackend::runEveryAnimationFrame(std::function<bool()> frame, double timerMs) {
-  static std::function<bool()> current;
-  current = std::move(frame);
+  currentFrame() = std::move(frame);
   auto step = [](double, void*) -> EM_BOOL {
+    std::function<bool()>& current = currentFrame();
     if (current && current()) return EM_TRUE;
     current = nullptr;
     return EM_FALSE;
@@ -154,7 +172,16 @@ void WebBackend::runEveryAnimationFrame(std::function<bool()> frame, double time
 
 // ---- input ----
 
+void WebBackend::onLeave(std::function<void(bool gone)> leave) { leaveHandler() = std::move(leave); }
+
+bool WebBackend::hidden() const { return reelside_web_hidden() != 0; }
+
+void WebBackend::setFullscreenWish(bool on) { reelside_web_fullscreen_wish(on ? 1 : 0); }
+
+bool WebBackend::fullscreenLeft() { return std::exchange(gFullscreenLeft, false); }
+
 void WebBackend::readInput(Input& input) {
+  input.setMinimumTapSlack(kTapSlackCss / cssPerPixel_);
   auto& events = pageEvents();
   FrameDrawing::Viewport v = view_;
   while (!events.empty()) {
@@ -183,6 +210,18 @@ bool WebBackend::pagePosition(const SceneObject& o, float& x, float& y) const {
   float kx = view_.w / kCanvasWidth, ky = view_.h / kCanvasHeight;
   x = (view_.x + (r.x + r.w / 2) * kx) * cssPerPixel_;
   y = (view_.y + view_.h - (r.y + r.h / 2) * ky) * cssPerPixel_;
+  return true;
+}
+
+bool WebBackend::pageHitBox(const SceneObject& o, float box[4]) const {
+  const UIButton* b = o.getComponent<UIButton>();
+  if (!b || !o.getComponent<UIRect>() || view_.w <= 0) return false;
+  Rect r = b->hitRect();
+  float kx = view_.w / kCanvasWidth * cssPerPixel_, ky = view_.h / kCanvasHeight * cssPerPixel_;
+  box[0] = view_.x * cssPerPixel_ + r.x * kx;
+  box[1] = (view_.y + view_.h) * cssPerPixel_ - (r.y + r.h) * ky;
+  box[2] = r.w * kx;
+  box[3] = r.h * ky;
   return true;
 }
 
@@ -242,4 +281,19 @@ EMSCRIPTEN_KEEPALIVE void reelside_web_key(int key) { platform::pageEvents().pus
 
 // The canvas changed size or was thrown away: the next frame draws whole.
 EMSCRIPTEN_KEEPALIVE void reelside_web_resized() { platform::gOutputResized = true; }
+
+// Within a tap's or key's event: runs the game's frame now, so that the
+// event is answered inside the browser's user gesture.
+EMSCRIPTEN_KEEPALIVE void reelside_web_gesture() {
+  std::function<bool()>& current = platform::currentFrame();
+  if (current && !current()) current = nullptr;
+}
+
+// The page is hidden (0) or left (1).
+EMSCRIPTEN_KEEPALIVE void reelside_web_leave(int gone) {
+  if (auto& leave = platform::leaveHandler()) leave(gone != 0);
+}
+
+// The browser left fullscreen by itself.
+EMSCRIPTEN_KEEPALIVE void reelside_web_fullscreen_left() { platform::gFullscreenLeft = true; }
 }

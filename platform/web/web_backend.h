@@ -7,7 +7,11 @@
 // the page's canvas only when it differs from the one on screen. Mouse and
 // touch become the primary pointer, the page's keys the game's keys, and
 // sound goes through Web Audio. The frame loop is driven by the browser's
-// animation frames (see WebBackend::runEveryAnimationFrame).
+// animation frames (see WebBackend::runEveryAnimationFrame); a frame also
+// runs within each tap's and key's own event, so that what must happen in
+// the browser's user gesture (fullscreen) can. A press may move 10 CSS
+// pixels (or 1 % of the picture, the larger) and stay a tap. A hidden page
+// pauses, its sound suspended; hiding it and leaving it are told to the app.
 // Built only with emscripten; the page's side is platform/web/web_library.js.
 #pragma once
 
@@ -52,6 +56,21 @@ class WebBackend : public Backend, private DrawSink {
   // canvas's top left (for a page's own pointer events); false if `o` has
   // no UI rectangle.
   bool pagePosition(const SceneObject& o, float& x, float& y) const;
+
+  // Where a button takes the pointer on the page, in CSS pixels from the
+  // canvas's top left: left, top, width and height in `box`; false if `o`
+  // is no button with a rectangle.
+  bool pageHitBox(const SceneObject& o, float box[4]) const;
+
+  // Told when the page is hidden (`gone` false) and when it is left: closed,
+  // reloaded, or the game handed to another tab (`gone` true).
+  void onLeave(std::function<void(bool gone)> leave);
+  // Whether the page is hidden now (no frames need running).
+  bool hidden() const;
+  // The game's fullscreen wish: the page follows it at the next tap or key.
+  void setFullscreenWish(bool on);
+  // True once after the browser left fullscreen by itself (its own key).
+  bool fullscreenLeft();
 
   // Frames seen by draw() and frames handed to the canvas.
   struct DrawStats {

@@ -1,13 +1,16 @@
 // The page's side of the web backend: the 2D canvas that replays each
-// frame's drawing commands, the pointer and keys, Web Audio and the copy of
-// the persistent folder into IndexedDB. Knows nothing of the game: the
-// fonts are the page's "ReelsideSans" (regular and bold, declared by the
-// page), emoji come from the browser's own colour emoji font.
+// frame's drawing commands, the pointer and keys, Web Audio, fullscreen,
+// the page being hidden or left, and the copy of the persistent folder into
+// IndexedDB. Knows nothing of the game: the fonts are the page's
+// "ReelsideSans" (regular and bold, declared by the page), emoji come from
+// the browser's own colour emoji font. The page may set
+// Module.reelsideSaveFailed(failed) to show whether saves reach the browser.
 
 mergeInto(LibraryManager.library, {
   $ReelsideWeb__deps: [],
   // Whether a copy into IndexedDB is running or waiting.
-  $ReelsideWeb__postset: "Module['reelsideSyncing'] = function () { return ReelsideWeb.syncing || ReelsideWeb.syncAgain; };",
+  $ReelsideWeb__postset: "Module['reelsideSyncing'] = function () { return ReelsideWeb.syncing || ReelsideWeb.syncAgain || ReelsideWeb.storedUpTo < ReelsideWeb.wanted; };" +
+                         "Module['reelsideFlushNow'] = function () { ReelsideWeb.flushNow(); };",
   $ReelsideWeb: {
     canvas: null,
     ctx: null,
@@ -19,6 +22,47 @@ mergeInto(LibraryManager.library, {
     loops: [],  // by voice: the loop asked for ({clip, volume}), started with the sound
     syncing: false,
     syncAgain: false,
+    wantFullscreen: false,
+    audioWasRunning: false,
+
+    // Asks the browser for fullscreen, or leaves it, as the game wishes: run
+    // within a tap's or key's event, where the browser allows it.
+    followFullscreen: function () {
+      var R = ReelsideWeb, d = document, on = !!(d.fullscreenElement || d.webkitFullscreenElement);
+      if (R.wantFullscreen && !on && d.fullscreenEnabled !== false) {
+        var el = d.documentElement, ask = el.requestFullscreen || el.webkitRequestFullscreen;
+        if (!ask) return;
+        var asked = ask.call(el);
+        // A phone in fullscreen may keep to landscape.
+        var lock = function () {
+          if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
+        };
+        var refused = function (e) { console.info('Reelside: the browser keeps the page out of fullscreen: ' + e); };
+        if (asked && asked.then) asked.then(lock, refused); else lock();
+      } else if (!R.wantFullscreen && on) {
+        var leave = d.exitFullscreen || d.webkitExitFullscreen;
+        if (leave) { var left = leave.call(d); if (left && left.catch) left.catch(function () {}); }
+      }
+    },
+
+    // A tap or a key: the game answers it at once, inside the gesture.
+    gesture: function () {
+      Module['_reelside_web_gesture']();
+      ReelsideWeb.followFullscreen();
+    },
+
+    // The page hidden or shown: the game settles and pauses, its sound with it.
+    visibility: function () {
+      var R = ReelsideWeb;
+      if (document.hidden) {
+        Module['_reelside_web_leave'](0);
+        R.flushNow();
+        if (R.audio && R.audio.state === 'running') { R.audioWasRunning = true; R.audio.suspend(); }
+      } else if (R.audio && R.audioWasRunning) {
+        R.audioWasRunning = false;
+        R.audio.resume();
+      }
+    },
 
     // Sizes the canvas's pixels to its place on the page at the screen's density.
     fit: function () {
@@ -331,11 +375,15 @@ mergeInto(LibraryManager.library, {
     },
 
     // Copies the persistent folder into IndexedDB, one copy at a time; the
-    // program's writes up to `upTo` are in it once the copy is stored.
+    // program's writes up to `upTo` are in it once the copy is stored. A
+    // copy that fails is tried once more on a fresh connection (the site's
+    // data cleared under the page closes the old one); a second failure
+    // shows on the page, and a later copy that works takes it away.
     wanted: 0,
     storedUpTo: 0,
     failedUpTo: 0,
-    flush: function (upTo) {
+    saveFailed: false,
+    flush: function (upTo, retry) {
       var R = ReelsideWeb;
       R.wanted = Math.max(R.wanted, upTo);
       if (!Module['reelsidePersistent']) { R.storedUpTo = R.wanted; return; }
@@ -344,14 +392,63 @@ mergeInto(LibraryManager.library, {
       var covers = R.wanted;
       FS.syncfs(false, function (err) {
         R.syncing = false;
+        if (err && !retry) {
+          delete IDBFS.dbs['/persistent'];
+          R.syncAgain = false;
+          R.flush(R.wanted, true);
+          return;
+        }
         if (err) {
-          console.warn('reelside: the browser did not keep the saved files: ' + err);
+          console.warn('Reelside: the browser did not keep the saved files: ' + err);
           R.failedUpTo = covers;
         } else {
-          R.storedUpTo = covers;
+          R.storedUpTo = Math.max(R.storedUpTo, covers);
+          R.dropJournal();
         }
+        R.showSaveFailed(!!err);
         if (R.syncAgain) { R.syncAgain = false; R.flush(R.wanted); }
       });
+    },
+    showSaveFailed: function (failed) {
+      var R = ReelsideWeb;
+      if (R.saveFailed === failed) return;
+      R.saveFailed = failed;
+      if (Module['reelsideSaveFailed']) Module['reelsideSaveFailed'](failed);
+    },
+
+    // The page is going, or hidden (and a phone may end a hidden page without
+    // a word): IndexedDB cannot be counted on to finish a write begun now, so
+    // the persistent folder's files also go, at once, into the page's local
+    // storage, which the next start lays over what IndexedDB gives it (see
+    // web_pre.js). Only the tab that holds the game writes it.
+    journalKey: 'reelside-journal:/persistent',
+    flushNow: function () {
+      var R = ReelsideWeb;
+      if (!Module['reelsidePersistent'] || !Module['reelsideHolding']) return;
+      R.flush(R.wanted);
+      try {
+        var files = {};
+        FS.readdir('/persistent').forEach(function (name) {
+          var path = '/persistent/' + name;
+          if (name === '.' || name === '..' || !FS.isFile(FS.stat(path).mode)) return;
+          var bytes = FS.readFile(path), text = '';
+          if (bytes.length > 262144) return;
+          for (var i = 0; i < bytes.length; i += 4096) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+          files[name] = btoa(text);
+        });
+        localStorage.setItem(R.journalKey, JSON.stringify({covers: R.wanted, files: files}));
+        R.journalUpTo = R.wanted;
+      } catch (e) {
+        // No local storage (or full): IndexedDB's copy is all there is.
+      }
+    },
+    journalUpTo: -1,
+    // A copy into IndexedDB that covers the local storage's makes it needless.
+    dropJournal: function () {
+      var R = ReelsideWeb;
+      if (R.journalUpTo < 0 || R.storedUpTo < R.journalUpTo) return;
+      try { localStorage.removeItem(R.journalKey); } catch (e) {}
+      R.journalUpTo = -1;
     },
   },
 
@@ -386,7 +483,11 @@ mergeInto(LibraryManager.library, {
       var p = at(e);
       Module['_reelside_web_pointer'](1, p[0], p[1]);
     };
-    R.canvas.addEventListener('pointerup', up);
+    R.canvas.addEventListener('pointerup', function (e) {
+      var ours = e.pointerId === active;
+      up(e);
+      if (ours) R.gesture();
+    });
     R.canvas.addEventListener('pointercancel', up);
     R.canvas.addEventListener('pointermove', function (e) {
       if (active !== null && e.pointerId !== active) return;
@@ -400,8 +501,27 @@ mergeInto(LibraryManager.library, {
       if (k === null) return;
       Module['_reelside_web_key'](k);
       e.preventDefault();
+      R.gesture();
     });
+    document.addEventListener('visibilitychange', R.visibility);
+    window.addEventListener('pagehide', function () {
+      Module['_reelside_web_leave'](1);
+      R.flushNow();
+    });
+    // A page left is settled and stopped: one the browser brings back from
+    // its cache starts again from what was saved.
+    window.addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
+    var fullscreenChange = function () {
+      if (!document.fullscreenElement && !document.webkitFullscreenElement && R.wantFullscreen)
+        Module['_reelside_web_fullscreen_left']();
+    };
+    document.addEventListener('fullscreenchange', fullscreenChange);
+    document.addEventListener('webkitfullscreenchange', fullscreenChange);
   },
+
+  reelside_web_fullscreen_wish__deps: ['$ReelsideWeb'],
+  reelside_web_fullscreen_wish: function (on) { ReelsideWeb.wantFullscreen = !!on; },
+  reelside_web_hidden: function () { return document.hidden ? 1 : 0; },
 
   reelside_web_output_width__deps: ['$ReelsideWeb'],
   reelside_web_output_width: function () { ReelsideWeb.fit(); return ReelsideWeb.canvas.width; },

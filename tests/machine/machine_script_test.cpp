@@ -473,6 +473,31 @@ TEST(SpinCycle, AFinishedSpinEndsAsItWouldHavePlayedOut) {
   }
 }
 
+// A spin finished at once past its wind-up leaves the machine as any spin
+// does: the next one starts and settles, soon after or later.
+TEST(SpinCycle, AfterASpinFinishedAtOnceTheNextOneStartsAndSettles) {
+  for (uint64_t seed : {3u, 19u})
+    for (int frames : {40, 160})
+      for (int after : {5, 600}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", finished after " + std::to_string(frames) +
+                     " frames, the next one pressed " + std::to_string(after) + " frames later");
+        GameFixture f("classic", seed);
+        f.frames(2);
+        f.machine().spin_button->press();
+        f.frames(frames);
+        ASSERT_TRUE(f.machine().FinishSpinNow());
+        f.frames(after);
+        // Pressed until it starts (a count-up may take the first press).
+        for (int k = 0; k < 300 && !f.machine().spinInFlight(); ++k) {
+          f.machine().spin_button->press();
+          f.frames(1);
+        }
+        EXPECT_TRUE(f.machine().spinInFlight());
+        f.frames(600);
+        EXPECT_FALSE(f.machine().spinInFlight()) << "the next spin settles";
+      }
+}
+
 // A held machine accepts no request, a pending free spin's included.
 TEST(SpinCycle, AHeldMachineStartsNoSpin) {
   GameFixture f;

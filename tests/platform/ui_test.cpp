@@ -324,6 +324,84 @@ TEST_F(UITest, APressThatMovedIsADragAndClicksNothing) {
   EXPECT_EQ(clicks.size(), 1u);
 }
 
+// A backend may let a press move a distance of window pixels in any case (a
+// phone's page, where 1 % of the small picture is less than a finger's
+// wobble): a drag must then go past both that and 1 % of the canvas.
+TEST_F(UITest, APressMayMoveTheBackendsSlackOfWindowPixels) {
+  struct Case {
+    const char* name;
+    float slack;       // window pixels
+    float moveCanvas;  // how far the press moves, in canvas pixels
+    float moveWindow;  // and in window pixels
+    bool clicks;
+  };
+  const Case cases[] = {
+      {"no slack: 1 % of the canvas decides", 0, 25, 6, false},
+      {"within the slack, beyond 1 %", 30, 60, 6 * 3, true},
+      {"beyond both", 30, 60, 31, false},
+      {"within 1 %, beyond the slack", 5, 15, 6, true},
+  };
+  const Vec2 at{960, 300};
+  button("Wide", at, {600, 200});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    Input& input = scene.input();
+    input.setMinimumTapSlack(c.slack);
+    const Vec2 screen{400, 300}, moved{at.x + c.moveCanvas, at.y}, movedScreen{screen.x + c.moveWindow, screen.y};
+    input.push({InputEvent::Kind::PointerDown, at, screen});
+    driver.runFrames(1);
+    input.push({InputEvent::Kind::PointerMove, moved, movedScreen});
+    input.push({InputEvent::Kind::PointerUp, moved, movedScreen});
+    driver.runFrames(1);
+    EXPECT_EQ(clicks.size(), c.clicks ? 1u : 0u);
+  }
+}
+
+// A button's least hit size grows the area that takes the pointer for it,
+// over what is drawn before it; a button's own rectangle keeps its presses,
+// and between two grown areas the nearer button wins.
+TEST_F(UITest, AGrownHitAreaTakesPressesNearTheButton) {
+  struct Case {
+    const char* name;
+    Vec2 at;
+    std::vector<std::string> want;
+  };
+  // "Small" 60x60 at (400, 300) grown to 140x140; "Neighbour" 100x100 at
+  // (520, 300) grown to 140x140; a backdrop picture under both.
+  const Case cases[] = {
+      {"on the picture", {400, 300}, {"Small"}},
+      {"just above it, in the grown area", {400, 360}, {"Small"}},
+      {"beyond the grown area", {400, 380}, {}},
+      {"in the neighbour's own rectangle, within Small's grown area", {465, 300}, {"Neighbour"}},
+      {"in both grown areas, nearer Small", {455, 360}, {"Small"}},
+      {"in both grown areas, nearer the neighbour", {462, 365}, {"Neighbour"}},
+  };
+  SceneObject& backdrop = canvasObject.addChild("Backdrop");
+  backdrop.addComponent<UIRect>().size = {1920, 1080};
+  backdrop.addComponent<UIImage>();
+  button("Small", {400, 300}, {60, 60}).getComponent<UIButton>()->minHitSize = {140, 140};
+  button("Neighbour", {520, 300}, {100, 100}).getComponent<UIButton>()->minHitSize = {140, 140};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    driver.click(c.at);
+    driver.runFrames(1);
+    EXPECT_EQ(clicks, c.want);
+  }
+  // A panel drawn over the grown area takes the press.
+  SceneObject& panel = canvasObject.addChild("Panel");
+  UIRect& r = panel.addComponent<UIRect>();
+  r.anchor = {0, 0};
+  r.anchoredPosition = {400, 400};
+  r.size = {200, 100};
+  panel.addComponent<UIImage>();
+  clicks.clear();
+  driver.click({400, 360});
+  driver.runFrames(1);
+  EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(UITest, OverlappingButtonsTheOneOnTopTakesTheClick) {
   struct Case {
     const char* name;
