@@ -314,7 +314,7 @@ void MachineScript::WindUp() {
   slots_go_up = true;
   for (int r = 0; r < kReels; ++r) {
     SceneObject& lead = strip(2 * r + 1);
-    if (SlotScript* s = slot(2 * r + 1)) lead.startSequence(s->Dopasowanie(lead.position(), r, false));
+    if (SlotScript* s = slot(2 * r + 1)) windUps_[std::size_t(r)] = lead.startSequence(s->Dopasowanie(lead.position(), r, false));
   }
   play("Woosh1");
 }
@@ -368,6 +368,11 @@ bool MachineScript::FinishSpinNow() {
   // wait (which also counts off a free spin).
   if (!roller_spinning[4]) {
     if (startReels_.running()) object().stopSequence(startReels_);
+    // The strips' wind-up ends here too: left running, it would pull on the
+    // strips under the stops' settle and hold the machine as spinning.
+    for (int r = 0; r < kReels; ++r)
+      if (windUps_[std::size_t(r)].running()) strip(2 * r + 1).stopSequence(windUps_[std::size_t(r)]);
+    isSpinning = false;
     StartReels();
   }
   // Reels stop left to right, each drawing its index as it stops; the last

@@ -414,6 +414,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   bool held_ = false;
   // The wait that sets the reels spinning 0.55 s after an accepted request.
   platform::SequenceHandle startReels_;
+  // Each lead strip's wind-up, stopped when a spin is finished at once.
+  std::array<platform::SequenceHandle, kReels> windUps_{};
   bool skipCount_ = false;     // the big-win count runs to its end at once
   bool countRunning_ = false;  // the big-win count is still counting
   bool skipLines_ = false;     // the line display ends at once

@@ -477,7 +477,7 @@ TEST(SpinCycle, AFinishedSpinEndsAsItWouldHavePlayedOut) {
 // does: the next one starts and settles, soon after or later.
 TEST(SpinCycle, AfterASpinFinishedAtOnceTheNextOneStartsAndSettles) {
   for (uint64_t seed : {3u, 19u})
-    for (int frames : {40, 160})
+    for (int frames : {5, 20, 40, 160})
       for (int after : {5, 600}) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", finished after " + std::to_string(frames) +
                      " frames, the next one pressed " + std::to_string(after) + " frames later");

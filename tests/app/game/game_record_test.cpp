@@ -180,6 +180,24 @@ TEST(GameRecordStart, ASpinLeftDrawnIsFinishedNeverGivenBack) {
   }
 }
 
+// A spin finished at the start leaves its machine able to play on: the
+// next spin starts and settles.
+TEST(GameRecordStart, AfterASpinFinishedAtTheStartTheNextSpinSettles) {
+  TempDir dir;
+  pressAndKill(dir.path(), "classic", false, 3);
+  Start next(dir.path(), "classic");
+  next.settle();
+  MachineScript& m = *next.game.machine("classic");
+  m.setHeld(false);
+  for (int k = 0; k < 300 && !m.spinInFlight(); ++k) {
+    m.spin_button->press();
+    next.frames(1);
+  }
+  ASSERT_TRUE(m.spinInFlight());
+  next.frames(600);
+  EXPECT_FALSE(m.spinInFlight()) << "the next spin settles";
+}
+
 // A spin drawn on a machine the game data no longer has can never be
 // finished: its stake goes back, once, with a line that says so.
 TEST(GameRecordStart, ASpinOfAMachineNoLongerInTheDataGivesItsStakeBackOnce) {
