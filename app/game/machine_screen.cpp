@@ -337,7 +337,7 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   ms.big_win_text = &label(panel, "Big Win Caption", kCentre, {0, -30}, {600, 50}, words::text("machine.you_win"), 40, rgb(0xe8dcff), true);
   ms.big_win_counter.push_back(&label(panel, "Big Win Count", kCentre, {0, -140}, {860, 140}, "0", 120, rgb(0xffd23f), true));
   ms.big_win_counter.back()->shrinkToFit = true;  // a win of many digits shrinks to the panel
-  // Under the count, the multipliers that made the win: "×2 ×3 = ×6".
+  // Under the count, the multipliers that made the win: "×2 ×3 = ×6", one alone "×3".
   ms.big_win_factors = &label(panel, "Big Win Multipliers", kCentre, {0, -240}, {860, 50}, "", 40, rgb(0xe8dcff), true);
   ms.big_win_factors->shrinkToFit = true;
   ms.big_win_factors->object().setActive(false);
@@ -349,6 +349,7 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
       each += words::text("big_win.factor", {{"factor", words::count(f)}});
       total *= f;
     }
+    if (factors.size() == 1) return each;
     return words::text("big_win.multipliers", {{"factors", each}, {"total", words::count(total)}});
   };
   ms.big_win_popup = &panel.addComponent<PopUp_Script>();

@@ -387,6 +387,7 @@ TEST(WinEvaluation, TheBigWinPanelShowsTheMultipliersApplied) {
   ASSERT_TRUE(e.runUntil([&] { return m.big_win_window->activeSelf(); }, 10));
   ASSERT_TRUE(m.big_win_factors->object().activeSelf());
   EXPECT_EQ(m.big_win_factors->text(), "×2 ×3 ×5 = ×30");
+  EXPECT_EQ(m.factorsText(std::vector<int>{3}), "×3");  // one alone needs no product
   ASSERT_TRUE(e.runUntil([&] { return !m.big_win_window->activeSelf(); }, 60 * 30));
   // Ten stakes with nothing multiplied: the count alone.
   e.fill("cherry");
