@@ -19,11 +19,21 @@ constexpr double kSwellStepSeconds = 0.01;
 platform::UIImage* ChestToOpen::chestImage() const { return object().getComponent<platform::UIImage>(); }
 
 void ChestToOpen::onActivate() {
+  if (noChest) noChest->setActive(false);
+  showHint();
   if (NumberOfBoxes && playerscript) NumberOfBoxes->setText(platform::countText(playerscript->boxes));
 }
 
 void ChestToOpen::pointerPressed() {
-  if (!playerscript || playerscript->boxes <= 0) return;
+  if (!playerscript) return;
+  // With none, an open chest stays open, its prizes shown.
+  if (playerscript->boxes <= 0) {
+    if (noChest) noChest->setActive(true);
+    showHint();
+    return;
+  }
+  if (noChest) noChest->setActive(false);
+  showHint();
   if (!chestIsOpen) {
     buttonPushed = true;
     if (Co.valid()) stopSequence(Co);
@@ -36,6 +46,11 @@ void ChestToOpen::pointerPressed() {
   object().setLocalScale({1, 1, 1});
   if (platform::UIImage* img = chestImage()) img->picture = ClosedChest;
   chestIsOpen = false;
+  showHint();
+}
+
+void ChestToOpen::showHint() {
+  if (hint) hint->setActive(!chestIsOpen && !(noChest && noChest->activeSelf()));
 }
 
 void ChestToOpen::pointerReleased() { buttonPushed = false; }
@@ -50,6 +65,7 @@ platform::Sequence ChestToOpen::OpeningChest() {
     if (halves == kHalvesToOpen) {
       if (platform::UIImage* img = chestImage()) img->picture = OpenedChest;
       chestIsOpen = true;
+      showHint();
       OpenChest();
     }
   }

@@ -35,6 +35,12 @@ class ChestToOpen : public platform::ComponentOf<ChestToOpen> {
   PlayerScript* playerscript = nullptr;
   LootBoxes* lootboxes = nullptr;
   platform::UIText* NumberOfBoxes = nullptr;
+  // "Hold the chest to open it": hidden while the chest stands open (the
+  // prizes shown then stand clear of it) and while `noChest` speaks in its place.
+  platform::SceneObject* hint = nullptr;
+  // Shown by a press with no chest in the wallet (where to get one), until
+  // the screen is left or a chest is pressed.
+  platform::SceneObject* noChest = nullptr;
 
   // Told the table index of each slot after an opening (-1: nothing won
   // there); the scene writes it to the spin log.
@@ -51,4 +57,5 @@ class ChestToOpen : public platform::ComponentOf<ChestToOpen> {
   platform::Sequence OpeningChest();
   platform::Sequence PushedChest();
   platform::UIImage* chestImage() const;
+  void showHint();
 };

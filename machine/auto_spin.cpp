@@ -10,6 +10,7 @@ void AutoSpin::Start(int spins) {
   waiting_ = false;
   armed_ = false;
   freeSeen_ = machine->getFreeSpins();
+  levelSeenAt_ = -1;
   lastStop_ = Stop::None;
   showLabel();
 }
@@ -20,6 +21,14 @@ void AutoSpin::Halt(Stop why) {
   lastStop_ = why;
   if (why == Stop::Click) clickStop_ = true;
   showLabel();
+}
+
+uint64_t AutoSpin::winLimit() const {
+  return machine && winAboveStakes > 0 ? machine->getStake() * uint64_t(winAboveStakes) : 0;
+}
+
+uint64_t AutoSpin::cashLimit() const {
+  return machine && cashBelowStakes > 0 ? machine->getStake() * uint64_t(cashBelowStakes) : 0;
 }
 
 bool AutoSpin::takeClickStop() {
@@ -48,7 +57,7 @@ void AutoSpin::frameTick() {
     return;
   }
   if (!machine) return;
-  const PlayerScript* ps = machine->playerscript;
+  PlayerScript* ps = machine->playerscript;
   if (armed_ && scene().input().pointerPressed()) return Halt(Stop::Click);
   armed_ = true;
   if (machine->newBigWinToShow || (machine->big_win_window && machine->big_win_window->activeInHierarchy()))
@@ -56,12 +65,24 @@ void AutoSpin::frameTick() {
   int free = machine->getFreeSpins();
   bool awarded = free > freeSeen_;
   freeSeen_ = free;
-  if (awarded) return Halt(Stop::FreeSpins);
-  if (ps && ps->new_level_window && ps->new_level_window->activeInHierarchy()) return Halt(Stop::NewLevel);
+  if (awarded && stopOnFreeSpins) return Halt(Stop::FreeSpins);
+  if (ps && ps->new_level_window && ps->new_level_window->activeInHierarchy()) {
+    // The window shows for a moment, then its reward is claimed as its button would.
+    const double now = scene().loop().time();
+    if (levelSeenAt_ < 0) levelSeenAt_ = now;
+    if (now - levelSeenAt_ < levelWindowSeconds) return;
+    levelSeenAt_ = -1;
+    ps->ClaimLevelReward();
+    return;
+  }
+  levelSeenAt_ = -1;
   if (!machineFree()) return;
+  const bool settled = waiting_;
   waiting_ = false;
+  if (settled && winLimit() > 0 && machine->lastPaid() > winLimit()) return Halt(Stop::WinAbove);
   if (left_ == 0) return Halt(Stop::Done);
   if (ps && ps->cash < machine->getStake()) return Halt(Stop::NoCash);
+  if (ps && cashLimit() > 0 && ps->cash < cashLimit()) return Halt(Stop::CashBelow);
   machine->clickButton(true);
   --left_;
   waiting_ = true;

@@ -427,9 +427,6 @@ void MachineScript::restoreCarried(const CarriedState& state) {
   }
   // During free spins the meter stays full, its symbols lit.
   FreeSpinsBarUpdate(freeSpins == 0 ? bonus_count : slotmaths::kBonusSymbolsForFreeSpins);
-  if (freeSpins > 0 && bonus)
-    for (std::size_t k = 0; k < 5 && k < bonus->childCount(); ++k)
-      if (auto* pic = bonus->child(k).getComponent<platform::SpriteRenderer>()) pic->color = {1, 1, 1, 1};
   if (FreeSpinMask) {
     platform::Vec3 p = FreeSpinMask->position();
     FreeSpinMask->setPosition({p.x, FreeSpinMaskMoveDestination, p.z});

@@ -144,6 +144,10 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   std::array<std::array<const std::string*, kRows>, kReels> result{};  // null: empty cell; a Grid
   std::vector<platform::SceneObject*> backlight;  // 15 cell highlights, index reel*3+row
   platform::SceneObject* bonus = nullptr;          // its first five children: the bonus meter
+  platform::UIText* big_win_factors = nullptr;  // the multipliers under the big-win count, hidden without any
+  // Its text for the multipliers applied ("×2 ×3 = ×6"); the scene words it.
+  std::function<std::string(std::span<const int> factors)> factorsText;
+  platform::Color cloverDim{0.55f, 0.55f, 0.6f, 0.85f};  // an unlit clover of the meter
   platform::UIText* last_win_text = nullptr;
   platform::UIButton *backToMenu = nullptr, *goToLootBoxes = nullptr, *goToLottery = nullptr,
                      *goToRevardAd = nullptr, *openQuestWindow = nullptr, *goToStore = nullptr,
@@ -245,6 +249,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   // The largest stake below the current one, on this machine level's
   // ladder, that `cash` covers; 0 when there is none.
   uint64_t StakeCovering(uint64_t cash) const;
+  // The lowest rung of this machine level's ladder (0 without a ladder).
+  uint64_t lowestStake() const;
   // Puts the stake on StakeCovering(cash), if there is one ("Click" plays).
   bool LowerStakeToCover(uint64_t cash);
 
@@ -280,6 +286,10 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   const platform::Color& getTint(int i) const { return tint[i]; }
   float getAlpha() const { return alpha; }
   uint64_t getWinToShow() const { return winToShow; }
+  // The multipliers applied to the big win waiting to be shown (or shown now).
+  std::span<const int> factorsToShow() const { return factorsToShow_; }
+  // What the last evaluated spin paid.
+  uint64_t lastPaid() const { return lastPaid_; }
   float getExpWin() const { return exp_win; }
   // The symbol name in a cell, "" for an empty cell.
   const std::string& cell(int reel, int row) const;
@@ -358,6 +368,8 @@ class MachineScript : public platform::ComponentOf<MachineScript> {
   static void FindLineWins(const Grid& grid, const int32_t (&lines)[kLines][kReels], std::vector<Win>& out);
 
  private:
+  uint64_t lastPaid_ = 0;
+  std::vector<int> factorsToShow_;  // the multipliers of the big win waiting to be shown
   void lockButtons(bool spin, bool navigation, bool stakes, bool interactable);
   void play(const char* name);
   void tellQuests(PlayEvent event);

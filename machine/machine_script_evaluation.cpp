@@ -104,6 +104,7 @@ void MachineScript::EvaluateAndPay() {
 
   // D. Payout.
   uint64_t paid = win;
+  lastPaid_ = paid;
   if (win != 0) {
     if (playerscript) {
       playerscript->Pay(object(), win);
@@ -113,6 +114,7 @@ void MachineScript::EvaluateAndPay() {
     if (slotmaths::isBigWin(win, stake)) {
       winToShow = win;
       stakeToShow = stake;
+      factorsToShow_.assign(applied.begin(), applied.end());
       newBigWinToShow = true;
     }
     win = 0;

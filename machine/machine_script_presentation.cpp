@@ -69,6 +69,11 @@ void MachineScript::ShowBigWin() {
   if (spin_button) spin_button->interactable = false;
   newBigWinToShow = false;
   if (big_win_popup) object().startSequence(big_win_popup->UIPopUp());
+  if (big_win_factors) {
+    const bool any = !factorsToShow_.empty() && factorsText;
+    if (any) big_win_factors->setText(factorsText(factorsToShow_));
+    big_win_factors->object().setActive(any);
+  }
   object().startSequence(BigWinAnimation(winToShow, stakeToShow));
 }
 
@@ -242,4 +247,9 @@ void MachineScript::FreeSpinsBarUpdate(int32_t count) {
   // Leaving the full mark sounds "Bar Down" (the meter's design skips it at 2).
   if (count != 2 && FreeSpinMaskMoveDestination == -1.2f) play("Bar Down");
   FreeSpinMaskMoveDestination = kDestination[count];
+  // The clovers from the bottom: as many lit as the meter holds, the rest dim.
+  if (bonus)
+    for (std::size_t k = 0; k < 5 && k < bonus->childCount(); ++k)
+      if (auto* pic = bonus->child(k).getComponent<platform::SpriteRenderer>())
+        pic->color = int32_t(k) < count ? platform::Color{1, 1, 1, 1} : cloverDim;
 }

@@ -73,6 +73,14 @@ uint64_t MachineScript::StakeCovering(uint64_t cash) const {
   return 0;
 }
 
+uint64_t MachineScript::lowestStake() const {
+  const StakeTier* t = tierFor(stakes, poziomMaszyny);
+  if (!t || t->step == 0) return 0;
+  uint64_t s = stake;
+  while (s > t->lowerWhileAbove && s >= t->step && s - t->step > 0) s -= t->step;
+  return s;
+}
+
 bool MachineScript::LowerStakeToCover(uint64_t cash) {
   const uint64_t s = StakeCovering(cash);
   if (s == 0) return false;

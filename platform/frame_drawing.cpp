@@ -5,6 +5,7 @@
 
 #include "platform/ad_service.h"
 #include "platform/scene.h"
+#include "platform/ui_event_system.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -192,8 +193,12 @@ void FrameDrawing::drawUiObject(SceneObject& o, float kx, float ky) {
   Rect r = rect->scaledCanvasRect();
   DrawQuad q = canvasQuad(r, rect->pivot, float(screenAngle(o)), kx, ky);
   Color tint{1, 1, 1, 1};
-  if (const UIButton* b = o.getComponent<UIButton>(); b && b->enabled() && !b->usable())
-    tint = b->disabledTint;
+  if (const UIButton* b = o.getComponent<UIButton>(); b && b->enabled()) {
+    if (!b->usable())
+      tint = b->disabledTint;
+    else if (o.scene().ui().pressedObject() == &o)
+      tint = b->pressedTint;
+  }
 
   if (image) {
     if (const PictureLook* look = image->picture.look())

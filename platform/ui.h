@@ -85,7 +85,8 @@ class UIText : public ComponentOf<UIText>, public LabelText {
   bool shrinkToFit = false;
 };
 
-// A button bound to an operation. When not interactable it is dimmed and deaf.
+// A button bound to an operation. When not interactable it is dimmed and deaf;
+// held down by the pointer, it darkens until let go.
 // A button that says why it cannot be used (`unavailable`) is dimmed too but
 // not deaf: a press runs nothing and tells its reason instead.
 class UIButton : public ComponentOf<UIButton> {
@@ -93,6 +94,7 @@ class UIButton : public ComponentOf<UIButton> {
   std::function<void()> onClick;
   bool interactable = true;
   Color disabledTint{0.55f, 0.55f, 0.55f, 0.75f};
+  Color pressedTint{0.7f, 0.7f, 0.7f, 1.0f};  // while the pointer holds it down
   // The least size, in canvas pixels, of the area that takes the pointer for
   // it, grown about the middle of its rectangle (a small button a thumb must
   // find on a phone). The grown area lies over whatever is drawn before the

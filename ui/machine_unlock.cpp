@@ -4,6 +4,7 @@
 #include "player/player_script.h"
 #include "audio/audio_manager.h"
 #include "effects/pop_up_script.h"
+#include "ui/words.h"
 
 void MachineUnlock::onFirstEnable() {
   seenLevel_ = player ? player->level : 0;
@@ -40,11 +41,23 @@ void MachineUnlock::showNext() {
 
 void MachineUnlock::Play() {
   const int32_t shown = showing_;
+  if (shown >= 0 && player) {
+    const uint64_t lowest = machines[std::size_t(shown)].lowestStake;
+    if (player->cash < lowest) {
+      if (need) {
+        need->setText(words::text("unlock.need", {{"stake", words::amount(lowest)}, {"cash", words::amount(player->cash)}}));
+        need->object().setActive(true);
+      }
+      if (audiomanager) audiomanager->Play("Click");
+      return;
+    }
+  }
   Close();
   if (shown >= 0 && openScreen) openScreen(machines[std::size_t(shown)].screen);
 }
 
 void MachineUnlock::Close() {
   showing_ = -1;
+  if (need) need->object().setActive(false);
   if (window) window->setActive(false);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/component.h"
 #include "platform/scene_object.h"
+#include "platform/ui.h"
 
 class PlayerScript;
 class AudioManager;
@@ -23,6 +24,7 @@ class MachineUnlock : public platform::ComponentOf<MachineUnlock> {
     uint32_t unlockLevel = 0;
     platform::SceneObject* card = nullptr;  // shown in the window for this machine
     int32_t screen = 0;                     // the machine's screen number
+    uint64_t lowestStake = 0;               // PLAY opens it only when the cash covers this
   };
   std::vector<Machine> machines;
   PlayerScript* player = nullptr;
@@ -30,11 +32,13 @@ class MachineUnlock : public platform::ComponentOf<MachineUnlock> {
   platform::SceneObject* window = nullptr;  // hidden until a machine opens
   PopUp_Script* pop = nullptr;              // on the window's panel
   std::function<void(int32_t screen)> openScreen;
+  platform::UIText* need = nullptr;  // under the card: what PLAY needs when the cash falls short
 
   // Remembers the level the player starts with: only a climb in play from there opens a machine.
   void onFirstEnable() override;
   void frameTick() override;
-  // The window's buttons.
+  // The window's buttons. PLAY opens the machine when the cash covers its
+  // lowest stake; else the window stays and says what is needed.
   void Play();
   void Close();
   // The machine shown, or -1.

@@ -34,6 +34,7 @@ void OutOfCashPanel::refresh() {
   now.stake = machine_ ? machine_->getStake() : 0;
   now.cash = player->cash;
   now.lower = machine_ ? machine_->StakeCovering(player->cash) : 0;
+  now.other = otherChoice();
   now.tickets = player->loteryTickets;
   now.gift = gift ? gift->amountNow() : 0;
   now.giftLeft = gift ? gift->secondsLeft() : 0;
@@ -42,6 +43,10 @@ void OutOfCashPanel::refresh() {
   shown_ = now;
   shownValid_ = true;
 
+  if (title) title->setText(words::text(now.cash > 0 ? "out_of_cash.short" : "out_of_cash.title"));
+  if (otherButton) otherButton->object().setActive(now.other >= 0);
+  if (otherLabel && now.other >= 0)
+    otherLabel->setText(words::text("out_of_cash.other_machine", {{"machine", others[std::size_t(now.other)].title}}));
   if (message)
     message->setText(
         words::text("out_of_cash.message", {{"stake", words::amount(now.stake)}, {"cash", words::amount(now.cash)}}));
@@ -66,6 +71,32 @@ void OutOfCashPanel::refresh() {
 void OutOfCashPanel::LowerStake() {
   if (machine_ && player) machine_->LowerStakeToCover(player->cash);
   Close();
+}
+
+int32_t OutOfCashPanel::otherChoice() const {
+  if (!player || player->cash == 0) return -1;
+  int32_t best = -1;
+  uint64_t bestStake = 0;
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    const Other& o = others[i];
+    if (!o.machine || o.machine == machine_ || player->level < o.unlockLevel) continue;
+    const uint64_t lowest = o.machine->lowestStake();
+    if (lowest == 0 || lowest > player->cash) continue;
+    if (best < 0 || lowest > bestStake) {
+      best = int32_t(i);
+      bestStake = lowest;
+    }
+  }
+  return best;
+}
+
+void OutOfCashPanel::PlayOtherMachine() {
+  const int32_t i = otherChoice();
+  if (i < 0 || !player) return;
+  const Other& o = others[std::size_t(i)];
+  Close();
+  if (o.machine->getStake() > player->cash) o.machine->LowerStakeToCover(player->cash);
+  if (openScreen) openScreen(o.screen);
 }
 
 void OutOfCashPanel::WatchVideo() {

@@ -1,13 +1,15 @@
 // OutOfCashPanel: what a player short of cash is offered instead of a
 // silent refusal. Opened when a press of spin is refused for lack of cash
 // (no free spin pending), it says so and offers the ways on: a smaller
-// stake the cash covers (when the ladder has one), the rewarded video (with
+// stake the cash covers (when the ladder has one), another machine (the
+// richest open one whose lowest stake the cash covers), the rewarded video (with
 // its cooldown), the shop, the lottery (when the player holds a ticket) and
 // the free gift (with its countdown). Each way closes the panel.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -29,10 +31,22 @@ class OutOfCashPanel : public platform::ComponentOf<OutOfCashPanel> {
   std::function<void(int32_t screen)> openScreen;
   int32_t shopScreen = 8, lotteryScreen = 4;
 
+  // The machines "play another machine" may offer, with the level that opens each.
+  struct Other {
+    MachineScript* machine = nullptr;
+    uint32_t unlockLevel = 0;
+    int32_t screen = 0;
+    std::string title;  // as the player reads it
+  };
+  std::vector<Other> others;
+
   // The panel's object (this component's own) is the window; these are its parts.
+  platform::UIText* title = nullptr;  // "OUT OF CASH", or "NOT ENOUGH FOR THIS STAKE" with some cash
   platform::UIText* message = nullptr;
   platform::UIButton* stakeButton = nullptr;
   platform::UIText* stakeLabel = nullptr;
+  platform::UIButton* otherButton = nullptr;
+  platform::UIText* otherLabel = nullptr;
   platform::UIButton* videoButton = nullptr;
   platform::UIText* videoLabel = nullptr;
   platform::UIButton* lotteryButton = nullptr;
@@ -51,6 +65,11 @@ class OutOfCashPanel : public platform::ComponentOf<OutOfCashPanel> {
 
   // The ways on, bound to the panel's buttons.
   void LowerStake();
+  // Opens the machine `otherChoice` names, its stake brought down to the cash.
+  void PlayOtherMachine();
+  // Index into `others` of the machine offered now, or -1: of the open
+  // machines but this one, the one whose lowest stake is the largest the cash covers.
+  int32_t otherChoice() const;
   void WatchVideo();
   void GoToShop();
   void GoToLottery();
@@ -65,6 +84,7 @@ class OutOfCashPanel : public platform::ComponentOf<OutOfCashPanel> {
   // What the labels show now; a frame that changes none of it writes nothing.
   struct Shown {
     uint64_t stake = 0, cash = 0, lower = 0, tickets = 0, gift = 0;
+    int32_t other = -1;
     int64_t giftLeft = -1, videoLeft = -1;
     bool operator==(const Shown&) const = default;
   };

@@ -62,6 +62,7 @@ platform::Sequence SceneScript::OpenSceneDelay(int32_t scene_number) {
   SceneObject& nav = object();
   nav.child(std::size_t(scene_number)).setActive(true);
   nav.child(std::size_t(last_scene_number)).setActive(false);
+  if (scene_number == shop_screen) shopOpener_ = last_scene_number;
   if (std::find(menu_and_machines_indexs.begin(), menu_and_machines_indexs.end(), last_scene_number) !=
       menu_and_machines_indexs.end())
     last_menu_or_machine_index = last_scene_number;
@@ -72,8 +73,9 @@ platform::Sequence SceneScript::OpenSceneDelay(int32_t scene_number) {
 }
 
 void SceneScript::BackToLastScene() {
-  if (last_scene_number != last_menu_or_machine_index)
-    object().startSequence(OpenSceneDelay(last_menu_or_machine_index));
+  const int32_t to =
+      last_scene_number == shop_screen && shopOpener_ >= 0 ? shopOpener_ : last_menu_or_machine_index;
+  if (last_scene_number != to) object().startSequence(OpenSceneDelay(to));
   if (audiomanager) audiomanager->Play("Blob");
 }
 

@@ -30,6 +30,7 @@ class SceneScript : public platform::ComponentOf<SceneScript> {
   int32_t last_menu_or_machine_index = 0;  // where going back returns to
   std::vector<int32_t> menu_and_machines_indexs;
   int32_t options_screen = 5;  // the pop-up screen, which opening again leaves shown
+  int32_t shop_screen = -1;    // going back from it returns to the screen that opened it
   PlayerScript* playerScript = nullptr;
   // Locked while a switch is under way. The scene points it at the home
   // button of the machine being left (each machine screen has its own).
@@ -42,7 +43,8 @@ class SceneScript : public platform::ComponentOf<SceneScript> {
   // Switches to screen `scene_number`; also refreshes and saves the wallet,
   // plays "Blob", closes the machine-level windows and shows the icon strip.
   void OpenScene(int32_t scene_number);
-  // Returns to the menu or machine screen left most recently; plays "Blob".
+  // Returns to the menu or machine screen left most recently (from the shop:
+  // to the screen that opened it); plays "Blob".
   void BackToLastScene();
   // Sets the machine level of the machine on the current screen (a machine
   // screen must be shown). Logs the current screen number.
@@ -55,4 +57,5 @@ class SceneScript : public platform::ComponentOf<SceneScript> {
 
  private:
   void setBackInteractable(bool on);
+  int32_t shopOpener_ = -1;
 };

@@ -335,6 +335,7 @@ GameScene buildGameScene(platform::Scene& scene, const GameData& data, const Gam
   sceneScript.audiomanager = game.audio;
   for (int32_t i = 0; i <= int32_t(data.machines.size()); ++i) sceneScript.menu_and_machines_indexs.push_back(i);
   sceneScript.options_screen = game.screens.options;
+  sceneScript.shop_screen = game.screens.shop;
   SceneObject& menu = nav.addChild("Screen menu");
 
   // The HUD comes after the navigation in scene order, so it draws over the

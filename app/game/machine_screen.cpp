@@ -1,5 +1,9 @@
 #include "app/game/machine_screen.h"
 
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "app/game/game_scene.h"
@@ -133,7 +137,7 @@ platform::WorldText& buildFreeSpinMeter(SceneObject& screen, MachineScript& ms, 
   SceneObject& bonusObj = meter.addChild("Bonus Meter");
   for (int k = 0; k < 5; ++k)
     sprite(bonusObj, "Bonus " + std::to_string(k), {kMeterX, -3.2f + float(k), 0}, {0.85f, 0.8f}, bonusPicture, 2,
-           {0.55f, 0.55f, 0.6f, 0.85f});
+           ms.cloverDim);
   ms.bonus = &bonusObj;
   return worldText(meter, "Free Spins Title", {kMeterX, 1.75f, 0}, words::text("free_spins.meter"), 0.3f, rgb(0xffffff), 2);
 }
@@ -177,10 +181,55 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
              autoSpin.Start(n);
            });
   }
+  // Beside the spin counts, the stop conditions: each press steps one on.
+  SceneObject& stops = rect(chooser, "Autoplay Stops", kLeft, {-275, 0}, {520, 290});
+  stops.addComponent<platform::UIImage>().picture = box("autoplay stops", rgb(0x1a1026, 0.95f), 0.1f);
+  struct StopLabels {
+    platform::UIText *free = nullptr, *win = nullptr, *cash = nullptr;
+  };
+  auto labels = std::make_shared<StopLabels>();
+  auto refreshStops = [&autoSpin, labels] {
+    labels->free->setText(words::text(autoSpin.stopOnFreeSpins ? "auto.stop_free_spins" : "auto.through_free_spins"));
+    labels->win->setText(autoSpin.winLimit() > 0 ? words::text("auto.win_above", {{"amount", words::amount(autoSpin.winLimit())}})
+                                                 : words::text("auto.win_any"));
+    labels->cash->setText(autoSpin.cashLimit() > 0
+                              ? words::text("auto.cash_below", {{"amount", words::amount(autoSpin.cashLimit())}})
+                              : words::text("auto.cash_any"));
+  };
+  // The numbers of stakes each press steps through, back to off.
+  auto nextOf = [](int now, std::initializer_list<int> steps) {
+    for (auto it = steps.begin(); it != steps.end(); ++it)
+      if (*it == now) return std::next(it) == steps.end() ? *steps.begin() : *std::next(it);
+    return *steps.begin();
+  };
+  struct StopRow {
+    const char* name;
+    platform::UIText** text;
+    std::function<void()> step;
+  };
+  const StopRow stopRows[] = {
+      {"Autoplay Stop Free Spins", &labels->free, [&autoSpin] { autoSpin.stopOnFreeSpins = !autoSpin.stopOnFreeSpins; }},
+      {"Autoplay Stop Win", &labels->win,
+       [&autoSpin, nextOf] { autoSpin.winAboveStakes = nextOf(autoSpin.winAboveStakes, {0, 5, 10, 25}); }},
+      {"Autoplay Stop Cash", &labels->cash,
+       [&autoSpin, nextOf] { autoSpin.cashBelowStakes = nextOf(autoSpin.cashBelowStakes, {0, 10, 50, 100}); }},
+  };
+  for (std::size_t k = 0; k < std::size(stopRows); ++k) {
+    const StopRow& r = stopRows[k];
+    auto& b = button(stops, r.name, kTop, {0, -50 - 95 * float(k)}, {500, 84}, box(std::string("autoplay stop ") + r.name, rgb(0x3d2f5c), 0.3f),
+                     [step = r.step, refreshStops] {
+                       step();
+                       refreshStops();
+                     });
+    *r.text = &label(b.object(), std::string(r.name) + " Label", kCentre, {0, 0}, {480, 60}, "", 30, rgb(0xffffff), true);
+    (*r.text)->shrinkToFit = true;
+  }
+  refreshStops();
   chooser.setActive(false);
   auto& autoButton = button(canvas, "Autoplay", kBottom, {790, 66}, {190, 104},
-                            badge("autoplay", "", rgb(0x2a5db0), rgb(0xffffff), 0.45f), [&autoSpin, c = &chooser] {
+                            badge("autoplay", "", rgb(0x2a5db0), rgb(0xffffff), 0.45f), [&autoSpin, c = &chooser, refreshStops] {
                               if (autoSpin.takeClickStop()) return;  // that click stopped a run
+                              refreshStops();  // the stake may have moved since
                               c->setActive(!c->activeSelf());
                             });
   autoSpin.label = &label(autoButton.object(), "Autoplay Label", kCentre, {0, 0}, {170, 60}, words::text("machine.auto"), 38,
@@ -238,7 +287,7 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
     navCaption(b, std::string(n.name) + " Caption", words::text(n.caption));
   }
   if (game.adverts) ms.goToRevardAd->onClick = [ads = game.adverts] { ads->RewardedAd(); };
-  buildVideoCooldown(*ms.goToRevardAd, game.adverts);
+  buildVideoCooldown(*ms.goToRevardAd, game.adverts, game.rewards);
   if (SceneScript* nav = game.sceneScript) {
     const ScreenNumbers s = game.screens;
     ms.backToMenu->onClick = [nav] { nav->OpenScene(0); };
@@ -288,6 +337,21 @@ void buildCanvas(SceneObject& screen, MachineScript& ms, const GameData& data, c
   ms.big_win_text = &label(panel, "Big Win Caption", kCentre, {0, -30}, {600, 50}, words::text("machine.you_win"), 40, rgb(0xe8dcff), true);
   ms.big_win_counter.push_back(&label(panel, "Big Win Count", kCentre, {0, -140}, {860, 140}, "0", 120, rgb(0xffd23f), true));
   ms.big_win_counter.back()->shrinkToFit = true;  // a win of many digits shrinks to the panel
+  // Under the count, the multipliers that made the win: "×2 ×3 = ×6", one alone "×3".
+  ms.big_win_factors = &label(panel, "Big Win Multipliers", kCentre, {0, -240}, {860, 50}, "", 40, rgb(0xe8dcff), true);
+  ms.big_win_factors->shrinkToFit = true;
+  ms.big_win_factors->object().setActive(false);
+  ms.factorsText = [](std::span<const int> factors) {
+    std::string each;
+    int total = 1;
+    for (int f : factors) {
+      if (!each.empty()) each += ' ';
+      each += words::text("big_win.factor", {{"factor", words::count(f)}});
+      total *= f;
+    }
+    if (factors.size() == 1) return each;
+    return words::text("big_win.multipliers", {{"factors", each}, {"total", words::count(total)}});
+  };
   ms.big_win_popup = &panel.addComponent<PopUp_Script>();
   ms.big_win_window = &window;
   window.setActive(false);

@@ -242,3 +242,34 @@ TEST_F(ChestToOpenTest, PrizesFollowTheWeights) {
 }
 
 }  // namespace
+
+// A press with no chest says where to get one, in the hint's place; the hint
+// comes back with a chest and hides while the chest stands open.
+TEST_F(ChestToOpenTest, APressWithNoChestSaysWhereToGetOneAndTheOpenChestHidesTheHint) {
+  platform::SceneObject& hint = chest->object().parent()->addChild("Hint");
+  platform::SceneObject& none = chest->object().parent()->addChild("None");
+  none.setActive(false);
+  chest->hint = &hint;
+  chest->noChest = &none;
+  player.boxes = 0;
+  frame();
+  hold(0.5);
+  EXPECT_TRUE(none.activeSelf());
+  EXPECT_FALSE(hint.activeSelf());
+  player.boxes = 1;
+  hold(1.6);
+  ASSERT_TRUE(chest->chestIsOpen);
+  EXPECT_FALSE(none.activeSelf());
+  EXPECT_FALSE(hint.activeSelf());  // the prizes stand in the open
+  // The last chest opened: a press says so again and leaves the prizes shown.
+  driver.click(centre);
+  frames(2);
+  EXPECT_TRUE(chest->chestIsOpen);
+  EXPECT_TRUE(none.activeSelf());
+  counter->AddBoxes(1);
+  driver.click(centre);
+  frames(2);
+  EXPECT_FALSE(chest->chestIsOpen);
+  EXPECT_FALSE(none.activeSelf());
+  EXPECT_TRUE(hint.activeSelf());
+}

@@ -184,3 +184,25 @@ TEST(VideoAd, TheMachinesAdvertCounterAsksForAVideoThatWaitsForTheFreeSpinsEnd) 
   EXPECT_EQ(f.machine().getFreeSpins(), 0);
   EXPECT_EQ(f.service().showing(), asked);
 }
+
+// A tap on the video button during the wait says when the next one is ready,
+// and starts nothing; after the wait the same tap shows the video.
+TEST(VideoAd, ATapDuringTheCooldownSaysWhenTheNextVideoIsReady) {
+  AdvertFixture f;
+  f.ads().RewardedAd();
+  ASSERT_TRUE(f.runUntil([&] { return !f.service().showing(); }));
+  ASSERT_GT(f.ads().rewardedCooldownLeft(), 0);
+  platform::UIButton& video = *f.machine().goToRevardAd;
+  const int64_t left = int64_t(std::ceil(f.ads().rewardedCooldownLeft()));
+  ASSERT_TRUE(video.press());
+  const platform::UIText& caption = *f.scene->find("Reward Caption")->getComponent<platform::UIText>();
+  // After the diamonds the video paid, shown first.
+  const std::string said = "The next video is ready in " + countdownText(left);
+  EXPECT_TRUE(f.runUntil([&] { return caption.object().activeInHierarchy() && caption.text() == said; }, 900))
+      << caption.text();
+  EXPECT_EQ(f.service().shownCount(), 1);
+  ASSERT_TRUE(f.runUntil([&] { return f.ads().rewardedCooldownLeft() == 0 && f.service().isReady("rewardedVideo"); }));
+  f.frames(400);  // the notice has gone
+  ASSERT_TRUE(video.press());
+  EXPECT_EQ(f.service().shownCount(), 2);
+}

@@ -336,3 +336,64 @@ TEST(WinEvaluation, FreeSpinKeysDependOnTheMachine) {
   EXPECT_EQ(miami.machine().getFreeSpins(), 5);
   EXPECT_EQ(miami.sent("Free play!") + miami.sent("Free kick!"), 0);
 }
+
+// The meter's lit clovers are its count: all five through a round of free
+// spins, none once the round is over and nothing new is collected, and a
+// restored count lights as many.
+TEST(FreeSpinMeter, LitCloversAreTheCount) {
+  Evaluation e;
+  MachineScript& m = e.machine();
+  auto lit = [&m] {
+    int n = 0;
+    for (std::size_t k = 0; k < m.bonus->childCount(); ++k)
+      if (m.bonus->child(k).getComponent<platform::SpriteRenderer>()->color.a == 1.0f) ++n;
+    return n;
+  };
+  ASSERT_EQ(lit(), 0);
+  m.bonus_count = 3;
+  e.set(0, 0, "lucky");
+  e.set(1, 0, "lucky");
+  e.evaluate();
+  ASSERT_EQ(m.getFreeSpins(), 5);
+  EXPECT_EQ(lit(), 5);
+  m.setFreeSpinsForTest(0);
+  e.fill("cherry");
+  e.evaluate();
+  EXPECT_EQ(lit(), 0);
+  e.set(2, 1, "lucky");
+  e.evaluate();
+  EXPECT_EQ(lit(), 1);
+  m.restoreCarried({.freeSpins = 0, .bonusCount = 4});
+  EXPECT_EQ(lit(), 4);
+  m.restoreCarried({.freeSpins = 3, .bonusCount = 0});
+  EXPECT_EQ(lit(), 5);
+}
+
+// The big-win panel shows the multipliers that made the win under its count,
+// and no line for a big win without any.
+TEST(WinEvaluation, TheBigWinPanelShowsTheMultipliersApplied) {
+  Evaluation e("miami");
+  MachineScript& m = e.machine();
+  m.setStakeForTest(1000);
+  e.set(0, 0, "miami_x2");
+  e.set(2, 2, "miami_x3");
+  e.set(3, 1, "miami_x5");
+  e.evaluate();
+  e.fill("cherry");
+  e.setLine(1, {"kostka", "kostka", "kostka", "palm", "shell"});
+  e.evaluate();
+  ASSERT_TRUE(m.newBigWinToShow);
+  EXPECT_EQ(std::vector<int>(m.factorsToShow().begin(), m.factorsToShow().end()), (std::vector<int>{2, 3, 5}));
+  ASSERT_TRUE(e.runUntil([&] { return m.big_win_window->activeSelf(); }, 10));
+  ASSERT_TRUE(m.big_win_factors->object().activeSelf());
+  EXPECT_EQ(m.big_win_factors->text(), "×2 ×3 ×5 = ×30");
+  EXPECT_EQ(m.factorsText(std::vector<int>{3}), "×3");  // one alone needs no product
+  ASSERT_TRUE(e.runUntil([&] { return !m.big_win_window->activeSelf(); }, 60 * 30));
+  // Ten stakes with nothing multiplied: the count alone.
+  e.fill("cherry");
+  e.setLine(1, {"kostka", "kostka", "kostka", "kostka", "kostka"});
+  e.evaluate();
+  ASSERT_TRUE(m.newBigWinToShow);
+  ASSERT_TRUE(e.runUntil([&] { return m.big_win_window->activeSelf(); }, 10));
+  EXPECT_FALSE(m.big_win_factors->object().activeSelf());
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/game_fixture.h"
+#include "ui/words.h"
 
 using testing_support::GameFixture;
 
@@ -32,6 +33,7 @@ TEST(MachineUnlock, EachUnlockLevelFromTheGameDataGetsItsMomentAfterTheNewLevelW
     const std::string next = data.machines[k + 1].machine_name;
     EXPECT_TRUE(f.scene->find("Unlock Card " + next)->activeSelf());
     EXPECT_EQ(f.countPlayed("Piano Cheer 2"), 1);
+    f.player().cash = 1000000;  // enough for any machine's first stake
     ASSERT_TRUE(f.scene->find("Unlock Play")->getComponent<platform::UIButton>()->press());
     EXPECT_FALSE(f.scene->find("Unlock Window")->activeSelf());
     ASSERT_TRUE(f.runUntil([&] { return f.game.current() && f.game.current()->machine_name == next; }, 60));
@@ -46,4 +48,51 @@ TEST(MachineUnlock, ALevelSetFromOutsidePlayShowsNothing) {
   f.frames(5);
   EXPECT_EQ(f.game.unlock->showing(), -1);
   EXPECT_FALSE(f.scene->find("Unlock Window")->activeSelf());
+}
+
+// PLAY opens the machine only when the cash covers its lowest stake: one
+// short stays in the window and says what is needed; Enter is the same PLAY.
+TEST(MachineUnlock, PlayOpensTheMachineOnlyWhenItsLowestStakeIsCovered) {
+  const GameData data = testing_support::shippedGameData();
+  const std::size_t k = data.menu.unlockLevels.size() - 1;  // the last machine, the dearest
+  const std::string name = data.machines[k + 1].machine_name;
+  const uint64_t lowest = 10000;  // soccer's first tier
+  ASSERT_EQ(name, "soccer");
+  struct Case {
+    uint64_t cash;
+    bool opens;
+  };
+  for (const Case c : {Case{lowest - 1, false}, Case{0, false}, Case{lowest, true}, Case{lowest * 3, true}}) {
+    SCOPED_TRACE(c.cash);
+    GameFixture f("menu");
+    f.player().level = data.menu.unlockLevels[k] - 1;
+    f.frame();
+    MachineUnlock& unlock = *f.game.unlock;
+    f.player().level = data.menu.unlockLevels[k];
+    f.player().newLevelToShow = true;
+    f.frames(3);
+    f.player().new_level_window->setActive(false);
+    f.player().newLevelToShow = false;
+    f.frames(2);
+    ASSERT_EQ(unlock.showing(), int32_t(k));
+    f.player().cash = c.cash;
+    ASSERT_TRUE(f.scene->find("Unlock Play")->getComponent<platform::UIButton>()->press());
+    f.frames(3);
+    const platform::SceneObject& need = *f.scene->find("Unlock Need");
+    if (c.opens) {
+      EXPECT_FALSE(f.scene->find("Unlock Window")->activeSelf());
+      EXPECT_FALSE(need.activeSelf());
+      EXPECT_TRUE(f.runUntil([&] { return f.game.current() && f.game.current()->machine_name == name; }, 60));
+    } else {
+      EXPECT_TRUE(f.scene->find("Unlock Window")->activeSelf());
+      EXPECT_EQ(unlock.showing(), int32_t(k));
+      ASSERT_TRUE(need.activeSelf());
+      EXPECT_EQ(need.getComponent<platform::UIText>()->text(),
+                words::text("unlock.need", {{"stake", words::amount(lowest)}, {"cash", words::amount(c.cash)}}));
+      EXPECT_EQ(f.game.current(), nullptr);
+      // LATER closes it as before, the line with it.
+      ASSERT_TRUE(f.scene->find("Unlock Later")->getComponent<platform::UIButton>()->press());
+      EXPECT_FALSE(need.activeSelf());
+    }
+  }
 }

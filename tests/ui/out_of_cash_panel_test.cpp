@@ -144,3 +144,50 @@ TEST(OutOfCashPanel, TakesTheKeysEscapeClosesEnterPlaysAtTheSmallerStake) {
   EXPECT_FALSE(f.panel().isOpen());
   EXPECT_EQ(f.machine().getStake(), 200u);
 }
+
+// Some cash left is "NOT ENOUGH FOR THIS STAKE", none "OUT OF CASH"; the
+// panel offers the richest other open machine whose lowest stake the cash
+// covers, and PLAY opens it at a stake the cash covers.
+TEST(OutOfCashPanel, TheTitleAndAnotherMachineTheCashCovers) {
+  const GameData data = testing_support::shippedGameData();
+  const uint32_t miamiOpens = data.menu.unlockLevels.at(0);
+  struct Case {
+    const char* name;
+    uint32_t level;
+    uint64_t cash;
+    const char* offered;  // null: none
+  };
+  const Case cases[] = {
+      {"miami the richest covered", 50, 5000, "miami"},
+      {"only classic covered", 50, 500, "classic"},
+      {"miami still locked", miamiOpens - 1, 5000, "classic"},
+      {"nothing covered", 50, 99, nullptr},
+      {"no cash at all", 50, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameFixture f(data, "soccer");
+    f.frame();
+    f.player().level = c.level;
+    f.player().cash = c.cash;
+    f.machine().spin_button->press();
+    f.frames(6);
+    OutOfCashPanel& panel = *f.game.outOfCash;
+    ASSERT_TRUE(panel.isOpen());
+    EXPECT_EQ(panel.title->text(), c.cash > 0 ? "NOT ENOUGH FOR THIS STAKE" : "OUT OF CASH");
+    platform::UIButton& other = *f.scene->find("Out Of Cash Other Machine")->getComponent<platform::UIButton>();
+    EXPECT_EQ(other.object().activeSelf(), c.offered != nullptr);
+    if (!c.offered) {
+      EXPECT_EQ(panel.otherChoice(), -1);
+      continue;
+    }
+    const MachineData* m = data.machine(c.offered);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(panel.otherLabel->text(), "PLAY " + m->title);
+    ASSERT_TRUE(other.press());
+    EXPECT_FALSE(panel.isOpen());
+    ASSERT_TRUE(f.runUntil([&] { return f.game.current() && f.game.current()->machine_name == c.offered; }, 60));
+    EXPECT_LE(f.machine().getStake(), c.cash);
+    EXPECT_EQ(f.player().cash, c.cash);  // nothing paid or taken on the way
+  }
+}

@@ -212,3 +212,38 @@ TEST(SceneScript, EveryNavigationButtonLeadsToItsScreen) {
     EXPECT_EQ(shownCount(f), 1);
   }
 }
+
+// BACK from the shop returns to the screen that opened it: the wheel's GET
+// MORE comes back to the wheel, and the wheel's own BACK then to the machine;
+// a shop opened from a machine goes back to the machine as before.
+TEST(SceneScript, BackFromTheShopReturnsToTheScreenThatOpenedIt) {
+  struct Case {
+    const char* opener;  // a button on the start screen that leads to the wheel, or null
+    const char* toShop;
+    int32_t backTo;
+  };
+  const Case cases[] = {{"Wheel", "Wheel Get More", 6}, {nullptr, "Shop", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toShop);
+    GameFixture f("classic");
+    f.frames(3);
+    SceneScript& nav = *f.game.sceneScript;
+    if (c.opener) {
+      nav.OpenScene(f.game.screens.wheel);
+      f.frames(2);
+    }
+    platform::SceneObject* b = nullptr;
+    platform::Scene::visit(f.scene->root(), [&](platform::SceneObject& o) {
+      if (o.name() == c.toShop && o.activeInHierarchy()) b = &o;
+      return !b;
+    });
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->getComponent<platform::UIButton>()->press());
+    ASSERT_TRUE(f.runUntil([&] { return shown(f, f.game.screens.shop); }, 60));
+    ASSERT_TRUE(f.scene->find("Shop Back")->getComponent<platform::UIButton>()->press());
+    EXPECT_TRUE(f.runUntil([&] { return shown(f, c.backTo); }, 60));
+    EXPECT_EQ(shownCount(f), 1);
+    nav.BackToLastScene();
+    EXPECT_TRUE(f.runUntil([&] { return shown(f, 1); }, 60));
+  }
+}

@@ -18,7 +18,7 @@ void buildChestsScreen(SceneObject& screen, const GameData& data, GameScene& gam
   screen.addComponent<platform::Canvas>();
   sprite(screen, "Chests Backdrop", {0, 0, 0}, {17.8f, 10}, box("chests backdrop", rgb(0x2a1026), 0), -10);
   label(screen, "Title", kTop, {0, -175}, {1000, 90}, words::text("chests.title"), 64, rgb(0xffffff), true);
-  label(screen, "Chests Hint", kTop, {0, -260}, {1200, 60}, words::text("chests.hint"), 44, rgb(0xe8dcff), true);
+  auto& hint = label(screen, "Chests Hint", kTop, {0, -260}, {1200, 60}, words::text("chests.hint"), 44, rgb(0xe8dcff), true);
 
   // The chest takes the pointer: its picture is a raycast target.
   auto& chestImage = image(screen, "Chest", kCentre, {0, 30}, {360, 360}, {});
@@ -31,6 +31,12 @@ void buildChestsScreen(SceneObject& screen, const GameData& data, GameScene& gam
   chest.Diamonds = glyph("chest diamonds", "💎");
   chest.Cash = glyph("chest cash", "🪙");
   chest.playerscript = game.player;
+  chest.hint = &hint.object();
+  // In the hint's place: where to get a chest, after a press with none.
+  auto& none = label(screen, "Chests None", kTop, {0, -260}, {1200, 60}, words::text("chests.none"), 44, rgb(0xffd23f), true);
+  none.shrinkToFit = true;
+  none.object().setActive(false);
+  chest.noChest = &none.object();
   for (int i = 0; i < 3; ++i) {
     const std::string name = "Chest Prize " + std::to_string(i);
     auto& slot = image(screen, name, kCentre, {-360 + 360 * float(i), -280}, {230, 230}, chest.Cash);

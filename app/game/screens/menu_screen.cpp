@@ -126,7 +126,7 @@ SceneObject& buildLevelWindow(SceneObject& canvas, const MachineData& m, Machine
                        nav->OpenScene(screenNumber);
                        nav->zmienPoziomWybranejMaszyny(lv);
                      });
-    label(b.object(), "Level Name " + id, kTop, {0, -60}, {320, 70}, words::text("level", {{"level", words::count(lv)}}), 54,
+    label(b.object(), "Level Name " + id, kTop, {0, -60}, {320, 70}, words::text("stakes.tier", {{"tier", words::count(lv)}}), 54,
           m.background, true);
     label(b.object(), "Level Stakes Caption " + id, kCentre, {0, 75}, {340, 40}, words::text("stakes.title"), 30, m.background,
           true);

@@ -14,7 +14,7 @@
 using namespace kit;
 using platform::SceneObject;
 
-void buildOutOfCashPanel(platform::Scene& scene, const GameData&, GameScene& game) {
+void buildOutOfCashPanel(platform::Scene& scene, const GameData& data, GameScene& game) {
   SceneObject& root = onPanelLayer(scene.createObject("Out Of Cash"));
   root.addComponent<platform::Canvas>();
   // The window: a dim over everything that takes the pointer, and the card.
@@ -28,11 +28,13 @@ void buildOutOfCashPanel(platform::Scene& scene, const GameData&, GameScene& gam
   panel.lotteryScreen = game.screens.lottery;
   if (SceneScript* nav = game.sceneScript) panel.openScreen = [nav](int32_t s) { nav->OpenScene(s); };
 
-  SceneObject& card = rect(window, "Out Of Cash Card", kCentre, {0, 0}, {860, 820});
+  // Tall enough for all six ways at once.
+  SceneObject& card = rect(window, "Out Of Cash Card", kCentre, {0, 0}, {860, 920});
   card.addComponent<platform::UIImage>().picture = box("out of cash card", rgb(0x2a1144), 0.08f);
   card.getComponent<platform::UIImage>()->raycastTarget = false;
   image(card, "Out Of Cash Icon", kTop, {0, -80}, {120, 120}, glyph("coin", "🪙")).raycastTarget = false;
-  label(card, "Out Of Cash Title", kTop, {0, -185}, {800, 80}, words::text("out_of_cash.title"), 64, rgb(0xffd23f), true);
+  panel.title = &label(card, "Out Of Cash Title", kTop, {0, -185}, {800, 80}, words::text("out_of_cash.title"), 64, rgb(0xffd23f), true);
+  panel.title->shrinkToFit = true;
   panel.message = &label(card, "Out Of Cash Message", kTop, {0, -250}, {800, 50}, "", 34, rgb(0xd6cfe6), true);
   panel.message->shrinkToFit = true;
 
@@ -47,6 +49,7 @@ void buildOutOfCashPanel(platform::Scene& scene, const GameData&, GameScene& gam
   };
   const Way ways[] = {
       {"Out Of Cash Lower Stake", "⬇️", 0x1fb954, &panel.stakeButton, &panel.stakeLabel, &OutOfCashPanel::LowerStake},
+      {"Out Of Cash Other Machine", "🎰", 0x13a0a0, &panel.otherButton, &panel.otherLabel, &OutOfCashPanel::PlayOtherMachine},
       {"Out Of Cash Gift", "🎁", 0xe0115f, &panel.giftButton, &panel.giftLabel, &OutOfCashPanel::CollectGift},
       {"Out Of Cash Video", "📺", 0x2a5db0, &panel.videoButton, &panel.videoLabel, &OutOfCashPanel::WatchVideo},
       {"Out Of Cash Lottery", "🎟️", 0x8f3bff, &panel.lotteryButton, &panel.lotteryLabel, &OutOfCashPanel::GoToLottery},
@@ -76,6 +79,12 @@ void buildOutOfCashPanel(platform::Scene& scene, const GameData&, GameScene& gam
   window.setActive(false);
   game.outOfCash = &panel;
 
+  // Machine 0 is always open; machine k+1 opens at unlockLevels[k].
+  for (std::size_t i = 0; i < game.machines.size(); ++i) {
+    const MachineData* m = data.machine(game.machines[i]->machine_name);
+    const uint32_t level = i == 0 || i > data.menu.unlockLevels.size() ? 0 : data.menu.unlockLevels[i - 1];
+    panel.others.push_back({game.machines[i], level, int32_t(i + 1), m ? words::data(m->title) : game.machines[i]->machine_name});
+  }
   for (MachineScript* m : game.machines)
     m->onRefusedForCash = [&panel, m] { panel.Open(*m); };
 }

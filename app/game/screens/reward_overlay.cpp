@@ -5,6 +5,7 @@
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
 #include "machine/machine_script.h"
+#include "machine/maths/stake_tiers.h"
 #include "player/player_script.h"
 #include "ui/machine_unlock.h"
 #include "effects/pop_up_script.h"
@@ -132,8 +133,13 @@ void buildMachineUnlock(platform::Scene& scene, const GameData& data, GameScene&
     if (!m->subtitle.empty())
       label(card, "Unlock Card Subtitle " + n, kBottom, {0, 75}, {380, 40}, words::data(m->subtitle), 28, rgb(0xc9c3d9), true);
     card.setActive(false);
-    unlock.machines.push_back({data.menu.unlockLevels[k], &card, int32_t(k + 2)});
+    // A machine just opened plays on its first stake tier.
+    const slotmaths::StakeTier* tier = slotmaths::stakeTier(m->stakes, 1);
+    unlock.machines.push_back({data.menu.unlockLevels[k], &card, int32_t(k + 2), tier ? tier->base : 0});
   }
+  unlock.need = &label(panel, "Unlock Need", kBottom, {0, 148}, {860, 40}, "", 30, rgb(0xffd23f), true);
+  unlock.need->shrinkToFit = true;
+  unlock.need->object().setActive(false);
   auto& play = button(panel, "Unlock Play", kBottom, {-150, 75}, {260, 100},
                       badge("unlock play", words::text("button.play"), rgb(0x1fb954), rgb(0xffffff), 0.45f), [&unlock] { unlock.Play(); });
   auto& later = button(panel, "Unlock Later", kBottom, {150, 75}, {260, 100},

@@ -106,7 +106,7 @@ void buildWheelScreen(SceneObject& screen, const GameData& data, GameScene& game
   lw.goToRevardAd = navButton("Wheel Free Diamonds", "📺", 1840, 320, [ads = game.adverts] {
     if (ads) ads->RewardedAd();
   });
-  buildVideoCooldown(*lw.goToRevardAd, game.adverts);
+  buildVideoCooldown(*lw.goToRevardAd, game.adverts, game.rewards);
   lw.getMore = &button(screen, "Wheel Get More", kCentre, {620, -60}, {260, 70},
                        badge("wheel get more", words::text("button.get_more"), rgb(0x3d2f5c), rgb(0xffffff), 0.4f), [nav, s] { nav->OpenScene(s.shop); });
 
