@@ -192,13 +192,19 @@ TEST(AutoSpin, ThePlayersStopConditions) {
     c.choose(*f.a);
     f.a->Start(c.paidFor > 6 ? c.paidFor : 6);
     ASSERT_TRUE(f.runToStop());
-    if (c.stop == Stop::Done && c.paidFor > 6) EXPECT_GT(f.spins.accepted, f.spins.paidFor);  // free spins among them
+    if (c.stop == Stop::Done && c.paidFor > 6) {
+      EXPECT_GT(f.spins.accepted, f.spins.paidFor);  // free spins among them
+    }
     EXPECT_EQ(f.a->lastStop(), c.stop);
     if (c.paidFor >= 0) {
       EXPECT_EQ(f.spins.paidFor, c.paidFor);
     }
-    if (c.stop == Stop::WinAbove) EXPECT_GT(f.machine().lastPaid(), f.a->winLimit());
-    if (c.stop == Stop::CashBelow) EXPECT_LT(f.player().cash, f.a->cashLimit());
+    if (c.stop == Stop::WinAbove) {
+      EXPECT_GT(f.machine().lastPaid(), f.a->winLimit());
+    }
+    if (c.stop == Stop::CashBelow) {
+      EXPECT_LT(f.player().cash, f.a->cashLimit());
+    }
   }
 }
 
