@@ -178,7 +178,6 @@ void PlayerScript::SaveNow() {
     following_ = {};
     lastSaved_ = savedValues();
     saveTarget->write(std::move(after), [this](bool saved) { lastSaveFailed_ = !saved; });
-    if (onSaveHandedOver) onSaveHandedOver();
     return;
   }
   if (saveBlocked_) return;
@@ -197,7 +196,6 @@ void PlayerScript::SaveNow() {
         if (!saved && lastSaved_ == values) lastSaved_.reset();
       },
       std::move(after));
-  if (onSaveHandedOver) onSaveHandedOver();
 }
 
 platform::Sequence PlayerScript::SaveAtEndOfFrame() {

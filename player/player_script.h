@@ -186,14 +186,6 @@ class PlayerScript : public platform::ComponentOf<PlayerScript> {
    private:
     PlayerScript* wallet_;
   };
-  // Told each time a save of the wallet has been handed to the file writer
-  // (the session file writes after it what must follow the save). Optional.
-  std::function<void()> onSaveHandedOver;
-  // The cash of the save file as last written or read, none before either.
-  std::optional<uint64_t> savedCash() const {
-    return lastSaved_ ? std::optional<uint64_t>(lastSaved_->cash) : std::nullopt;
-  }
-
   // Adds to a counter, stopping at the largest value instead of wrapping.
   static uint64_t saturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 

@@ -854,8 +854,7 @@ void GameRecord::write(platform::AppendedText after, std::function<void(bool sav
   std::vector<platform::FileContents> files;
   files.push_back({path(), std::vector<unsigned char>(text.begin(), text.end())});
   if (player && !player->saveBlocked()) {
-    savedWallet_ = PlayerSaveData(*player).encode();
-    files.push_back({SaveSystem::SavePath(app), savedWallet_});
+    files.push_back({SaveSystem::SavePath(app), PlayerSaveData(*player).encode()});
   }
   app.writeFilesAtomic(
       std::move(files),
@@ -886,10 +885,6 @@ void GameRecord::reportWrite(const std::string& why) {
   failure_ = reason;
   if (player) player->saveFailure = reason;
   app.log("Could not save the game (" + reason + "); the last record on the disk is kept");
-}
-
-void GameRecord::Save() {
-  if (player) player->SaveIfChanged();
 }
 
 void GameRecord::spinTaken(MachineScript& m, const DrawnSpin& drawn) {

@@ -123,11 +123,8 @@ class GameRecord : public platform::ComponentOf<GameRecord>, public SpinKeeper, 
   // it is the menu or a machine of `data`, else "". Reads only; no log.
   static std::string lastScreen(platform::AppServices& app, const GameData& data);
 
-  // Writes the record if it differs from the last one written (the way out).
-  void Save();
-  // The values as they stand now, and as last written or read.
+  // The values as they stand now.
   RecordValues current() const;
-  const RecordValues& written() const { return written_; }
 
   // SpinKeeper
   void spinTaken(MachineScript& machine, const DrawnSpin& spin) override;
@@ -148,7 +145,6 @@ class GameRecord : public platform::ComponentOf<GameRecord>, public SpinKeeper, 
   void reportWrite(const std::string& why);
 
   RecordValues written_;
-  std::vector<unsigned char> savedWallet_;  // the save file as last written
   std::map<std::string, MachineRecord> kept_;  // machines the game data no longer has
   bool forceWrite_ = false;
   int ticks_ = 0;
