@@ -305,10 +305,13 @@ def two_tabs(browser, site):
     second.call("Page.bringToFront")
     browser.wait_for(STARTED, "the second tab taking over", 30, page=second)
     browser.wait_for("document.title === 'Reelside: playing elsewhere'", "the first tab stopping", 10)
+    # The first tab's way out pays what it owes (a finished quest, a level's
+    # reward) before it lets go: the second must start from what it left.
+    left = browser.js(WALLET)
     there = browser.js(WALLET, page=second)
-    if there != won:
-        raise Failure(f"the first tab had {won} (cash, level), the second took over with {there}")
-    print(f"web: a second tab waited, took the game over and plays on with the first one's {won[0]}")
+    if len(left) < 2 or left[0] < won[0] or there[:2] != left[:2]:
+        raise Failure(f"the first tab had {won} (cash, level) and left {left}, the second took over with {there}")
+    print(f"web: a second tab waited, took the game over and plays on with the first one's {left[0]}")
 
 
 def main():
