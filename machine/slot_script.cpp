@@ -1,5 +1,5 @@
-// The reel strip: building, scrolling with wrap, stopping, the companion's
-// placement and the wind-up and settle motions.
+// The reel strip: building, scrolling with wrap, stopping and resting, the
+// companion's placement and the wind-up and settle motions.
 #include "machine/slot_script.h"
 
 #include "audio/audio_manager.h"

@@ -2,7 +2,8 @@
 // the machine, stacked upwards in strip order; two strips lie end to end and
 // form the endless band of one reel. It scrolls down and wraps while its reel
 // spins, stops with a chosen symbol in the middle row (height -0.8), settles
-// with a bounce, and writes its reel's column of the result grid.
+// with a bounce, and writes its reel's column of the result grid. Before the
+// first spin it rests, quietly, on a stop the machine's screen chooses.
 #pragma once
 
 #include <cstdint>
