@@ -1,5 +1,6 @@
 #include "platform/message_catalogue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <functional>
@@ -437,15 +438,19 @@ const std::string& MessageCatalogue::translate(std::string_view context, const s
 }
 
 namespace {
-// The digit group separator: "," until a language sets its own.
+// The digit grouping: "," from four digits until a language sets its own.
 char groupSeparator[4] = {',', 0, 0, 0};
 std::size_t groupSeparatorSize = 1;
+int groupFrom = 4;
 }  // namespace
 
-void setDigitGroupSeparator(std::string_view separator) {
+void setDigitGrouping(std::string_view separator, int fromDigits) {
   groupSeparatorSize = std::min<std::size_t>(separator.size(), 3);
   for (std::size_t i = 0; i < groupSeparatorSize; ++i) groupSeparator[i] = separator[i];
+  groupFrom = std::clamp(fromDigits, 4, 21);  // 21: never grouped
 }
+
+int digitGroupingFrom() { return groupFrom; }
 
 std::string_view digitGroupSeparator() { return {groupSeparator, groupSeparatorSize}; }
 

@@ -37,22 +37,25 @@ class SpriteMask : public ComponentOf<SpriteMask> {
 
 enum class TextAlign { Left, Center, Right };
 
-// The separator of the groups of three digits in amounts shown to the
-// player (the language's: "," in English, a no-break space in Polish), at
-// most three bytes of UTF-8. Logs, saves and replays keep plain digits.
-void setDigitGroupSeparator(std::string_view separator);
+// How amounts shown to the player are grouped in threes: the separator (the
+// language's: "," in English, a no-break space in Polish, at most three
+// bytes of UTF-8) and the fewest digits that are grouped (4 in English,
+// "7,200"; 5 in Polish, "7200" but "10 000"). Logs, saves and replays keep
+// plain digits.
+void setDigitGrouping(std::string_view separator, int fromDigits);
 std::string_view digitGroupSeparator();
+int digitGroupingFrom();
 
 // Room for the longest amount amountDigits writes (twenty digits, six
 // separators of up to three bytes).
 constexpr std::size_t kAmountChars = 38;
 // Writes an amount as the player reads it into `out` and returns its length:
-// plain digits up to four ("1234"), and from five digits on in groups of
-// three parted by the separator ("12,345", "25,000,000,000").
+// plain digits below the language's grouping ("999"), and from there on in
+// groups of three parted by the separator ("7,200", "25,000,000,000").
 inline std::size_t amountDigits(uint64_t value, char (&out)[kAmountChars]) {
   char digits[20];
   const std::size_t n = std::size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-  if (n < 5) {
+  if (int(n) < digitGroupingFrom()) {
     for (std::size_t i = 0; i < n; ++i) out[i] = digits[i];
     return n;
   }

@@ -18,10 +18,13 @@ void MachineUnlock::frameTick() {
   if (player->level != seenLevel_) {
     // A level earned in play comes with its new-level window; a level set
     // from outside (a loaded save, a replay's starting wallet) opens nothing.
-    if (player->level > seenLevel_ && levelWindow)
+    if (player->level > seenLevel_ && levelWindow) {
+      const int32_t played = screenPlayed ? screenPlayed() : -1;
       for (std::size_t i = 0; i < machines.size(); ++i)
-        if (machines[i].unlockLevel > seenLevel_ && machines[i].unlockLevel <= player->level)
+        if (machines[i].unlockLevel > seenLevel_ && machines[i].unlockLevel <= player->level &&
+            machines[i].screen != played)
           due_.push_back(int32_t(i));
+    }
     seenLevel_ = player->level;
   }
   if (showing_ >= 0 || due_.empty()) return;

@@ -32,6 +32,9 @@ class MachineUnlock : public platform::ComponentOf<MachineUnlock> {
   platform::SceneObject* window = nullptr;  // hidden until a machine opens
   PopUp_Script* pop = nullptr;              // on the window's panel
   std::function<void(int32_t screen)> openScreen;
+  // The machine or menu screen the player is on: a machine played before
+  // its level (a start straight on it) is no news when the level comes.
+  std::function<int32_t()> screenPlayed;
   platform::UIText* need = nullptr;  // under the card: what PLAY needs when the cash falls short
 
   // Remembers the level the player starts with: only a climb in play from there opens a machine.

@@ -68,9 +68,12 @@ void OutOfCashPanel::refresh() {
     }
 }
 
+// "PLAY AT {stake}" plays: the stake comes down to what the cash covers
+// and the spin the player asked for goes ahead at it.
 void OutOfCashPanel::LowerStake() {
-  if (machine_ && player) machine_->LowerStakeToCover(player->cash);
+  MachineScript* machine = machine_;
   Close();
+  if (machine && player && machine->LowerStakeToCover(player->cash)) machine->clickButton(true);
 }
 
 int32_t OutOfCashPanel::otherChoice() const {

@@ -59,7 +59,8 @@ bool setLanguage(std::string_view code) {
   if (it == all().end()) return false;
   spoken = std::string(code);
   current = &it->second;
-  platform::setDigitGroupSeparator(current->text("number.thousands"));
+  const std::string from = current->text("number.group_from");
+  platform::setDigitGrouping(current->text("number.thousands"), from.empty() ? 4 : std::atoi(from.c_str()));
   return true;
 }
 

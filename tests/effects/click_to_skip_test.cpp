@@ -83,7 +83,7 @@ TEST(SkipOnClick, TheBigWinCountJumpsToItsAmountWithTheSamePayoutAndSave) {
     Outcome plain = bigWin(times, -1);
     Outcome skipped = bigWin(times, 5);
     EXPECT_EQ(skipped.last, plain.last);
-    EXPECT_EQ(skipped.last, std::to_string(uint64_t(times * 100)));
+    EXPECT_EQ(skipped.last, platform::amountText(uint64_t(times * 100)));
     EXPECT_EQ(skipped.cash, plain.cash);
     EXPECT_EQ(skipped.jackpotKeys, plain.jackpotKeys);
     EXPECT_EQ(skipped.save, plain.save);

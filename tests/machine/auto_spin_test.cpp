@@ -229,7 +229,7 @@ TEST(AutoSpin, TheMenuStepsTheStopConditions) {
   press("Autoplay Stop Cash");
   press("Autoplay Stop Cash");
   EXPECT_EQ(f.a->cashBelowStakes, 50);
-  EXPECT_EQ(text("Autoplay Stop Cash"), "STOP IF CASH UNDER 5000");
+  EXPECT_EQ(text("Autoplay Stop Cash"), "STOP IF CASH UNDER 5,000");
   // The stake moved: the amounts follow it when the menu opens again.
   press("Autoplay");
   f.machine().StakeUp();

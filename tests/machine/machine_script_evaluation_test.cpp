@@ -98,7 +98,7 @@ TEST(WinEvaluation, RunsCountOnlyFromReelZero) {
     EXPECT_EQ(e.machine().wins_in_this_spin[0], (MachineScript::Win{0, 0, c.count}));
     EXPECT_TRUE(e.machine().visual_lines[0]->activeSelf());
     uint64_t pay = c.count == 3 ? 200 : c.count == 4 ? 500 : 1000;
-    EXPECT_EQ(e.machine().last_win_text->text(), std::to_string(pay));
+    EXPECT_EQ(e.machine().last_win_text->text(), platform::amountText(pay));
     EXPECT_EQ(e.sent("Seven sevens!"), 1);  // "at least three": four and five count too
   }
 }
@@ -194,7 +194,7 @@ TEST(WinEvaluation, MultiplierIsUsedUpByASpinThatPaysNothing) {
   EXPECT_FALSE(m.multi[2]);
   e.setLine(1, {"kostka", "kostka", "kostka", "palm", "shell"});
   e.evaluate();
-  EXPECT_EQ(m.last_win_text->text(), "2000");
+  EXPECT_EQ(m.last_win_text->text(), "2,000");
 }
 
 TEST(WinEvaluation, LinePayKeepsSinglePrecision) {

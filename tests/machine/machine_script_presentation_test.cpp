@@ -90,8 +90,8 @@ TEST(BigWin, ThreeTiersOfTheCountEndingOnTheWin) {
         60 * 20));
     if (counts.front() == "0") counts.erase(counts.begin());
     ASSERT_EQ(int(counts.size()), c.steps);
-    for (int s = 0; s < c.steps; ++s) EXPECT_EQ(counts[s], std::to_string(std::min<uint64_t>(10 * (s + 1), win))) << s;
-    EXPECT_EQ(counts.back(), std::to_string(win));
+    for (int s = 0; s < c.steps; ++s) EXPECT_EQ(counts[s], platform::amountText(std::min<uint64_t>(10 * (s + 1), win))) << s;
+    EXPECT_EQ(counts.back(), platform::amountText(win));
     EXPECT_EQ(p.countPlayed("Piano Cheer 1"), c.cheers[0]);
     EXPECT_EQ(p.countPlayed("Piano Cheer 2"), c.cheers[1]);
     EXPECT_EQ(p.countPlayed("Piano Cheer 3"), c.cheers[2]);
@@ -138,7 +138,7 @@ TEST(BigWin, TheCountOfAPlayedSpinEndsOnWhatWasPaid) {
   const uint64_t paid = f.player().cash - (before - stake);
   EXPECT_EQ(paid, 1403u);
   ASSERT_NE(paid % (stake / 10), 0u) << "the case needs a win that is not a whole number of steps";
-  EXPECT_EQ(shown, std::to_string(paid));
+  EXPECT_EQ(shown, platform::amountText(paid));
   EXPECT_EQ(shown, m.last_win_text->text());
 }
 

@@ -74,7 +74,7 @@ TEST(UIText, SetNumberWritesTheDecimalDigits) {
   }
 }
 
-TEST(LabelText, AmountsOfFiveDigitsOrMoreShowThousandsSeparators) {
+TEST(LabelText, AmountsOfFourDigitsOrMoreShowThousandsSeparators) {
   struct Case {
     uint64_t value;
     const char* shown;
@@ -83,8 +83,8 @@ TEST(LabelText, AmountsOfFiveDigitsOrMoreShowThousandsSeparators) {
       {0, "0"},
       {7, "7"},
       {999, "999"},
-      {1000, "1000"},  // four digits stay plain
-      {9999, "9999"},
+      {1000, "1,000"},  // English groups from four digits
+      {9999, "9,999"},
       {10000, "10,000"},
       {12345, "12,345"},
       {100000, "100,000"},
@@ -106,7 +106,7 @@ TEST(LabelText, AmountsOfFiveDigitsOrMoreShowThousandsSeparators) {
     int64_t value;
     const char* shown;
   };
-  for (const Count& c : {Count{0, "0"}, Count{9999, "9999"}, Count{2147483647, "2,147,483,647"}, Count{-3, "-3"},
+  for (const Count& c : {Count{0, "0"}, Count{9999, "9,999"}, Count{2147483647, "2,147,483,647"}, Count{-3, "-3"},
                          Count{-12345, "-12,345"},
                          Count{std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"}}) {
     EXPECT_EQ(countText(c.value), c.shown);

@@ -70,7 +70,7 @@ TEST(FreeGift, ANewPlayersFirstGiftIsReadyAndPaysAtTheLevelWithTheCheer) {
   f.frame();
   EXPECT_NE(f.player().cash_text->text(), std::to_string(f.player().cash));  // the label counts up
   f.frames(90);
-  EXPECT_EQ(f.player().cash_text->text(), std::to_string(f.player().cash));
+  EXPECT_EQ(f.player().cash_text->text(), platform::amountText(f.player().cash));
 
   // The time is kept in the record, with the cash it paid.
   EXPECT_EQ(f.kept(), std::optional<int64_t>(kStart));

@@ -96,7 +96,7 @@ TEST_P(ExperienceLevels, LevelUpsRestartTheBarAndPrepareOneWindow) {
   EXPECT_TRUE(player.newLevelToShow);
   EXPECT_FALSE(window->activeSelf()) << "the machine shows the window, not the wallet";
   EXPECT_EQ(player.new_level_text->text(), "LEVEL " + std::to_string(c.wantLevel));
-  EXPECT_EQ(player.new_level_reward->text(), std::to_string(c.wantLevel * 1000u));
+  EXPECT_EQ(player.new_level_reward->text(), platform::amountText(c.wantLevel * 1000u));
   EXPECT_EQ(player.reward_for_new_level, c.wantLevel * 1000u);
   auto rec = savedRecord();
   ASSERT_TRUE(rec);
@@ -163,7 +163,7 @@ TEST_F(Experience, ClaimingTheLevel3RewardCountsUp3000HidesTheWindowAndPlaysBlob
   EXPECT_EQ(player.cash_text->text(), "620") << "the first of 25 steps of 120";
   EXPECT_TRUE(pulse->enabled());
   ASSERT_TRUE(driver.runUntil([&] { return !pulse->enabled(); }, 200));
-  EXPECT_EQ(player.cash_text->text(), "3500");
+  EXPECT_EQ(player.cash_text->text(), "3,500");
   EXPECT_EQ(savedRecord()->cash, 3500u);
 }
 

@@ -39,7 +39,7 @@ struct CreditCase {
 
 std::vector<std::string> counted(uint64_t from, uint64_t step, int steps) {
   std::vector<std::string> out;
-  for (int i = 1; i <= steps; ++i) out.push_back(std::to_string(from + step * uint64_t(i)));
+  for (int i = 1; i <= steps; ++i) out.push_back(platform::amountText(from + step * uint64_t(i)));
   return out;
 }
 
@@ -65,7 +65,7 @@ TEST_P(WalletCredit, CountsTheLabelUpThenStopsThePulseAndSaves) {
 
   Writes writes;
   std::string shown = player.cash_text->text();
-  if (shown != std::to_string(c.cash)) writes.push_back({begun, shown});  // the first step is immediate
+  if (shown != platform::amountText(c.cash)) writes.push_back({begun, shown});  // the first step is immediate
   double ended = -1;
   for (int f = 0; f < 200 && ended < 0; ++f) {
     frame();
@@ -97,7 +97,7 @@ TEST_P(WalletCredit, CountsTheLabelUpThenStopsThePulseAndSaves) {
   EXPECT_GE(ended, last);
 
   EXPECT_EQ(player.visualCash, c.cash + c.win);
-  EXPECT_EQ(player.cash_text->text(), std::to_string(c.cash + c.win));
+  EXPECT_EQ(player.cash_text->text(), platform::amountText(c.cash + c.win));
   auto rec = savedRecord();
   ASSERT_TRUE(rec);
   EXPECT_EQ(rec->cash, c.cash + c.win);
@@ -107,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
     Credits, WalletCredit,
     ::testing::Values(CreditCase{"multiple_of_25", 1000, 2500, counted(1000, 100, 25)},
                       // the 25th step carries the 10 that 2510 / 25 leaves over
-                      CreditCase{"rest_of_10", 1000, 2510, plus(counted(1000, 100, 24), "3510")},
+                      CreditCase{"rest_of_10", 1000, 2510, plus(counted(1000, 100, 24), "3,510")},
                       // below 25 the step is 0: the label jumps to the new cash at the 25th step
-                      CreditCase{"below_25", 1000, 10, {"1010"}}, CreditCase{"one", 0, 1, {"1"}}),
+                      CreditCase{"below_25", 1000, 10, {"1,010"}}, CreditCase{"one", 0, 1, {"1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Wallet, CreditOfZeroSavesAndStopsThePulseAtOnceWithoutTouchingTheLabel) {
@@ -138,7 +138,7 @@ TEST_F(Wallet, CountStoppedWithItsOwnerKeepsTheCreditAndItsSave) {
   ASSERT_TRUE(saved());
   EXPECT_EQ(savedRecord()->cash, 3500u);
   player.CashUpdate();  // the next save writes the credited cash
-  EXPECT_EQ(player.cash_text->text(), "3500");
+  EXPECT_EQ(player.cash_text->text(), "3,500");
   EXPECT_FALSE(pulse->enabled());
   EXPECT_EQ(savedRecord()->cash, 3500u);
 }
@@ -284,7 +284,7 @@ TEST_F(Wallet, FirstEnableWithoutASaveKeepsTheSceneValuesAndShowsThem) {
   player.level = 2;
   start();
   EXPECT_EQ(player.cash, 1000u);
-  EXPECT_EQ(player.cash_text->text(), "1000");
+  EXPECT_EQ(player.cash_text->text(), "1,000");
   EXPECT_EQ(player.diamonds_text->text(), "5");
   EXPECT_EQ(player.level_text->text(), "2");
   EXPECT_FALSE(saved()) << "loading does not write";
@@ -377,7 +377,7 @@ TEST_F(Wallet, CountUpNeverShowsMoreThanTheCash) {
     EXPECT_LE(shownAmount(player.cash_text->text()), player.cash) << "frame " << i;
   }
   EXPECT_FALSE(player.coin_pulse->enabled());
-  EXPECT_EQ(player.cash_text->text(), "4255");
+  EXPECT_EQ(player.cash_text->text(), "4,255");
 }
 
 TEST_F(Wallet, FrameTickClearsExpBarMovingOnlyWhileTheNewLevelWindowIsUp) {

@@ -135,7 +135,7 @@ TEST_F(SaveFile, FirstEnableLoadsTheFileAndShowsIt) {
   start();
   EXPECT_EQ(player.cash, 3500u);
   EXPECT_EQ(player.exp_bar->size(), 0.5f);
-  EXPECT_EQ(player.cash_text->text(), "3500");
+  EXPECT_EQ(player.cash_text->text(), "3,500");
   EXPECT_EQ(player.diamonds_text->text(), "7");
   EXPECT_EQ(player.level_text->text(), "4");
   EXPECT_EQ(player.boxes, 5);
@@ -147,7 +147,7 @@ TEST_F(SaveFile, MissingFileLogsThePathThenSaysSoAndKeepsTheWallet) {
   start();
   EXPECT_EQ(app->logLines(), (std::vector<std::string>{path(), "Nie znaleziono pliku do wczytania!"}));
   expectStartingWallet();
-  EXPECT_EQ(player.cash_text->text(), "1000");
+  EXPECT_EQ(player.cash_text->text(), "1,000");
 }
 
 TEST_F(SaveFile, SecondSaveReplacesTheFileAtTheSameSize) {
@@ -198,7 +198,7 @@ TEST_P(DamagedFile, IsReportedKeptAsideAndTheWalletKeepsItsValues) {
   start();
 
   expectStartingWallet();
-  EXPECT_EQ(player.cash_text->text(), "1000");
+  EXPECT_EQ(player.cash_text->text(), "1,000");
   ASSERT_EQ(app->logLines().size(), 2u);
   EXPECT_EQ(app->logLines()[0], path());
   const std::string& line = app->logLines()[1];
@@ -532,7 +532,7 @@ TEST_F(SaveFile, FramesGoOnWhileASaveWaitsForTheDisk) {
   machine.startSequence(player.BalanceUpdate(2500));
   for (int i = 0; i < 120; ++i) frame();  // two seconds of the simulated clock
   EXPECT_EQ(scene.loop().frameCount(), frames + 120);
-  EXPECT_EQ(player.cash_text->text(), std::to_string(kExample.cash + 2500)) << "the count ran to its end";
+  EXPECT_EQ(player.cash_text->text(), platform::amountText(kExample.cash + 2500)) << "the count ran to its end";
   EXPECT_EQ(readBytes(savePath()), before) << "the disk has not finished the first save";
   EXPECT_FALSE(player.lastSaveFailed());
 

@@ -104,7 +104,7 @@ TEST(QuestManager, ClaimPaysThroughTheWalletAndStartsANewQuest) {
   for (int k = 0; k < 5; ++k) q.QuestUpdate("Lemon tree!");
   f.frame();
   ASSERT_TRUE(q.claim_button->activeSelf());
-  EXPECT_EQ(f.label("Quest 2 Reward"), "8000");
+  EXPECT_EQ(f.label("Quest 2 Reward"), "8,000");
   f.scene.audioRecord().clear();
 
   ASSERT_TRUE(f.driver.pressButton("Claim Quest 2"));

@@ -96,3 +96,24 @@ TEST(MachineUnlock, PlayOpensTheMachineOnlyWhenItsLowestStakeIsCovered) {
     }
   }
 }
+
+// A start straight on a machine its level has not opened (`--machine miami`
+// at level 1): reaching that level there is no news about the machine in
+// play; the climb still shows the others it opens.
+TEST(MachineUnlock, TheMachineInPlayIsNoNewsWhenItsLevelComes) {
+  const GameData data = testing_support::shippedGameData();
+  const uint32_t level = data.menu.unlockLevels[0];
+  const std::string played = data.machines[1].machine_name;
+  GameFixture f(played);
+  f.player().level = level - 1;
+  f.frame();
+  f.player().level = level;
+  f.player().newLevelToShow = true;
+  f.frames(3);
+  f.player().ClaimLevelReward();
+  f.frames(3);
+  EXPECT_EQ(f.game.unlock->showing(), -1);
+  EXPECT_FALSE(f.scene->find("Unlock Window")->activeSelf());
+  ASSERT_TRUE(f.game.current());
+  EXPECT_EQ(f.game.current()->machine_name, played);
+}

@@ -44,7 +44,7 @@ TEST(LevelWindow, TheWindowsShowEachLevelsStakes) {
     const char* text;
   };
   const Case cases[] = {{"Level Stakes classic 1", "100 -\n500"},
-                        {"Level Stakes miami 1", "1000 -\n2500"},
+                        {"Level Stakes miami 1", "1,000 -\n2,500"},
                         {"Level Stakes soccer 3", "5,000,000,000 -\n25,000,000,000"}};
   for (const Case& c : cases)
     EXPECT_EQ(f.game.scene->find(c.label)->getComponent<platform::UIText>()->text(), c.text) << c.label;

@@ -61,8 +61,9 @@ TEST(OutOfCashPanel, ARefusedSpinOpensItWithTheSmallerStakeWhereTheLadderHasOne)
     ASSERT_TRUE(f.way("Lower Stake").press());
     EXPECT_FALSE(f.panel().isOpen());
     EXPECT_EQ(f.machine().getStake(), c.offered);
-    f.pressSpin();  // now it spins
+    f.frames(6);  // PLAY AT plays: the spin goes ahead at the lower stake
     EXPECT_TRUE(f.machine().slots_go_up || f.machine().roller_spinning[0]);
+    EXPECT_EQ(f.player().cash, c.cash - c.offered);
     EXPECT_FALSE(f.panel().isOpen());
   }
 }
@@ -88,7 +89,7 @@ TEST(OutOfCashPanel, OffersTheLotteryOnlyWithATicketAndTheGiftWithItsCountdown) 
   EXPECT_EQ(f.panel().lotteryLabel->text(), "LOTTERY (2)");
 
   // The gift is ready for a new player: collecting it pays and closes the panel.
-  EXPECT_EQ(f.panel().giftLabel->text(), "COLLECT " + std::to_string(f.game.gift->amountNow()));
+  EXPECT_EQ(f.panel().giftLabel->text(), "COLLECT " + platform::amountText(f.game.gift->amountNow()));
   ASSERT_TRUE(f.way("Gift").press());
   EXPECT_EQ(f.player().cash, f.game.gift->amountNow());
   EXPECT_FALSE(f.panel().isOpen());

@@ -49,7 +49,7 @@ TEST(SceneScript, OpeningAMachineFromTheMenuSwitchesWithinTheCall) {
   EXPECT_FALSE(shown(f, 0));
   EXPECT_EQ(nav.last_scene_number, miami);
   EXPECT_EQ(nav.last_menu_or_machine_index, 0);
-  EXPECT_EQ(f.player().cash_text->text(), "4321");
+  EXPECT_EQ(f.player().cash_text->text(), "4,321");
   EXPECT_EQ(f.countPlayed("Blob"), blobs + 1);
   EXPECT_FALSE(nav.level_windows[1]->activeSelf());
   EXPECT_TRUE(nav.ManadzerIkon->activeSelf());

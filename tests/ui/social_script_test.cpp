@@ -76,12 +76,14 @@ TEST(SocialWin, BubblesComeEvery25To60SecondsStayFourAndShowASum) {
     const Showing& s = shows[k];
     SCOPED_TRACE(k);
     entries.insert(s.entry);
-    ASSERT_EQ(s.sum.size(), 4u) << s.sum;
+    // An amount as amounts show: "3,400".
+    ASSERT_EQ(s.sum.size(), 5u) << s.sum;
     EXPECT_GE(s.sum[0], '1');
     EXPECT_LE(s.sum[0], '8');
-    EXPECT_GE(s.sum[1], '1');
-    EXPECT_LE(s.sum[1], '8');
-    EXPECT_EQ(s.sum.substr(2), "00");
+    EXPECT_EQ(s.sum[1], ',');
+    EXPECT_GE(s.sum[2], '1');
+    EXPECT_LE(s.sum[2], '8');
+    EXPECT_EQ(s.sum.substr(3), "00");
     if (s.to < 0) continue;
     EXPECT_NEAR(s.to - s.from, 4.0, frame + 1e-9);
     if (k + 1 < shows.size()) {

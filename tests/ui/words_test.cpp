@@ -40,7 +40,8 @@ TEST(Words, EnglishReadsAsTheGameAlwaysHas) {
   EXPECT_EQ(words::text("level", {{"level", words::amount(12)}}), "LEVEL 12");
   EXPECT_EQ(words::plural("free_spins.waiting", 1, {{"n", "1"}}), "1 FREE SPIN");
   EXPECT_EQ(words::plural("free_spins.waiting", 5, {{"n", "5"}}), "5 FREE SPINS");
-  EXPECT_EQ(words::amount(1234), "1234");
+  EXPECT_EQ(words::amount(999), "999");
+  EXPECT_EQ(words::amount(1234), "1,234");
   EXPECT_EQ(words::amount(12345), "12,345");
   EXPECT_EQ(words::amount(25000000000), "25,000,000,000");
   EXPECT_EQ(words::text("out_of_cash.message", {{"stake", words::amount(50000)}, {"cash", words::amount(20)}}),

@@ -103,7 +103,13 @@ void buildMachineUnlock(platform::Scene& scene, const GameData& data, GameScene&
   auto& unlock = root.addComponent<MachineUnlock>();
   unlock.player = game.player;
   unlock.audiomanager = game.audio;
-  if (SceneScript* nav = game.sceneScript) unlock.openScreen = [nav](int32_t s) { nav->OpenScene(s); };
+  if (SceneScript* nav = game.sceneScript) {
+    unlock.openScreen = [nav](int32_t s) { nav->OpenScene(s); };
+    // The machine on screen, or the one a bonus screen over it came from.
+    unlock.screenPlayed = [nav] {
+      return nav->machineOn(nav->last_scene_number) ? nav->last_scene_number : nav->last_menu_or_machine_index;
+    };
+  }
 
   SceneObject& window = rect(root, "Unlock Window", kCentre, {0, 0}, {1920, 1080});
   window.addComponent<platform::UIImage>().picture = box("dim", rgb(0x000000, 0.6f), 0);
