@@ -180,11 +180,11 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
   for (std::size_t k = 0; k < data.options.autoplaySpins.size(); ++k) {
     int n = data.options.autoplaySpins[k];
     auto& count = button(chooser, "Autoplay " + std::to_string(n), kTop, {0, -45 - 90 * float(k)}, {170, 78},
-           badge("autoplay " + std::to_string(n), platform::countText(n), rgb(0x3d2f5c), rgb(0xffffff), 0.4f),
-           [&autoSpin, c = &chooser, n] {
-             c->setActive(false);
-             autoSpin.Start(n);
-           });
+                         badge("autoplay " + std::to_string(n), platform::countText(n), rgb(0x3d2f5c), rgb(0xffffff), 0.4f),
+                         [&autoSpin, c = &chooser, n] {
+                           c->setActive(false);
+                           autoSpin.Start(n);
+                         });
     choices.push_back(&count);
   }
   // Beside the spin counts, the stop conditions: each press steps one on.
