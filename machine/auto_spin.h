@@ -18,9 +18,12 @@ class MachineScript;
 
 class AutoSpin : public platform::ComponentOf<AutoSpin> {
  public:
-  enum class Stop { None, Done, BigWin, FreeSpins, NewLevel, NoCash, Click, WinAbove, CashBelow };
+  // Button: its own button pressed while it ran, by the button's key (a
+  // click stops it as Click before the button sees the release).
+  enum class Stop { None, Done, BigWin, FreeSpins, NewLevel, NoCash, Click, WinAbove, CashBelow, Button };
 
   MachineScript* machine = nullptr;
+  platform::UIButton* button = nullptr;  // AUTO: opens the chooser, or stops a run
   platform::UIText* label = nullptr;  // "AUTO", or the spins left while it runs
   // The label's text: whether the autoplay runs and the spins it has left.
   std::function<std::string(bool running, int left)> labelText;

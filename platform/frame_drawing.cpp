@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ad_service.h"
+#include "platform/modal_panels.h"
 #include "platform/scene.h"
 #include "platform/ui_event_system.h"
 #include "platform/ui.h"
@@ -62,10 +63,12 @@ void FrameDrawing::draw(Scene& scene, const Viewport& view, int outputW, int out
   outputW_ = outputW;
   outputH_ = outputH;
   sink.clip(nullptr);
+  focused_ = scene.modals().focused();
   drawWorld(scene);
   drawCanvases();
   drawAdvertCard(scene);
   sink_ = nullptr;
+  focused_ = nullptr;
 }
 
 void FrameDrawing::drawWorld(Scene& scene) {
@@ -193,7 +196,8 @@ void FrameDrawing::drawUiObject(SceneObject& o, float kx, float ky) {
   Rect r = rect->scaledCanvasRect();
   DrawQuad q = canvasQuad(r, rect->pivot, float(screenAngle(o)), kx, ky);
   Color tint{1, 1, 1, 1};
-  if (const UIButton* b = o.getComponent<UIButton>(); b && b->enabled()) {
+  const UIButton* b = o.getComponent<UIButton>();
+  if (b && b->enabled()) {
     if (!b->usable())
       tint = b->disabledTint;
     else if (o.scene().ui().pressedObject() == &o)
@@ -205,6 +209,15 @@ void FrameDrawing::drawUiObject(SceneObject& o, float kx, float ky) {
       sink_->picture(*look, q, times(image->color, tint));
     else
       sink_->fill(q, times(image->color, tint));  // an image with no picture is a plain colour
+  }
+  if (b && b == focused_) {
+    // The keys' focus: a frame just outside the button, turning with it.
+    const float t = UIButton::kFocusFrameWidth * ky;
+    const DrawQuad f = q.part(q.x - t, q.y - t, q.w + 2 * t, q.h + 2 * t);
+    sink_->fill(f.part(f.x, f.y, f.w, t), b->focusFrame);
+    sink_->fill(f.part(f.x, f.y + f.h - t, f.w, t), b->focusFrame);
+    sink_->fill(f.part(f.x, f.y + t, t, f.h - 2 * t), b->focusFrame);
+    sink_->fill(f.part(f.x + f.w - t, f.y + t, t, f.h - 2 * t), b->focusFrame);
   }
   if (bar) {
     sink_->fill(q, bar->track);

@@ -21,6 +21,7 @@ namespace platform {
 
 class Scene;
 class SceneObject;
+class UIButton;
 struct Rect;
 
 // A rectangle in output pixels (y down, x y its top left), turned `angle`
@@ -91,6 +92,7 @@ class FrameDrawing {
   DrawQuad canvasQuad(const Rect& r, Vec2 pivot, float angle, float kx, float ky) const;
 
   DrawSink* sink_ = nullptr;
+  const UIButton* focused_ = nullptr;  // the open menu's focused choice, framed
   Viewport view_;
   int outputW_ = 0, outputH_ = 0;
   std::vector<WorldItem> worldItems_;

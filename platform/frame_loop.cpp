@@ -50,6 +50,7 @@ void FrameLoop::runFrame(double elapsed) {
   scene_.runFirstEnables();
   if (!input.events().empty()) scene_.ui().dispatch(input);  // most frames have no input
   // An open panel takes the keys before any frame tick could see them.
+  scene_.modals().forgetClosedFocus();
   if (input.anyKeyPressed() || input.escapePressed()) scene_.modals().takeKeys(input);
   scene_.ads().update();
 

@@ -11,7 +11,8 @@
 namespace platform {
 
 // The keys a backend reports besides Escape (a key press, repeats excluded).
-enum class Key : uint8_t { Space, Enter, Up, Down, Plus, Minus, M, F11, Count };
+// BackTab is Tab pressed with Shift.
+enum class Key : uint8_t { Space, Enter, Up, Down, Plus, Minus, M, F11, Left, Right, Tab, BackTab, A, Count };
 
 struct InputEvent {
   enum class Kind { PointerDown, PointerUp, PointerMove, Escape, KeyDown };

@@ -49,11 +49,39 @@ void ModalPanels::takeKeys(Input& input) {
   };
   // The panel's own buttons decide what comes of it: one key, one press.
   const bool escape = input.escapePressed(), enter = input.keyPressed(Key::Enter);
+  const bool choose = enter || input.keyPressed(Key::Space);
+  const bool moved = !escape && moveFocus(*top, input);
   input.takeKeys(everyScreen_);
   if (escape)
     press(top->close);
+  else if (moved)
+    return;
+  else if (UIButton* f = focused(); f && choose && focusPanel_ == top->panel)
+    press(f);
   else if (enter)
     press(top->main);
+}
+
+UIButton* ModalPanels::focused() const {
+  if (!focusPanel_ || !shown(*focusPanel_)) return nullptr;
+  for (const ModalPanel& p : panels_)
+    if (p.panel == focusPanel_) return focusAt_ < p.choices.size() ? p.choices[focusAt_] : nullptr;
+  return nullptr;
+}
+
+bool ModalPanels::moveFocus(const ModalPanel& top, const Input& input) {
+  const std::size_t n = top.choices.size();
+  if (n == 0) return false;
+  const bool next = input.keyPressed(Key::Down) || input.keyPressed(Key::Right) || input.keyPressed(Key::Tab);
+  const bool back = input.keyPressed(Key::Up) || input.keyPressed(Key::Left) || input.keyPressed(Key::BackTab);
+  if (next == back) return false;  // neither, or both in one frame: no way to tell
+  if (focusPanel_ != top.panel) {
+    focusPanel_ = top.panel;
+    focusAt_ = next ? 0 : n - 1;
+  } else {
+    focusAt_ = next ? (focusAt_ + 1) % n : (focusAt_ + n - 1) % n;
+  }
+  return true;
 }
 
 }  // namespace platform

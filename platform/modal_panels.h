@@ -5,6 +5,12 @@
 //   - Escape presses its close button (a reward window's close button is the
 //     one that pays, so closing it by Escape pays as a click would);
 //   - Enter presses its main button, if it has one;
+//   - on a panel with a list of choices (a menu), the arrows and Tab move a
+//     focus along them: the first of those keys shows it, on the first choice
+//     (Down, Right, Tab) or the last (Up, Left, Shift+Tab); the next ones
+//     step it on or back, round from the last to the first. While it shows,
+//     Enter or Space presses the focused choice instead. The focus is
+//     forgotten when the panel closes, and drawn as a frame round the choice;
 //   - every other key does nothing, and none reaches the screen behind.
 // With none open the keys are left for the game (Escape then ends it). An
 // advert card counts as the topmost window while it is up: Escape presses
@@ -13,6 +19,7 @@
 // How to use it: whoever builds a panel registers it once, with the scene:
 //
 //   scene.modals().add({&window, &closeButton, &okButton});
+//   scene.modals().add({&menu, &closeButton, nullptr, {&first, &second}});
 //
 // The panel is open while its object is shown: active in the hierarchy and
 // on a canvas that is drawn (not switched off). Of several open panels the
@@ -39,6 +46,7 @@ struct ModalPanel {
   SceneObject* panel = nullptr;  // open while shown; never null
   UIButton* close = nullptr;     // Escape presses it
   UIButton* main = nullptr;      // Enter presses it; null for a panel without one
+  std::vector<UIButton*> choices{};  // what the focus steps through, in order
 };
 
 class ModalPanels {
@@ -60,10 +68,23 @@ class ModalPanels {
   // Keys that work whatever is open (bit k: Key k), such as fullscreen.
   void setKeysForEveryScreen(uint32_t keys) { everyScreen_ = keys; }
 
+  // The choice the focus is on, or null when no focus shows.
+  UIButton* focused() const;
+  // Once a frame: forgets the focus of a panel that has closed, so that it
+  // opens again with none.
+  void forgetClosedFocus() {
+    if (focusPanel_ && !shown(*focusPanel_)) focusPanel_ = nullptr;
+  }
+
  private:
+  // Moves the focus of `top` for this frame's keys; whether a key moved it.
+  bool moveFocus(const ModalPanel& top, const Input& input);
+
   Scene& scene_;
   std::vector<ModalPanel> panels_;
   uint32_t everyScreen_ = 0;
+  const SceneObject* focusPanel_ = nullptr;  // the panel the focus shows on
+  std::size_t focusAt_ = 0;                  // its choice under the focus
 };
 
 }  // namespace platform

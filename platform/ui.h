@@ -95,6 +95,10 @@ class UIButton : public ComponentOf<UIButton> {
   bool interactable = true;
   Color disabledTint{0.55f, 0.55f, 0.55f, 0.75f};
   Color pressedTint{0.7f, 0.7f, 0.7f, 1.0f};  // while the pointer holds it down
+  // The frame drawn round it while the keys' focus is on it (modal_panels.h),
+  // kFocusFrameWidth canvas pixels wide.
+  Color focusFrame{1.0f, 0.82f, 0.25f, 1.0f};
+  static constexpr float kFocusFrameWidth = 6;
   // The least size, in canvas pixels, of the area that takes the pointer for
   // it, grown about the middle of its rectangle (a small button a thumb must
   // find on a phone). The grown area lies over whatever is drawn before the

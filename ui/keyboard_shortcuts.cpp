@@ -41,4 +41,5 @@ void KeyboardShortcuts::keysPressed() {
   if (in.keyPressed(Key::Space) || in.keyPressed(Key::Enter)) press(m->spin_button);
   if (in.keyPressed(Key::Up) || in.keyPressed(Key::Plus)) press(m->stakeUp);
   if (in.keyPressed(Key::Down) || in.keyPressed(Key::Minus)) press(m->stakeDown);
+  if (in.keyPressed(Key::A) && autoButton) press(autoButton());
 }

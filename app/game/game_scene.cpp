@@ -127,6 +127,16 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
 
 // The player's options and what reads them: the keys, the click that skips,
 // quick spin's stop timers and the house adverts' cards.
+// Every machine's autoplay.
+std::vector<AutoSpin*> autoplaysOf(platform::Scene& scene) {
+  std::vector<AutoSpin*> all;
+  platform::Scene::visit(scene.root(), [&](SceneObject& o) {
+    if (auto* a = o.getComponent<AutoSpin>()) all.push_back(a);
+    return true;
+  });
+  return all;
+}
+
 void buildSettings(platform::Scene& scene, const GameData& data, const GameSceneOptions& options, GameScene& game) {
   SceneObject& obj = scene.createObject("Settings");
   auto& settings = obj.addComponent<GameSettings>();
@@ -158,6 +168,12 @@ void buildSettings(platform::Scene& scene, const GameData& data, const GameScene
   }
   auto& keys = obj.addComponent<KeyboardShortcuts>();
   keys.currentMachine = current;
+  keys.autoButton = [current, autoSpins = autoplaysOf(scene)]() -> platform::UIButton* {
+    MachineScript* m = current();
+    for (AutoSpin* a : autoSpins)
+      if (m && a->machine == m) return a->button;
+    return nullptr;
+  };
   keys.settings = &settings;
   // M and F11 answer on every screen, over a panel too (the options hold the
   // fullscreen switch).
@@ -239,12 +255,7 @@ void connectRewards(platform::Scene& scene, GameScene& game) {
     else if (std::string(o.kind) == "rewarded")
       showNotice(pop, words::text("reward.watch"));
   };
-  std::vector<AutoSpin*> autoplays;
-  platform::Scene::visit(scene.root(), [&](SceneObject& o) {
-    if (auto* a = o.getComponent<AutoSpin>()) autoplays.push_back(a);
-    return true;
-  });
-  game.adverts->interruptible = [machines = game.machines, autoplays, lottery = scene.findObjectOfType<LotteryMachine>(),
+  game.adverts->interruptible = [machines = game.machines, autoplays = autoplaysOf(scene), lottery = scene.findObjectOfType<LotteryMachine>(),
                                  wheel = scene.findObjectOfType<LotteryMachineWheel>()] {
     for (MachineScript* m : machines)
       if (m->inPlay()) return false;

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/game/game_scene.h"
 #include "app/game/scene_kit.h"
@@ -18,6 +20,7 @@
 #include "machine/machine_script.h"
 #include "machine/maths/resting_stops.h"
 #include "machine/slot_script.h"
+#include "platform/modal_panels.h"
 #include "platform/scene.h"
 #include "player/player_script.h"
 #include "ui/machine_feedback.h"
@@ -178,14 +181,17 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
   };
   SceneObject& chooser = rect(canvas, "Autoplay Choices", kBottom, {700, 330}, {190, 90.0f * float(data.options.autoplaySpins.size())});
   chooser.addComponent<platform::UIImage>().picture = box("autoplay choices", rgb(0x1a1026, 0.95f), 0.15f);
+  // The keys' focus steps through the spin counts, then the stop conditions.
+  std::vector<platform::UIButton*> choices;
   for (std::size_t k = 0; k < data.options.autoplaySpins.size(); ++k) {
     int n = data.options.autoplaySpins[k];
-    button(chooser, "Autoplay " + std::to_string(n), kTop, {0, -45 - 90 * float(k)}, {170, 78},
-           badge("autoplay " + std::to_string(n), platform::countText(n), rgb(0x3d2f5c), rgb(0xffffff), 0.4f),
-           [&autoSpin, c = &chooser, n] {
-             c->setActive(false);
-             autoSpin.Start(n);
-           });
+    auto& count = button(chooser, "Autoplay " + std::to_string(n), kTop, {0, -45 - 90 * float(k)}, {170, 78},
+                         badge("autoplay " + std::to_string(n), platform::countText(n), rgb(0x3d2f5c), rgb(0xffffff), 0.4f),
+                         [&autoSpin, c = &chooser, n] {
+                           c->setActive(false);
+                           autoSpin.Start(n);
+                         });
+    choices.push_back(&count);
   }
   // Beside the spin counts, the stop conditions: each press steps one on.
   SceneObject& stops = rect(chooser, "Autoplay Stops", kLeft, {-275, 0}, {520, 290});
@@ -229,15 +235,21 @@ platform::UIButton& buildPlayerAids(SceneObject& screen, SceneObject& canvas, Ma
                      });
     *r.text = &label(b.object(), std::string(r.name) + " Label", kCentre, {0, 0}, {480, 60}, "", 30, rgb(0xffffff), true);
     (*r.text)->shrinkToFit = true;
+    choices.push_back(&b);
   }
   refreshStops();
   chooser.setActive(false);
   auto& autoButton = button(canvas, "Autoplay", kBottom, {790, 66}, {190, 104},
                             badge("autoplay", "", rgb(0x2a5db0), rgb(0xffffff), 0.45f), [&autoSpin, c = &chooser, refreshStops] {
                               if (autoSpin.takeClickStop()) return;  // that click stopped a run
+                              // Pressed by its key while it runs: the run stops, as a click would stop it.
+                              if (autoSpin.running()) return autoSpin.Halt(AutoSpin::Stop::Button);
                               refreshStops();  // the stake may have moved since
                               c->setActive(!c->activeSelf());
                             });
+  autoSpin.button = &autoButton;
+  // With the menu open the keys are its own: Escape closes it as AUTO does.
+  canvas.scene().modals().add({&chooser, &autoButton, nullptr, std::move(choices)});
   autoSpin.label = &label(autoButton.object(), "Autoplay Label", kCentre, {0, 0}, {170, 60}, words::text("machine.auto"), 38,
                           rgb(0xffffff), true);
   autoSpin.label->shrinkToFit = true;

@@ -52,7 +52,10 @@ struct KeyName {
 constexpr KeyName kKeyNames[] = {{platform::Key::Space, "space"}, {platform::Key::Enter, "enter"},
                                  {platform::Key::Up, "up"},       {platform::Key::Down, "down"},
                                  {platform::Key::Plus, "plus"},   {platform::Key::Minus, "minus"},
-                                 {platform::Key::M, "m"},         {platform::Key::F11, "f11"}};
+                                 {platform::Key::M, "m"},         {platform::Key::F11, "f11"},
+                                 {platform::Key::Left, "left"},   {platform::Key::Right, "right"},
+                                 {platform::Key::Tab, "tab"},     {platform::Key::BackTab, "backtab"},
+                                 {platform::Key::A, "a"}};
 static_assert(std::size(kKeyNames) == std::size_t(platform::Key::Count), "every key has a name in a replay");
 
 const char* keyName(platform::Key k) {

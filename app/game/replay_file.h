@@ -15,7 +15,8 @@
 // The header's "flags" are start flags (--machine, --screen, --cash; no
 // other flag may stand there) and its "wallet" the wallet the run starts
 // with, applied after the save is read. "key" is "space", "enter", "up",
-// "down", "plus", "minus", "m", "f11" or "escape". A replay file is at most
+// "down", "plus", "minus", "m", "f11", "left", "right", "tab", "backtab"
+// (Shift+Tab), "a" or "escape". A replay file is at most
 // kReplayMaxBytes long and names no frame after kReplayMaxFrame.
 #pragma once
 

@@ -76,8 +76,8 @@ bool glDrawnByProcessor(SDL_Renderer* renderer) {
 }
 
 // The keys the game reads, from SDL's key codes (main keyboard and keypad).
-std::optional<Key> gameKey(SDL_Keycode sym) {
-  switch (sym) {
+std::optional<Key> gameKey(const SDL_Keysym& key) {
+  switch (key.sym) {
     case SDLK_SPACE: return Key::Space;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Key::Enter;
@@ -90,6 +90,10 @@ std::optional<Key> gameKey(SDL_Keycode sym) {
     case SDLK_KP_MINUS: return Key::Minus;
     case SDLK_m: return Key::M;
     case SDLK_F11: return Key::F11;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
+    case SDLK_a: return Key::A;
     default: return std::nullopt;
   }
 }
@@ -295,7 +299,7 @@ void SdlBackend::readInput(Input& input) {
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_ESCAPE) input.push({InputEvent::Kind::Escape, {}, {}});
-        else if (std::optional<Key> k = gameKey(e.key.keysym.sym)) input.push(InputEvent::keyDown(*k));
+        else if (std::optional<Key> k = gameKey(e.key.keysym)) input.push(InputEvent::keyDown(*k));
         break;
       // Touches also arrive as mouse events; those are skipped, the fingers are read below.
       case SDL_MOUSEBUTTONDOWN:

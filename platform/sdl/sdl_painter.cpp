@@ -102,8 +102,8 @@ std::size_t SdlPainter::SizedKeyHash::operator()(const SizedKey& k) const {
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {
   // SDL's software renderer blends a linearly scaled copy through a slow
-  // stretch; nearest sampling looks the same here (pictures are made at or
-  // above the size they are drawn, at most twice it).
+  // stretch: there each look is drawn from a copy made at its size (see
+  // sized: smoothed where it is scaled up), which needs no filtering.
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, software_ ? "nearest" : "linear");
@@ -346,15 +346,26 @@ SDL_Texture* SdlPainter::sized(Cached& c, int w, int h, Mod m) {
   makeRoom(std::size_t(w) * std::size_t(h) * 4);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, textureFormat_);
   if (!s) return nullptr;
-  // A straight copy, scaled by nearest sampling and tinted on the way.
+  // A straight copy, scaled and tinted on the way.
   bool copied = false;
   if (c.isShape) {
     copied = scaleCoverage(c.cover.data(), c.w, c.h, s, m);
   } else {
-    SDL_SetSurfaceBlendMode(c.surface, SDL_BLENDMODE_NONE);
-    SDL_SetSurfaceColorMod(c.surface, m.r, m.g, m.b);
-    SDL_SetSurfaceAlphaMod(c.surface, m.a);
-    copied = SDL_BlitScaled(c.surface, nullptr, s, nullptr) == 0;
+    // Scaled up (a line of text between two font sizes, a big title) the
+    // copy is filtered, so that edges stay smooth; scaled down, nearest
+    // sampling loses nothing that shows (pictures are made at most twice
+    // the size they are drawn).
+    SDL_Surface* from = c.surface;
+    SDL_Surface* smooth = nullptr;
+    if ((w > c.surface->w || h > c.surface->h) && c.surface->format->BytesPerPixel == 4) {
+      smooth = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, c.surface->format->format);
+      if (smooth && SDL_SoftStretchLinear(c.surface, nullptr, smooth, nullptr) == 0) from = smooth;
+    }
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorMod(from, m.r, m.g, m.b);
+    SDL_SetSurfaceAlphaMod(from, m.a);
+    copied = (from == smooth ? SDL_BlitSurface(from, nullptr, s, nullptr) : SDL_BlitScaled(from, nullptr, s, nullptr)) == 0;
+    if (smooth) SDL_FreeSurface(smooth);
   }
   SDL_Texture* t = copied ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
   SDL_FreeSurface(s);

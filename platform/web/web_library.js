@@ -89,6 +89,10 @@ mergeInto(LibraryManager.library, {
         case '-': return 5;
         case 'm': case 'M': return 6;
         case 'F11': return 7;
+        case 'ArrowLeft': return 8;
+        case 'ArrowRight': return 9;
+        case 'Tab': return e.shiftKey ? 11 : 10;
+        case 'a': case 'A': return 12;
       }
       return null;
     },

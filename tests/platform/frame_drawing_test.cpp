@@ -1,11 +1,13 @@
 // What a frame tells its sink about buttons: a held button darkens until it
-// is let go; a dimmed one stays dimmed, held or not.
+// is let go; a dimmed one stays dimmed, held or not; a focused one is framed.
 #include "platform/frame_drawing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/modal_panels.h"
 #include "platform/scene.h"
 #include "platform/scene_driver.h"
 #include "platform/ui.h"
@@ -64,4 +66,44 @@ TEST(FrameDrawing, AHeldButtonDarkensUntilLetGo) {
     driver.runFrames(1);
     EXPECT_TRUE(same(shown(), atRest));
   }
+}
+
+// The keys' focus on a menu's choice shows as a frame round that choice
+// alone, and goes with the menu when it closes.
+TEST(FrameDrawing, TheFocusedChoiceIsFramed) {
+  Scene scene;
+  SceneObject& canvas = scene.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  SceneObject& menu = canvas.addChild("Menu");
+  std::vector<UIButton*> choices;
+  for (float x : {-300.0f, 300.0f}) {
+    SceneObject& o = menu.addChild("Choice");
+    o.addComponent<UIRect>().anchoredPosition = {x, 0};
+    o.addComponent<UIImage>();
+    choices.push_back(&o.addComponent<UIButton>());
+  }
+  UIButton& close = menu.addChild("Close").addComponent<UIButton>();
+  scene.modals().add({&menu, &close, nullptr, choices});
+  FrameDrawing drawing;
+  auto frameFills = [&] {
+    FillColours sink;
+    drawing.draw(scene, FrameDrawing::letterbox(1920, 1080), 1920, 1080, sink);
+    return std::count_if(sink.fills.begin(), sink.fills.end(),
+                         [&](Color c) { return same(c, choices[0]->focusFrame); });
+  };
+  auto key = [&](Key k) {
+    scene.input().push(InputEvent::keyDown(k));
+    scene.loop().runSimulatedFrame();
+  };
+  scene.loop().runSimulatedFrame();
+  EXPECT_EQ(frameFills(), 0) << "no focus before a key";
+  key(Key::Right);
+  EXPECT_EQ(scene.modals().focused(), choices[0]);
+  EXPECT_EQ(frameFills(), 4) << "four sides round one choice";
+  menu.setActive(false);
+  scene.loop().runSimulatedFrame();
+  menu.setActive(true);
+  scene.loop().runSimulatedFrame();
+  EXPECT_EQ(scene.modals().focused(), nullptr);
+  EXPECT_EQ(frameFills(), 0);
 }

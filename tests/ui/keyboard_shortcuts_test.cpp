@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "audio/audio_manager.h"
+#include "machine/auto_spin.h"
 #include "platform/input_recording.h"
 #include "platform/modal_panels.h"
 #include "player/game_settings.h"
@@ -229,4 +231,115 @@ TEST(Keyboard, MuteAndFullscreenKeysGoThroughTheSettings) {
   EXPECT_TRUE(s.values().fullscreen);
   f.press(Key::F11);
   EXPECT_FALSE(f.scene->app().fullscreen());
+}
+
+namespace {
+
+// What AUTO's menu left behind: whether it is open, what runs, the stop
+// conditions, and what was spent.
+struct AutoState {
+  bool open = false, running = false;
+  int left = 0;
+  bool stopOnFreeSpins = false;
+  int winAbove = 0, cashBelow = 0;
+  AutoSpin::Stop lastStop = AutoSpin::Stop::None;
+  bool operator==(const AutoState&) const = default;
+};
+
+AutoSpin& autoSpinOf(Keys& f) { return *f.machine().object().parent()->getComponent<AutoSpin>(); }
+
+AutoState autoState(Keys& f) {
+  AutoSpin& a = autoSpinOf(f);
+  return {shown(f, "Autoplay Choices"), a.running(), a.spinsLeft(), a.stopOnFreeSpins,
+          a.winAboveStakes, a.cashBelowStakes, a.lastStop()};
+}
+
+std::string focusedName(Keys& f) {
+  const platform::UIButton* b = f.scene->modals().focused();
+  return b ? b->object().name() : "";
+}
+
+}  // namespace
+
+// AUTO's menu with the keys alone: A opens it, the arrows and Tab move a
+// focus over the spin counts and the stop conditions, Enter or Space press
+// the focused one as its click would, Escape closes it as AUTO's click does.
+// Space never spins the machine under the open menu.
+TEST(Keyboard, AutoMenuAnswersTheKeysAsItsClicks) {
+  using K = Key;
+  struct Case {
+    const char* what;
+    std::vector<K> keys;  // after A opened the menu; Key::Count stands for Escape
+    std::string focus;    // the focused choice afterwards ("" for none)
+    const char* click;    // the click that does the same, after a click on AUTO opened it ("": none)
+  };
+  const K Esc = K::Count;
+  const Case cases[] = {
+      {"A opens it, with no focus yet", {}, "", ""},
+      {"Down shows the focus on the first count", {K::Down}, "Autoplay 10", ""},
+      {"Tab does as Down", {K::Tab}, "Autoplay 10", ""},
+      {"Up shows it on the last stop", {K::Up}, "Autoplay Stop Cash", ""},
+      {"Shift+Tab does as Up", {K::BackTab}, "Autoplay Stop Cash", ""},
+      {"Right steps on over the counts", {K::Right, K::Right, K::Tab}, "Autoplay 50", ""},
+      {"from the counts on to the stops", {K::Up, K::Up, K::Up, K::Left}, "Autoplay 100", ""},
+      {"round from the last to the first", {K::Up, K::Down}, "Autoplay 10", ""},
+      {"Enter on a count starts AUTO", {K::Down, K::Down, K::Enter}, "", "Autoplay 25"},
+      {"Space on a count starts AUTO", {K::Down, K::Space}, "", "Autoplay 10"},
+      {"Enter toggles the free-spins stop", {K::Up, K::Up, K::Up, K::Enter}, "Autoplay Stop Free Spins",
+       "Autoplay Stop Free Spins"},
+      {"Enter steps the win stop", {K::Up, K::Up, K::Enter}, "Autoplay Stop Win", "Autoplay Stop Win"},
+      {"Space steps the cash stop", {K::Up, K::Space}, "Autoplay Stop Cash", "Autoplay Stop Cash"},
+      {"Escape closes it, nothing started", {K::Down, Esc}, "", "Autoplay"},
+      {"Space with no focus presses nothing", {K::Space}, "", ""},
+      {"Enter with no focus presses nothing", {K::Enter}, "", ""},
+      {"the stake keys are the menu's", {K::Plus, K::Minus}, "", ""},
+      {"reopened, the focus is gone", {K::Down, K::Down, Esc, K::A}, "", ""},
+  };
+  auto play = [](Keys& f, K k) {
+    if (k == K::Count)
+      f.escape();
+    else
+      f.press(k);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Keys f;
+    const uint64_t cash = f.player().cash, stake = f.machine().getStake();
+    f.press(K::A);
+    ASSERT_TRUE(shown(f, "Autoplay Choices"));
+    for (K k : c.keys) play(f, k);
+    EXPECT_EQ(focusedName(f), c.focus);
+    f.frames(2);
+    const AutoState keyed = autoState(f);
+    EXPECT_EQ(f.machine().getStake(), stake);
+    if (!keyed.running) {
+      // Nothing under the menu moved: no spin, no stake taken.
+      EXPECT_FALSE(f.machine().buttonClicked || f.machine().slots_go_up);
+      EXPECT_EQ(f.player().cash, cash);
+    }
+    {
+      Keys g;
+      g.click("Autoplay");
+      if (*c.click) g.click(c.click);
+      g.frames(2);
+      EXPECT_EQ(keyed, autoState(g)) << "the keys did what " << (*c.click ? c.click : "AUTO's click") << " does";
+    }
+  }
+}
+
+// A while AUTO runs stops it, as a click would, and opens no menu.
+TEST(Keyboard, TheAutoKeyStopsARun) {
+  using K = Key;
+  Keys f;
+  f.press(K::A);
+  f.press(K::Down);
+  f.press(K::Enter);
+  ASSERT_TRUE(autoSpinOf(f).running());
+  f.press(K::A);
+  f.frames(2);
+  EXPECT_FALSE(autoSpinOf(f).running());
+  EXPECT_EQ(autoSpinOf(f).lastStop(), AutoSpin::Stop::Button);
+  EXPECT_FALSE(shown(f, "Autoplay Choices"));
+  f.press(K::A);
+  EXPECT_TRUE(shown(f, "Autoplay Choices")) << "the next A opens the menu again";
 }

@@ -45,7 +45,7 @@ TEST(ReplayFile, BadLinesAreRefusedWithTheirLineNumber) {
        "line 3: frame 4 has two elapsed"},
       {kHeader + "{\"frame\":4,\"pointer\":\"click\",\"x\":1,\"y\":1}\n", "line 2: \"pointer\" must be"},
       {kHeader + "{\"frame\":4,\"pointer\":\"down\",\"x\":1}\n", "line 2: \"y\" is missing"},
-      {kHeader + "{\"frame\":4,\"key\":\"tab\"}\n", "line 2: \"key\" must be one of \"space\""},
+      {kHeader + "{\"frame\":4,\"key\":\"pageup\"}\n", "line 2: \"key\" must be one of \"space\""},
       {kHeader + "{\"frame\":4,\"key\":\"Space\"}\n", "line 2: \"key\" must be one of"},
       {kHeader + "{\"frame\":4,\"key\":7}\n", "line 2: \"key\" must be one of"},
       // A run that never ends, or ends after a day of play, is no replay.
@@ -254,6 +254,11 @@ KeyRun playWithKeys(const ReplayFile* replay) {
                                  {700, InputEvent::keyDown(Key::Minus)}, {720, InputEvent::keyDown(Key::Space)},
                                  {1000, InputEvent::keyDown(Key::M)},    {1010, InputEvent::keyDown(Key::F11)},
                                  {1100, InputEvent::keyDown(Key::Down)}, {1120, InputEvent::keyDown(Key::Space)},
+                                 // AUTO's menu: opened, its focus moved, a stop condition stepped, closed.
+                                 {1400, InputEvent::keyDown(Key::A)},    {1410, InputEvent::keyDown(Key::Tab)},
+                                 {1420, InputEvent::keyDown(Key::BackTab)}, {1430, InputEvent::keyDown(Key::Right)},
+                                 {1440, InputEvent::keyDown(Key::Left)}, {1450, InputEvent::keyDown(Key::Enter)},
+                                 {1460, {InputEvent::Kind::Escape, {}, {}}},
                                  {1500, {InputEvent::Kind::Escape, {}, {}}}});
   platform::InputRecorder recorder(*f.scene, &keyboard,
                                    [&](uint64_t frame, double elapsed, const std::vector<InputEvent>& events) {
@@ -280,7 +285,7 @@ KeyRun playWithKeys(const ReplayFile* replay) {
 // played with keys alone replays byte for byte (only Escape used to be kept).
 TEST(ReplayFile, AGamePlayedWithKeysReplaysTheSame) {
   KeyRun typed = playWithKeys(nullptr);
-  for (const char* key : {"up", "space", "plus", "enter", "minus", "m", "f11", "down", "escape"})
+  for (const char* key : {"up", "space", "plus", "enter", "minus", "m", "f11", "down", "escape", "a", "tab", "backtab", "right", "left"})
     EXPECT_NE(typed.recording.find(std::string("\"key\":\"") + key + "\""), std::string::npos) << key;
   std::string error;
   auto replay = parseReplay(typed.recording, error);
