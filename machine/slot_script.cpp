@@ -1,5 +1,5 @@
-// The reel strip: building, scrolling with wrap, stopping, the companion's
-// placement and the wind-up and settle motions.
+// The reel strip: building, scrolling with wrap, stopping and resting, the
+// companion's placement and the wind-up and settle motions.
 #include "machine/slot_script.h"
 
 #include "audio/audio_manager.h"
@@ -63,6 +63,7 @@ void SlotScript::onFirstEnable() {
     if (renderers[j]) renderers[j]->picture = pictures[j];
     e.setName(pictures[j].name());
   }
+  restWhenBuilt();
 }
 
 void SlotScript::MoveSlot() {
@@ -86,23 +87,58 @@ void SlotScript::moveThroughScene() {
   }
 }
 
-bool SlotScript::StopSlot(int32_t index_of_element, int32_t i) {
-  if (audiomanager) audiomanager->Play("Blob");
-  const int n = int(elements.size());
+void SlotScript::placeAt(int32_t index_of_element) {
   float h = symbolHeight();
   Vec3 p = object().position();
   object().setPosition({p.x, kMiddleRow - float(index_of_element) * h, 0});
   Match(int32_t(object().siblingIndex()) + 1, index_of_element);
-  SceneObject* other = companion();
-  Vec3 kept = other ? other->position() : Vec3{};
-  object().startSequence(Dopasowanie(object().position(), i, true));
-  if (other) other->setPosition(kept);
+}
 
+void SlotScript::writeColumn(int32_t index_of_element, int32_t i) {
+  const int n = int(elements.size());
   auto name = [&](int j) { return &renderers[j]->picture.name(); };
   machinescript->setCell(i, 0, name(index_of_element == 0 ? n - 1 : index_of_element - 1));
   machinescript->setCell(i, 1, name(index_of_element));
   machinescript->setCell(i, 2, name(index_of_element == n - 1 ? 0 : index_of_element + 1));
+}
+
+bool SlotScript::StopSlot(int32_t index_of_element, int32_t i) {
+  if (audiomanager) audiomanager->Play("Blob");
+  placeAt(index_of_element);
+  SceneObject* other = companion();
+  Vec3 kept = other ? other->position() : Vec3{};
+  object().startSequence(Dopasowanie(object().position(), i, true));
+  if (other) other->setPosition(kept);
+  writeColumn(index_of_element, i);
   return false;
+}
+
+void SlotScript::RestAt(int32_t index_of_element, int32_t i) {
+  if (index_of_element < 0 || index_of_element >= int32_t(elements.size())) return;
+  placeAt(index_of_element);
+  // Match leaves the companion one scroll step up, for the step the machine
+  // gives it right after a stop; at rest that step is taken here, so the
+  // band lies end to end as after any settled stop.
+  if (SceneObject* other = companion())
+    if (auto* c = other->getComponent<SlotScript>()) c->MoveSlot();
+  writeColumn(index_of_element, i);
+}
+
+void SlotScript::restWhenBuilt() {
+  // Whichever strip of the reel is built last places the reel: the lead
+  // needs its companion's symbols to place it.
+  SceneObject* parent = object().parent();
+  const std::size_t at = object().siblingIndex();
+  if (!parent || (is_bottom && at == 0)) return;
+  SlotScript* lead = is_bottom ? parent->child(at - 1).getComponent<SlotScript>() : this;
+  if (!lead || lead->rest_stop < 0 || lead->elements.empty()) return;
+  SceneObject* other = lead->companion();
+  SlotScript* partner = other ? other->getComponent<SlotScript>() : nullptr;
+  if (!partner || partner->elements.empty()) return;
+  // Child 2r + 1 of the machine is reel r's lead.
+  const std::size_t leadAt = lead->object().siblingIndex();
+  if (leadAt == 0) return;
+  lead->RestAt(lead->rest_stop, int32_t((leadAt - 1) / 2));
 }
 
 void SlotScript::Match(int32_t x, int32_t index_of_element) {

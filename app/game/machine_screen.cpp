@@ -1,5 +1,6 @@
 #include "app/game/machine_screen.h"
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "effects/pop_up_script.h"
 #include "machine/auto_spin.h"
 #include "machine/machine_script.h"
+#include "machine/maths/resting_stops.h"
 #include "machine/slot_script.h"
 #include "platform/modal_panels.h"
 #include "platform/scene.h"
@@ -117,12 +119,16 @@ void buildReels(SceneObject& machine, MachineScript& ms, const GameData& data, c
   ms.sprite_element = data.stripPictures(m);
 
   // Children 1 to 10: lead and companion strip of each reel, both starting
-  // with symbol 0 in the middle row; the companion builds itself below.
+  // with symbol 0 in the middle row; the companion builds itself below. Once
+  // built, each reel rests on its own stop, a losing picture that pays nothing.
+  const std::array<int32_t, 5> rest = slotmaths::restingStops(machineRulesOf(m, 0));
   for (int r = 0; r < 5; ++r)
     for (int k = 0; k < 2; ++k) {
       SceneObject& strip = machine.addChild("Reel " + std::to_string(r) + (k == 0 ? " lead" : " companion"));
       strip.setPosition({reelX(r), kMiddle, 0});
-      strip.addComponent<SlotScript>().is_bottom = k == 1;
+      auto& slot = strip.addComponent<SlotScript>();
+      slot.is_bottom = k == 1;
+      if (k == 0) slot.rest_stop = rest[std::size_t(r)];
     }
 }
 

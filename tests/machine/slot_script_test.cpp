@@ -11,6 +11,7 @@
 #include "app/game/autoplay.h"
 #include "platform/world_renderers.h"
 #include "support/game_fixture.h"
+#include "support/reels.h"
 
 using testing_support::GameFixture;
 
@@ -23,10 +24,36 @@ GameData withStrip(std::vector<std::string> strip) {
   return d;
 }
 
+// Leaves every reel as built, symbol 0 in the middle row, instead of on its
+// resting stop: before the first frame, which builds the strips.
+void asBuilt(GameFixture& f) {
+  for (int c = 1; c <= 2 * MachineScript::kReels; c += 2)
+    f.machine().strip(c).getComponent<SlotScript>()->rest_stop = -1;
+}
+
+// Nine symbols: index 4 is not below 9 / 2 = 4, so its companion goes above;
+// at 0 the companion shows the bottom row, at 8 the top one.
+const std::vector<std::string> kNine = {"lemon", "cherry", "grapes", "orange",    "seven",
+                                        "bell",  "plum",   "lucky",  "watermelon"};
+struct Column {
+  int index;
+  bool companionAbove;
+  const char* below;
+  const char* middle;
+  const char* above;
+};
+const Column kNineColumns[] = {
+    {0, false, "watermelon", "lemon", "cherry"},
+    {3, false, "grapes", "orange", "seven"},
+    {4, true, "orange", "seven", "bell"},
+    {8, true, "lucky", "watermelon", "lemon"},
+};
+
 }  // namespace
 
 TEST(SlotScript, BuildsTwoStripsEndToEnd) {
   GameFixture f;
+  asBuilt(f);
   f.frames(1);
   MachineScript& m = f.machine();
   const int n = int(m.sprite_element.size());
@@ -46,22 +73,8 @@ TEST(SlotScript, BuildsTwoStripsEndToEnd) {
 }
 
 TEST(SlotScript, StopPlacesSymbolCompanionAndColumn) {
-  // Nine symbols: index 4 is not below 9 / 2 = 4, so its companion goes above.
-  GameData data = withStrip({"lemon", "cherry", "grapes", "orange", "seven", "bell", "plum", "lucky", "watermelon"});
-  struct Case {
-    int index;
-    bool companionAbove;
-    const char* below;
-    const char* middle;
-    const char* above;
-  };
-  const Case cases[] = {
-      {0, false, "watermelon", "lemon", "cherry"},
-      {3, false, "grapes", "orange", "seven"},
-      {4, true, "orange", "seven", "bell"},
-      {8, true, "lucky", "watermelon", "lemon"},
-  };
-  for (const Case& c : cases) {
+  GameData data = withStrip(kNine);
+  for (const Column& c : kNineColumns) {
     SCOPED_TRACE(c.index);
     GameFixture f(data);
     f.frames(1);
@@ -82,6 +95,41 @@ TEST(SlotScript, StopPlacesSymbolCompanionAndColumn) {
     // Settled, the lead is exactly at its stop.
     f.frames(90);
     EXPECT_FLOAT_EQ(m.strip(3).position().y, stopY);
+  }
+}
+
+TEST(SlotScript, RestPlacesTheReelQuietlyWithItsCompanionEndToEnd) {
+  GameData data = withStrip(kNine);
+  for (const Column& c : kNineColumns) {
+    SCOPED_TRACE(c.index);
+    GameFixture f(data);
+    f.frames(1);
+    MachineScript& m = f.machine();
+    auto* lead = m.strip(3).getComponent<SlotScript>();  // reel 1
+    const int blobs = f.countPlayed("Blob");
+    lead->RestAt(c.index, 1);
+    const float h = lead->symbolHeight();
+    const float stopY = -0.8f - float(c.index) * h;
+    EXPECT_FLOAT_EQ(m.strip(3).position().y, stopY);
+    // End to end with no scroll step left over, above where it shows the
+    // top row or stepped past the bottom edge, else below.
+    const float companion = m.strip(4).position().y;
+    EXPECT_NEAR(std::abs(companion - stopY), 9 * h, 1e-4);
+    if (c.index == 0) EXPECT_LT(companion, stopY);
+    if (c.index == 8) EXPECT_GT(companion, stopY);
+    EXPECT_EQ(m.cell(1, 0), c.below);
+    EXPECT_EQ(m.cell(1, 1), c.middle);
+    EXPECT_EQ(m.cell(1, 2), c.above);
+    testing_support::ShownNames shown;
+    testing_support::readShownReel(m, 1, shown);
+    EXPECT_EQ(shown[1][0], c.below);
+    EXPECT_EQ(shown[1][1], c.middle);
+    EXPECT_EQ(shown[1][2], c.above);
+    // Nothing plays and nothing moves afterwards.
+    EXPECT_EQ(f.countPlayed("Blob"), blobs);
+    f.frames(90);
+    EXPECT_FLOAT_EQ(m.strip(3).position().y, stopY);
+    EXPECT_FLOAT_EQ(m.strip(4).position().y, companion);
   }
 }
 
@@ -231,9 +279,12 @@ namespace {
 // Every symbol's world position after every frame of a few autoplayed spins
 // (the wind-up, the scroll with its wraps, the stops and the settles), as
 // one FNV-1a hash of the floats' bits: a change in the reels' arithmetic,
-// down to the last bit or the sign of a zero, moves it.
-uint64_t reelMotionHash(const std::string& machine, int spins) {
+// down to the last bit or the sign of a zero, moves it. `resting`: the reels
+// start on their resting stops, as the game builds them; otherwise as built,
+// symbol 0 in the middle row.
+uint64_t reelMotionHash(const std::string& machine, int spins, bool resting) {
   GameFixture f(machine, 11);
+  if (!resting) asBuilt(f);
   f.frame();
   f.player().cash = 100000000;
   Autoplay play(f.game, f.machine(), nullptr);
@@ -262,12 +313,16 @@ uint64_t reelMotionHash(const std::string& machine, int spins) {
 
 TEST(SlotScript, ReelMotionIsBitForBitTheSame) {
   // Recorded from the reels' step as it was written first (each strip's
-  // world position read and written through the scene on every step).
+  // world position read and written through the scene on every step), from
+  // reels as built; and from reels on their resting stops.
   struct Case {
     const char* machine;
-    uint64_t hash;
+    uint64_t asBuilt, resting;
   };
-  for (const Case& c : {Case{"classic", 5222984940235016558ull}, Case{"miami", 5259002363149006326ull},
-                        Case{"soccer", 3537941582251715697ull}})
-    EXPECT_EQ(reelMotionHash(c.machine, 3), c.hash) << c.machine;
+  for (const Case& c : {Case{"classic", 5222984940235016558ull, 5236153890424609139ull},
+                        Case{"miami", 5259002363149006326ull, 4085544318372437720ull},
+                        Case{"soccer", 3537941582251715697ull, 291144341496423508ull}}) {
+    EXPECT_EQ(reelMotionHash(c.machine, 3, false), c.asBuilt) << c.machine;
+    EXPECT_EQ(reelMotionHash(c.machine, 3, true), c.resting) << c.machine;
+  }
 }
