@@ -115,8 +115,12 @@ TEST(SlotScript, RestPlacesTheReelQuietlyWithItsCompanionEndToEnd) {
     // top row or stepped past the bottom edge, else below.
     const float companion = m.strip(4).position().y;
     EXPECT_NEAR(std::abs(companion - stopY), 9 * h, 1e-4);
-    if (c.index == 0) EXPECT_LT(companion, stopY);
-    if (c.index == 8) EXPECT_GT(companion, stopY);
+    if (c.index == 0) {
+      EXPECT_LT(companion, stopY);
+    }
+    if (c.index == 8) {
+      EXPECT_GT(companion, stopY);
+    }
     EXPECT_EQ(m.cell(1, 0), c.below);
     EXPECT_EQ(m.cell(1, 1), c.middle);
     EXPECT_EQ(m.cell(1, 2), c.above);
