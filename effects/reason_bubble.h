@@ -17,7 +17,8 @@ class ReasonBubble : public platform::ComponentOf<ReasonBubble> {
   float seconds = 1.6f;              // how long the bubble stays up (game data)
   float gap = 14;                    // canvas pixels between the button and the bubble
 
-  // Shows `button`'s reason over it (under it when there is no room above),
+  // Shows `button`'s reason over it (under it when there is no room above,
+  // or when over it the bubble would hide another button and under it not),
   // kept inside the canvas. The bubble's object must be on a canvas of its own
   // size, drawn over everything.
   void show(const platform::UIButton& button);
@@ -27,5 +28,7 @@ class ReasonBubble : public platform::ComponentOf<ReasonBubble> {
   std::string showing() const;
 
  private:
+  // Whether `place` (canvas pixels) covers a shown button other than `pressed`.
+  bool coversAnotherButton(const platform::UIButton& pressed, const platform::Rect& place);
   double until_ = -1;  // frame time at which the bubble hides
 };

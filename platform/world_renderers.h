@@ -53,7 +53,7 @@ constexpr std::size_t kAmountChars = 38;
 // plain digits below the language's grouping ("999"), and from there on in
 // groups of three parted by the separator ("7,200", "25,000,000,000").
 inline std::size_t amountDigits(uint64_t value, char (&out)[kAmountChars]) {
-  char digits[20];
+  char digits[20]{};  // set whole: the optimiser cannot see to_chars fill the first n
   const std::size_t n = std::size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
   if (int(n) < digitGroupingFrom()) {
     for (std::size_t i = 0; i < n; ++i) out[i] = digits[i];

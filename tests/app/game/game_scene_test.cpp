@@ -88,6 +88,19 @@ TEST(UnavailableButtons, ATapSaysWhyAndChangesNothing) {
     g.frames(1);
     EXPECT_EQ(bubbleOf(g).showing(), c.reason);
     EXPECT_EQ(c.state(g), before) << "the press ran";
+    // It hides no other button on the screen (the wheel's GET MORE sits
+    // right over its SPIN).
+    const platform::Rect shown = g.scene->find("Reason Bubble")->getComponent<platform::UIRect>()->scaledCanvasRect();
+    platform::Scene::visit(g.scene->root(), [&](platform::SceneObject& o) {
+      const auto* other = o.getComponent<platform::UIButton>();
+      const auto* r = o.getComponent<platform::UIRect>();
+      if (other && r && other != &b && o.activeInHierarchy()) {
+        const platform::Rect q = r->scaledCanvasRect();
+        EXPECT_FALSE(shown.x < q.x + q.w && q.x < shown.x + shown.w && shown.y < q.y + q.h && q.y < shown.y + shown.h)
+            << "the bubble covers " << o.name();
+      }
+      return true;
+    });
     // The bubble goes after its time, and the button keeps its reason.
     g.frames(int(data.options.reasonBubbleSeconds * 60) + 2);
     EXPECT_EQ(bubbleOf(g).showing(), "");
