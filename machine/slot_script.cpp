@@ -105,10 +105,9 @@ void SlotScript::writeColumn(int32_t index_of_element, int32_t i) {
 bool SlotScript::StopSlot(int32_t index_of_element, int32_t i) {
   if (audiomanager) audiomanager->Play("Blob");
   placeAt(index_of_element);
-  SceneObject* other = companion();
-  Vec3 kept = other ? other->position() : Vec3{};
+  // The settle's first step runs at once and moves the companion with the
+  // lead, so the band stays end to end through the bounce.
   object().startSequence(Dopasowanie(object().position(), i, true));
-  if (other) other->setPosition(kept);
   writeColumn(index_of_element, i);
   return false;
 }
@@ -208,5 +207,14 @@ Sequence SlotScript::Dopasowanie(Vec3 Pozycja, int32_t i, bool dol) {
     co_await platform::WaitSeconds(0.01);
   }
   if (i == 4) machinescript->isSpinning = false;
+  // The last step went a little past the rest position and the strip is
+  // put on it. The companion, which took the same steps far from the
+  // origin, where each small step rounds, is put one band's length from it
+  // on the side it lies, so a settled reel is end to end at any frame rate.
+  if (other && dol) {
+    const float span = float(elements.size()) * symbolHeight();
+    const Vec3 q = other->position();
+    other->setPosition({q.x, q.y > p.y ? Pozycja.y + span : Pozycja.y - span, 0});
+  }
   self.setPosition(Pozycja);
 }

@@ -59,8 +59,9 @@ class SlotScript : public platform::ComponentOf<SlotScript> {
   // Places the companion strip (machine child x) below or above this strip.
   void Match(int32_t x, int32_t index_of_element);
   // Sequence of this strip: the wind-up (dol false) or the settle after a stop
-  // (dol true) about the rest position Pozycja; sets the machine's isSpinning
-  // while reel 4 moves.
+  // (dol true) about the rest position Pozycja, the companion moved with it
+  // (and, once settled, put end to end with it); sets the machine's
+  // isSpinning while reel 4 moves.
   platform::Sequence Dopasowanie(platform::Vec3 Pozycja, int32_t i, bool dol);
 
   const std::vector<platform::SceneObject*>& symbolObjects() const { return elements; }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/game/autoplay.h"
+#include "machine/maths/fast_simulator.h"
 #include "platform/world_renderers.h"
 #include "support/game_fixture.h"
 #include "support/reels.h"
@@ -85,9 +86,11 @@ TEST(SlotScript, StopPlacesSymbolCompanionAndColumn) {
     // The settle's first step already ran: the lead is one step below its stop.
     EXPECT_LT(m.strip(3).position().y, -0.8f - float(c.index) * h);
     EXPECT_GT(m.strip(3).position().y, -0.8f - float(c.index) * h - 0.1f);
+    // The companion took the same first step: one band's length from the
+    // lead, and the scroll step the machine gives it right after the stop up.
     float companion = m.strip(4).position().y;
     float stopY = -0.8f - float(c.index) * h;
-    float expected = stopY + m.spin_speed + (c.companionAbove ? 9 * h : -9 * h);
+    float expected = m.strip(3).position().y + m.spin_speed + (c.companionAbove ? 9 * h : -9 * h);
     EXPECT_NEAR(companion, expected, 1e-4);
     EXPECT_EQ(m.cell(1, 0), c.below);
     EXPECT_EQ(m.cell(1, 1), c.middle);
@@ -318,15 +321,101 @@ uint64_t reelMotionHash(const std::string& machine, int spins, bool resting) {
 TEST(SlotScript, ReelMotionIsBitForBitTheSame) {
   // Recorded from the reels' step as it was written first (each strip's
   // world position read and written through the scene on every step), from
-  // reels as built; and from reels on their resting stops.
+  // reels as built; and from reels on their resting stops. The companions'
+  // positions were recorded again when the companion came to take the
+  // settle's first step and its end with the lead; the leads' are as first.
   struct Case {
     const char* machine;
     uint64_t asBuilt, resting;
   };
-  for (const Case& c : {Case{"classic", 5222984940235016558ull, 5236153890424609139ull},
-                        Case{"miami", 5259002363149006326ull, 4085544318372437720ull},
-                        Case{"soccer", 3537941582251715697ull, 291144341496423508ull}}) {
+  for (const Case& c : {Case{"classic", 7969550494209872837ull, 4048524197380909056ull},
+                        Case{"miami", 15114866658348906445ull, 7920205305429673495ull},
+                        Case{"soccer", 1337619715251387961ull, 3818594371015813488ull}}) {
     EXPECT_EQ(reelMotionHash(c.machine, 3, false), c.asBuilt) << c.machine;
     EXPECT_EQ(reelMotionHash(c.machine, 3, true), c.resting) << c.machine;
+  }
+}
+
+namespace {
+
+// Reseeds the machine's reel stream so that the next spin draws `index` for
+// reel `reel` (the five stops of a spin are its next five draws); false if
+// no seed tried does.
+bool drawNext(GameFixture& f, int reel, int index) {
+  MachineScript& m = f.machine();
+  const int n = int(m.sprite_element.size());
+  platform::Random& stream = f.scene->random(slotmaths::reelStreamName(m.machine_name));
+  for (uint64_t seed = 1; seed < 100000; ++seed) {
+    stream.reseed(seed);
+    platform::Random ahead = stream;
+    int drawn = -1;
+    for (int r = 0; r <= reel; ++r) drawn = ahead.range(0, n);
+    if (drawn == index) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(SlotScript, SettledCompanionLiesEndToEndWithTheLead) {
+  // Whatever the stop, the frame rate or the stop timers, once the settle
+  // is over the companion's end symbol sits exactly one symbol height
+  // beyond the lead's end symbol, as the lead's own symbols sit, so the
+  // wrapped neighbour of a stop at either end of the strip lines up.
+  enum From { kFirst, kHalf, kLast };  // symbol 0, N / 2, N - 1
+  struct Case {
+    From from;
+    int offset;
+    int fps;
+    bool quick;
+    int reel;
+  };
+  const Case cases[] = {
+      {kFirst, 0, 60, false, 4}, {kFirst, 0, 30, false, 1}, {kFirst, 0, 60, true, 3},
+      {kFirst, 0, 144, true, 0}, {kFirst, 1, 60, false, 0}, {kFirst, 1, 30, true, 4},
+      {kHalf, -1, 60, false, 2}, {kHalf, -1, 30, true, 4},  {kHalf, 0, 60, true, 1},
+      {kHalf, 0, 30, false, 4},  {kLast, -1, 60, false, 2}, {kLast, -1, 30, true, 1},
+      {kLast, 0, 60, false, 0},  {kLast, 0, 30, false, 4},  {kLast, 0, 60, true, 4},
+      {kLast, 0, 144, false, 3},
+  };
+  for (const Case& c : cases) {
+    GameFixture f;
+    f.frame();
+    MachineScript& m = f.machine();
+    const int n = int(m.sprite_element.size());
+    const int index = c.offset + (c.from == kFirst ? 0 : c.from == kHalf ? n / 2 : n - 1);
+    SCOPED_TRACE(testing::Message() << "stop " << index << " on reel " << c.reel << " at " << c.fps << " fps"
+                                    << (c.quick ? ", quick spin" : ""));
+    f.player().cash = 100000000;
+    if (c.quick) {
+      m.firstStopSeconds = 0.5f;
+      m.stopStepSeconds = 0.3f;
+    }
+    ASSERT_TRUE(drawNext(f, c.reel, index));
+    m.spin_button->press();
+    auto frame = [&] { f.scene->loop().runFrame(1.0 / c.fps); };
+    for (int k = 0; k < 60 && !m.spinInFlight(); ++k) frame();
+    ASSERT_TRUE(m.spinInFlight());
+    for (int k = 0; k < 5000 && m.spinInFlight(); ++k) frame();
+    ASSERT_FALSE(m.spinInFlight());
+    ASSERT_EQ(m.drawnSpin().stops[std::size_t(c.reel)], index);
+    for (int k = 0; k < 6 * c.fps; ++k) frame();  // every settle is over, slow ones too
+
+    const SlotScript& lead = *m.slot(2 * c.reel + 1);
+    const SlotScript& comp = *m.slot(2 * c.reel + 2);
+    const float h = lead.symbolHeight();
+    EXPECT_NEAR(lead.symbolObjects()[std::size_t(index)]->position().y, SlotScript::kMiddleRow, 1e-4);
+    // Below the lead's symbol 0, or above its symbol N - 1 (where it shows
+    // the top row, or once it has wrapped).
+    const bool below = comp.object().position().y < lead.object().position().y;
+    const float leadEnd = lead.symbolObjects()[below ? 0 : std::size_t(n) - 1]->position().y;
+    const float compEnd = comp.symbolObjects()[below ? std::size_t(n) - 1 : 0]->position().y;
+    const float want = leadEnd + (below ? -h : h);
+    EXPECT_NEAR(compEnd, want, 1e-4) << "off by " << compEnd - want;
+    // The window shows the column the result grid holds.
+    testing_support::ShownNames shown;
+    testing_support::readShownReel(m, c.reel, shown);
+    for (int row = 0; row < MachineScript::kRows; ++row)
+      EXPECT_EQ(shown[std::size_t(c.reel)][std::size_t(row)], m.cell(c.reel, row)) << "row " << row;
   }
 }
