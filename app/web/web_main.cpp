@@ -322,9 +322,11 @@ std::string PageSession::start(const AppOptions& given, GameData data, std::opti
   }
   lastSeconds_ = backend_.nowSeconds();
   // A played run goes as fast as the page can (on a timer of no delay), the
-  // game at the page's animation frames.
+  // game at the page's animation frames, no faster than its frame rate (as
+  // the window): a 120 Hz phone draws every other one, and the reels' wind-up
+  // and settle, which step at most every 0.01 s, keep their pace.
   platform::WebBackend::runEveryAnimationFrame([this] { return played_ ? playedFrame() : gameFrame(); },
-                                               played_ ? 0 : -1);
+                                               played_ ? 0 : -1, scene_->loop().targetFrameRate());
   return {};
 }
 

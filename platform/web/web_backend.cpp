@@ -17,6 +17,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/frame_pacer.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -63,6 +64,12 @@ std::function<void(bool)>& leaveHandler() {
 std::function<bool()>& currentFrame() {
   static std::function<bool()> frame;
   return frame;
+}
+
+// Which animation frames run the frame (see runEveryAnimationFrame).
+FramePacer& pacing() {
+  static FramePacer p;
+  return p;
 }
 
 }  // namespace
@@ -156,10 +163,12 @@ std::string WebBackend::saveScreenshot(const std::string& path) {
 
 double WebBackend::nowSeconds() const { return emscripten_get_now() / 1000.0; }
 
-void WebBackend::runEveryAnimationFrame(std::function<bool()> frame, double timerMs) {
+void WebBackend::runEveryAnimationFrame(std::function<bool()> frame, double timerMs, int maxFramesPerSecond) {
   currentFrame() = std::move(frame);
-  auto step = [](double, void*) -> EM_BOOL {
+  pacing() = FramePacer(timerMs < 0 ? maxFramesPerSecond : 0);
+  auto step = [](double nowMs, void*) -> EM_BOOL {
     std::function<bool()>& current = currentFrame();
+    if (current && !pacing().refresh(nowMs)) return EM_TRUE;
     if (current && current()) return EM_TRUE;
     current = nullptr;
     return EM_FALSE;
@@ -286,7 +295,9 @@ EMSCRIPTEN_KEEPALIVE void reelside_web_resized() { platform::gOutputResized = tr
 // event is answered inside the browser's user gesture.
 EMSCRIPTEN_KEEPALIVE void reelside_web_gesture() {
   std::function<bool()>& current = platform::currentFrame();
-  if (current && !current()) current = nullptr;
+  if (!current) return;
+  platform::pacing().ran(emscripten_get_now());  // the next animation frame counts from this one
+  if (!current()) current = nullptr;
 }
 
 // The page is hidden (0) or left (1).

@@ -81,8 +81,12 @@ class WebBackend : public Backend, private DrawSink {
   // Calls `frame` on every animation frame of the page until it returns
   // false; returns at once (the page's event loop drives the calls). With
   // `timerMs` >= 0, on a timer of that many milliseconds instead (a run on
-  // the simulated clock wants no pacing at all).
-  static void runEveryAnimationFrame(std::function<bool()> frame, double timerMs = -1);
+  // the simulated clock wants no pacing at all). With `maxFramesPerSecond`
+  // > 0, a display that refreshes faster (120 Hz, 144 Hz) has animation
+  // frames passed over so that frames come no faster than that, as a
+  // window paces itself to its rate: each runs on the animation frame
+  // nearest its time.
+  static void runEveryAnimationFrame(std::function<bool()> frame, double timerMs = -1, int maxFramesPerSecond = 0);
 
  private:
   class DrawList;
