@@ -73,14 +73,27 @@ TEST(SlotScript, BuildsTwoStripsEndToEnd) {
               m.sprite_element[j].name());
 }
 
+// A machine on `data`, one frame in, and the lead strip of its reel 1.
+struct ReelOne {
+  explicit ReelOne(const GameData& data)
+      : f(data), m(firstFrame(f).machine()), lead(m.strip(3).getComponent<SlotScript>()) {}
+  static GameFixture& firstFrame(GameFixture& g) {
+    g.frames(1);
+    return g;
+  }
+  GameFixture f;
+  MachineScript& m;
+  SlotScript* lead;
+};
+
 TEST(SlotScript, StopPlacesSymbolCompanionAndColumn) {
   GameData data = withStrip(kNine);
   for (const Column& c : kNineColumns) {
     SCOPED_TRACE(c.index);
-    GameFixture f(data);
-    f.frames(1);
-    MachineScript& m = f.machine();
-    auto* lead = m.strip(3).getComponent<SlotScript>();  // reel 1
+    ReelOne r(data);
+    GameFixture& f = r.f;
+    MachineScript& m = r.m;
+    SlotScript* lead = r.lead;
     float h = lead->symbolHeight();
     lead->StopSlot(c.index, 1);
     // The settle's first step already ran: the lead is one step below its stop.
@@ -105,10 +118,10 @@ TEST(SlotScript, RestPlacesTheReelQuietlyWithItsCompanionEndToEnd) {
   GameData data = withStrip(kNine);
   for (const Column& c : kNineColumns) {
     SCOPED_TRACE(c.index);
-    GameFixture f(data);
-    f.frames(1);
-    MachineScript& m = f.machine();
-    auto* lead = m.strip(3).getComponent<SlotScript>();  // reel 1
+    ReelOne r(data);
+    GameFixture& f = r.f;
+    MachineScript& m = r.m;
+    SlotScript* lead = r.lead;
     const int blobs = f.countPlayed("Blob");
     lead->RestAt(c.index, 1);
     const float h = lead->symbolHeight();
