@@ -91,9 +91,7 @@ TEST(SlotScript, StopPlacesSymbolCompanionAndColumn) {
   for (const Column& c : kNineColumns) {
     SCOPED_TRACE(c.index);
     ReelOne r(data);
-    GameFixture& f = r.f;
-    MachineScript& m = r.m;
-    SlotScript* lead = r.lead;
+    auto& [f, m, lead] = r;
     float h = lead->symbolHeight();
     lead->StopSlot(c.index, 1);
     // The settle's first step already ran: the lead is one step below its stop.
@@ -119,9 +117,7 @@ TEST(SlotScript, RestPlacesTheReelQuietlyWithItsCompanionEndToEnd) {
   for (const Column& c : kNineColumns) {
     SCOPED_TRACE(c.index);
     ReelOne r(data);
-    GameFixture& f = r.f;
-    MachineScript& m = r.m;
-    SlotScript* lead = r.lead;
+    auto& [f, m, lead] = r;
     const int blobs = f.countPlayed("Blob");
     lead->RestAt(c.index, 1);
     const float h = lead->symbolHeight();
