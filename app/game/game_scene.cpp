@@ -125,8 +125,6 @@ void buildHud(platform::Scene& scene, const GameData& data, GameScene& game) {
   window.setActive(false);
 }
 
-// The player's options and what reads them: the keys, the click that skips,
-// quick spin's stop timers and the house adverts' cards.
 // Every machine's autoplay.
 std::vector<AutoSpin*> autoplaysOf(platform::Scene& scene) {
   std::vector<AutoSpin*> all;
@@ -137,6 +135,8 @@ std::vector<AutoSpin*> autoplaysOf(platform::Scene& scene) {
   return all;
 }
 
+// The player's options and what reads them: the keys, the click that skips,
+// quick spin's stop timers and the house adverts' cards.
 void buildSettings(platform::Scene& scene, const GameData& data, const GameSceneOptions& options, GameScene& game) {
   SceneObject& obj = scene.createObject("Settings");
   auto& settings = obj.addComponent<GameSettings>();

@@ -1,7 +1,6 @@
 #include "machine/maths/resting_stops.h"
 
 #include <string>
-#include <vector>
 
 namespace slotmaths {
 
@@ -16,57 +15,35 @@ enum class Quiet {
   FewBonus,      // multiplier symbols too
 };
 
+// The window so far, read through the machine's own ReelSet: its columns,
+// its count of bonus and multiplier symbols per stop and its paylines.
 struct Window {
-  const MachineRules& rules;
-  int32_t lines[kLines][kReels]{};
-  int lineCount = 0;
+  const ReelSet& reels;
   std::array<int32_t, kReels> stops{};
 
-  explicit Window(const MachineRules& r) : rules(r) {
-    lineCount = int(rules.lines.size()) < kLines ? int(rules.lines.size()) : kLines;
-    for (int p = 0; p < lineCount; ++p)
-      for (int k = 0; k < kReels; ++k) lines[p][k] = rules.lines[std::size_t(p)][k];
-  }
-
-  // The symbol reel rows 0..2 show at `stop` (row 0 the position below it,
-  // row 2 the one above, wrapping), as the reels place their strips.
-  const std::string& at(int stop, int row) const {
-    const int n = int(rules.strip.size());
-    return rules.strip[std::size_t((stop + row - 1 + n) % n)];
-  }
-
-  // Whether the first `reels` reels, on their stops, show no payline win
+  // Whether the first `placed` reels, on their stops, show no payline win
   // (the reels after them show nothing yet) and meet `quiet`.
-  bool quietUpTo(int reels, Quiet quiet) const {
-    // Symbol ids of the window alone: at most fifteen names, numbered as met.
-    std::vector<const std::string*> names;
+  bool quietUpTo(int placed, Quiet quiet) const {
     Grid grid{};
     int bonus = 0;
     for (int r = 0; r < kReels; ++r)
-      for (int row = 0; row < kRows; ++row) {
-        if (r >= reels) {
-          // A reel not yet placed matches nothing, not even its own cells.
-          grid[r][row] = uint8_t(kReels * kRows + r * kRows + row);
-          continue;
-        }
-        const std::string& name = at(stops[r], row);
-        std::size_t id = 0;
-        while (id < names.size() && *names[id] != name) ++id;
-        if (id == names.size()) names.push_back(&name);
-        grid[r][row] = uint8_t(id);
-        const SymbolInfo info = classifySymbol(name, rules.roles);
-        if (quiet != Quiet::FewBonus && info.multiplier >= 0) return false;
-        if (info.bonus) ++bonus;
-      }
+      for (int row = 0; row < kRows; ++row)
+        // A reel not yet placed matches nothing, not even its own cells: ids
+        // past any symbol's.
+        grid[r][row] = r < placed ? reels.column(stops[r])[row] : uint8_t(255 - (r * kRows + row));
+    for (int r = 0; r < placed; ++r) {
+      if (quiet != Quiet::FewBonus && reels.multipliersIn(stops[r]) != 0) return false;
+      bonus += reels.bonusIn(stops[r]);
+    }
     if (quiet == Quiet::Plain ? bonus > 0 : bonus >= kBonusSymbolsForFreeSpins) return false;
     LineWin wins[kLines];
-    return findLineWins(grid, lines, wins, lineCount) == 0;
+    return findLineWins(grid, reels.lineTable(), wins, reels.lineCount()) == 0;
   }
 
   // Places the reels one after another, each stepping on from its offset
   // until the window so far is quiet; false if some reel found no such stop.
   bool search(Quiet quiet) {
-    const int n = int(rules.strip.size());
+    const int n = reels.stops();
     for (int r = 0; r < kReels; ++r) {
       const int offset = int(int64_t(r) * n / kReels);
       bool found = false;
@@ -83,14 +60,17 @@ struct Window {
 }  // namespace
 
 std::array<int32_t, kReels> restingStops(const MachineRules& rules) {
-  if (rules.strip.empty()) return {};
-  Window w(rules);
+  std::array<int32_t, kReels> spread{};
+  for (int r = 0; r < kReels; ++r) spread[r] = int32_t(int64_t(r) * int64_t(rules.strip.size()) / kReels);
+  std::string why;
+  if (rules.strip.empty() || !ReelSet::validate(rules, why)) return spread;
+  const ReelSet reels(rules);
+  Window w{reels};
   for (Quiet quiet : {Quiet::Plain, Quiet::NoMultiplier, Quiet::FewBonus})
     if (w.search(quiet)) return w.stops;
   // The strip leaves no such window in the search's reach (a strip of one
   // symbol wins everywhere): the spread offsets, as good as any.
-  for (int r = 0; r < kReels; ++r) w.stops[r] = int32_t(int64_t(r) * int64_t(rules.strip.size()) / kReels);
-  return w.stops;
+  return spread;
 }
 
 }  // namespace slotmaths
